@@ -1,0 +1,39 @@
+# Quick start: `make run` builds and starts Dorvali, `make test` runs every test headless.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+PACKAGES = $(shell grep -v '^\#' tools/debian-packages.txt)
+SUDO     = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build test run bench clean
+
+all: build
+
+# Installs the Debian packages that are missing (asks apt only when one is).
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/Makefile:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/Makefile
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: build
+	./$(BUILD)/src/dorvali
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	bash bench/run-all $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

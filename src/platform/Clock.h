@@ -1,0 +1,22 @@
+#pragma once
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace dorvali {
+
+// Time as the program sees it. Wall time answers calendar questions (day keys,
+// hours, seasons, quiet hours, focus end times, earned dates); the monotonic
+// clock measures durations and never steps; boot time also runs while the
+// machine sleeps (speech-bubble expiry).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Wall time in the user's time zone.
+    virtual QDateTime now() const = 0;
+    // Seconds since an arbitrary start, steady, stopped while suspended.
+    virtual double monotonic() const = 0;
+    // Seconds since boot, counting time spent suspended.
+    virtual double boottime() const = 0;
+};
+
+} // namespace dorvali

@@ -1,0 +1,60 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <sys/types.h>
+
+namespace dorvali::test {
+
+// A temporary XDG_CONFIG_HOME and XDG_RUNTIME_DIR for one test; the previous
+// values come back when it goes.
+class TempXdg {
+public:
+    TempXdg();
+    ~TempXdg();
+    QString configHome() const { return config_.path(); }
+    QString runtimeDir() const { return runtime_.path(); }
+
+private:
+    QTemporaryDir config_, runtime_;
+    QByteArray oldConfig_, oldRuntime_;
+};
+
+// A private Xvfb on a free display number (-displayfd). Sets DISPLAY while it lives.
+// ok() is false when Xvfb is not installed or did not start.
+class XvfbServer {
+public:
+    explicit XvfbServer(const QString &screen = QStringLiteral("1280x800x24"));
+    ~XvfbServer();
+    bool ok() const { return display_ >= 0; }
+    QString display() const { return QStringLiteral(":%1").arg(display_); }
+
+private:
+    pid_t pid_ = -1;
+    int display_ = -1;
+    QByteArray oldDisplay_;
+};
+
+// A private PulseAudio with a 48 kHz null sink named "nullsink", started in its
+// own XDG_RUNTIME_DIR (which must be set, e.g. by TempXdg). Sets PULSE_SERVER
+// while it lives. ok() is false when it did not come up.
+class PrivatePulse {
+public:
+    PrivatePulse();
+    ~PrivatePulse();
+    bool ok() const { return ready_; }
+    QString server() const { return server_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    QString server_;
+    QByteArray oldServer_;
+};
+
+// Runs a program with arguments and waits; returns its exit code (-1 on failure).
+int runProgram(const QString &program, const QStringList &args, int timeoutMs = 10000,
+               QByteArray *output = nullptr);
+
+} // namespace dorvali::test
