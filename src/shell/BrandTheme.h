@@ -1,0 +1,60 @@
+#pragma once
+#include <QColor>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QUrl>
+
+class QPainter;
+
+namespace dorvali::brand {
+
+// The six brand colours.
+QColor violet();     // #8B6CF0
+QColor lavender();   // #B79CFF
+QColor pink();       // #F39BBD
+QColor ink();        // #2B2340
+QColor inkSoft();    // #6E6585
+QColor cream();      // #FBF6F2
+
+// Colours the views share that a desktop theme would otherwise supply. The
+// application always runs in its light appearance, so these are fixed.
+QColor systemOrange();
+QColor accent();            // the accent of selections and rings (the brand violet)
+QColor primaryLabel();
+QColor secondaryLabel();
+QColor tertiaryLabel();
+QColor separator();
+QColor windowBackground();
+QColor quaternaryFill();
+
+// Opaque colour from a 0xRRGGBB integer.
+QColor fromHex(quint32 rgb);
+
+// brandGradient: violet to pink, leading edge to trailing edge of rect.
+QLinearGradient brandGradient(const QRectF &rect);
+// brandButtonGradient: #A084FF to violet, top to bottom of rect.
+QLinearGradient buttonGradient(const QRectF &rect);
+// A gentle top-to-bottom shading of one colour (lighter above, darker below).
+QLinearGradient standardGradient(const QColor &color, const QRectF &rect);
+
+// The product's web pages; the host is a build setting.
+QUrl siteUrl();
+QUrl privacyUrl();
+QUrl contactUrl();
+
+// Rounded rectangle with smooth corners; a capsule when radius >= half the
+// shorter side.
+QPainterPath roundedRect(const QRectF &rect, qreal radius);
+QPainterPath capsule(const QRectF &rect);
+
+// Strokes path's inner border: the stroke lies wholly inside the outline.
+void strokeInside(QPainter &p, const QPainterPath &path, const QColor &color, qreal width);
+
+// Paints a soft drop shadow of path (blur radius in points, offset in points,
+// positive y downward) at the painter's current transform.
+void paintShadow(QPainter &p, const QPainterPath &path, const QColor &color, qreal blur,
+                 QPointF offset);
+
+} // namespace dorvali::brand

@@ -1,0 +1,22 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace dorvali {
+
+// The text styles of the interface, sized in device-independent pixels.
+enum class TextStyle { Headline, Subheadline, Body, Callout, Caption, Caption2 };
+
+QFont styleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
+QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A label that shows text as plain text (never rich text), in a font and colour.
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color,
+                   QWidget *parent = nullptr);
+void setTextColor(QWidget *w, const QColor &color);
+
+} // namespace dorvali
