@@ -1,0 +1,115 @@
+#include "core/sound/Mixer.h"
+#include <algorithm>
+#include <cmath>
+
+namespace dorvali {
+
+Mixer::Mixer(int voices)
+    : voiceCount_(std::max(1, voices)), voices_(size_t(voiceCount_)), held_(size_t(voiceCount_))
+{
+}
+
+Mixer::~Mixer() = default;
+
+void Mixer::panGains(float pan, float *left, float *right)
+{
+    const double p = std::clamp(double(std::isfinite(pan) ? pan : 0.0f), -1.0, 1.0);
+    const double angle = (p + 1.0) * M_PI / 4.0;
+    *left = float(std::cos(angle));
+    *right = float(std::sin(angle));
+}
+
+bool Mixer::schedule(int voice, SoundBuffer buffer, float pan)
+{
+    if (voice < 0 || voice >= voiceCount_ || !buffer)
+        return false;
+    const uint64_t w = written_.load(std::memory_order_relaxed);
+    if (w - read_.load(std::memory_order_acquire) >= ringSize)
+        return false;
+
+    Command &c = ring_[w % ringSize];
+    c.voice = voice;
+    c.samples = buffer->data();
+    c.length = int64_t(buffer->size());
+    panGains(pan, &c.left, &c.right);
+
+    // The buffer this voice had may be read until the audio thread takes
+    // this command (number w, taken once read_ passes w).
+    if (held_[size_t(voice)])
+        retired_.push_back({w + 1, std::move(held_[size_t(voice)])});
+    held_[size_t(voice)] = std::move(buffer);
+
+    written_.store(w + 1, std::memory_order_release);
+    return true;
+}
+
+void Mixer::setGain(double gain)
+{
+    const double g = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 0.0;
+    targetGain_.store(float(g), std::memory_order_relaxed);
+}
+
+void Mixer::collect()
+{
+    const uint64_t taken = read_.load(std::memory_order_acquire);
+    while (!retired_.empty() && retired_.front().sequence <= taken)
+        retired_.pop_front();
+}
+
+size_t Mixer::heldBufferCount() const
+{
+    size_t n = retired_.size();
+    for (const SoundBuffer &b : held_)
+        n += b ? 1 : 0;
+    return n;
+}
+
+void Mixer::render(float *out, int frames)
+{
+    // Take the new schedules.
+    uint64_t r = read_.load(std::memory_order_relaxed);
+    const uint64_t w = written_.load(std::memory_order_acquire);
+    for (; r < w; ++r) {
+        const Command &c = ring_[r % ringSize];
+        Voice &v = voices_[size_t(c.voice)];
+        v.samples = c.samples;
+        v.length = c.length;
+        v.position = 0;
+        v.left = c.left;
+        v.right = c.right;
+    }
+    read_.store(r, std::memory_order_release);
+
+    std::fill(out, out + 2 * size_t(std::max(0, frames)), 0.0f);
+    for (Voice &v : voices_) {
+        if (!v.samples)
+            continue;
+        const int64_t n = std::min<int64_t>(frames, v.length - v.position);
+        const float *s = v.samples + v.position;
+        for (int64_t i = 0; i < n; ++i) {
+            out[2 * i] += s[i] * v.left;
+            out[2 * i + 1] += s[i] * v.right;
+        }
+        v.position += n;
+        if (v.position >= v.length)
+            v.samples = nullptr; // finished; the main thread still owns the memory
+    }
+
+    // Master gain, moved from the last block's value to the new one across
+    // this block so that a volume change does not click.
+    const float target = targetGain_.load(std::memory_order_relaxed);
+    const float from = appliedGain_;
+    const float step = frames > 0 ? (target - from) / float(frames) : 0.0f;
+    for (int i = 0; i < frames; ++i) {
+        const float g = (i + 1 == frames) ? target : from + step * float(i + 1);
+        for (int ch = 0; ch < 2; ++ch) {
+            float x = out[2 * i + ch] * g;
+            if (!(x == x))
+                x = 0.0f;
+            out[2 * i + ch] = std::clamp(x, -1.0f, 1.0f);
+        }
+    }
+    appliedGain_ = target;
+}
+
+} // namespace dorvali

@@ -1,0 +1,205 @@
+#include "core/sound/SoundEngine.h"
+#include "core/sound/Synth.h"
+#include "platform/AudioDevice.h"
+#include "platform/Clock.h"
+#include "platform/LogSink.h"
+#include "platform/Random.h"
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace dorvali {
+
+namespace {
+
+SoundBuffer makeBuffer(std::vector<float> samples)
+{
+    return std::make_shared<const std::vector<float>>(std::move(samples));
+}
+
+} // namespace
+
+SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random)
+    : device_(device), clock_(clock), log_(log), random_(random),
+      mixer_(std::make_unique<Mixer>(std::max(1, voices))), voices_(size_t(std::max(1, voices)))
+{
+    mixer_->setGain(volume_);
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&idleTimer_, &QTimer::timeout, &idleTimer_, [this] { runIdleCheck(); });
+}
+
+SoundEngine::~SoundEngine()
+{
+    // The audio thread reads the mixer: stop it before the mixer goes.
+    if (device_.isOpen())
+        device_.close();
+}
+
+SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
+{
+    Bank bank;
+    if (recipe.isTonal()) {
+        std::set<int> steps(melody.begin(), melody.end());
+        steps.insert(0);
+        steps.insert(12);
+        for (int k : steps) {
+            bank.notes[k] = makeBuffer(render(recipe, KeyKind::key, uint64_t(k), k));
+            bank.lowNotes[k] = makeBuffer(render(recipe, KeyKind::deleteKey, uint64_t(k), k));
+        }
+        return bank;
+    }
+    for (KeyKind kind : allKeyKinds) {
+        std::vector<SoundBuffer> list;
+        list.reserve(8);
+        for (uint64_t seed = 1; seed <= 50; seed += 7)
+            list.push_back(makeBuffer(render(recipe, kind, seed)));
+        bank.variations[kind] = std::move(list);
+    }
+    return bank;
+}
+
+void SoundEngine::ensureBank(const Recipe &recipe)
+{
+    if (banks_.count(recipe))
+        return;
+    banks_.emplace(recipe, buildBank(recipe));
+}
+
+void SoundEngine::removeBank(const Recipe &recipe)
+{
+    banks_.erase(recipe);
+    mixer_->collect();
+}
+
+const SoundEngine::Bank *SoundEngine::bank(const Recipe &recipe) const
+{
+    auto it = banks_.find(recipe);
+    return it == banks_.end() ? nullptr : &it->second;
+}
+
+void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan)
+{
+    if (recipe.isTonal() && kind == KeyKind::modifier)
+        return;
+    lastSound_ = clock_.monotonic();
+    start();
+    ensureBank(recipe);
+    const Bank *b = bank(recipe);
+    if (!b)
+        return;
+    mixer_->collect();
+
+    SoundBuffer buffer;
+    if (recipe.isTonal()) {
+        const std::map<int, SoundBuffer> *table = &b->notes;
+        int step = 0;
+        switch (kind) {
+        case KeyKind::deleteKey:
+            table = &b->lowNotes;
+            step = 12;
+            break;
+        case KeyKind::space: step = 0; break;
+        case KeyKind::enter: step = 12; break;
+        default:
+            step = melody[size_t(melodyIndex_ % int(melody.size()))];
+            ++melodyIndex_;
+            break;
+        }
+        auto it = table->find(step);
+        if (it == table->end() || !it->second)
+            return;
+        buffer = it->second;
+    } else {
+        auto it = b->variations.find(kind);
+        if (it == b->variations.end() || it->second.empty())
+            return;
+        const auto &list = it->second;
+        const int64_t count = int64_t(list.size());
+        int64_t index;
+        if (random) {
+            index = random_.uniformInt(0, count - 1);
+        } else {
+            const int64_t r = random_.uniformInt(0, 1);
+            // Non-negative remainder: codes outside the usual range still pick a sound.
+            index = ((int64_t(code) * 3 + r) % count + count) % count;
+        }
+        buffer = list[size_t(std::clamp<int64_t>(index, 0, count - 1))];
+    }
+
+    const int index = nextVoice_;
+    nextVoice_ = (nextVoice_ + 1) % voiceCount();
+    VoiceState &v = voices_[size_t(index)];
+    v.pan = std::max(std::min(pan, 1.0f), -1.0f);
+    if (std::isnan(v.pan))
+        v.pan = 0.0f;
+    v.buffer = buffer;
+    ++v.scheduled;
+    // With no output running the sound is lost; nothing queues up for later.
+    if (device_.isRunning())
+        mixer_->schedule(index, std::move(buffer), v.pan);
+    if (!v.playing)
+        v.playing = true;
+}
+
+bool SoundEngine::isRunning() const
+{
+    return device_.isRunning();
+}
+
+void SoundEngine::start()
+{
+    if (device_.isOpen() && device_.isLost())
+        device_.close(); // the output went away while we used it: open it anew
+    if (device_.isRunning())
+        return;
+
+    QString error;
+    bool ok = device_.isOpen();
+    if (!ok)
+        ok = device_.open([mixer = mixer_.get()](float *out, int frames) { mixer->render(out, frames); },
+                          &error);
+    if (ok) {
+        device_.start();
+        for (VoiceState &v : voices_)
+            v.playing = true;
+    } else {
+        log_.log(QStringLiteral("Dorvali audio failed to start: ") + error);
+    }
+    scheduleIdleCheck(idleSeconds);
+}
+
+void SoundEngine::setVolume(double volume)
+{
+    volume_ = float(volume);
+    mixer_->setGain(volume);
+}
+
+void SoundEngine::scheduleIdleCheck(double seconds)
+{
+    idleTimer_.stop();
+    idleDelay_ = seconds;
+    idleTimer_.start(std::max(0, int(std::ceil(seconds * 1000.0))));
+}
+
+void SoundEngine::runIdleCheck()
+{
+    idleTimer_.stop();
+    idleDelay_ = -1;
+    const double elapsed = clock_.monotonic() - lastSound_;
+    if (elapsed < idleSeconds) {
+        scheduleIdleCheck(idleSeconds - elapsed);
+        return;
+    }
+    if (device_.isOpen()) {
+        // Release the output entirely: a merely paused stream still wakes
+        // its thread for every block, a closed one costs nothing.
+        device_.pause();
+        device_.close();
+        for (VoiceState &v : voices_)
+            v.playing = false;
+    }
+    mixer_->collect();
+}
+
+} // namespace dorvali

@@ -1,0 +1,110 @@
+#pragma once
+#include "core/KeyKind.h"
+#include "core/sound/Mixer.h"
+#include "core/sound/Recipe.h"
+#include "core/sound/SoundBuffer.h"
+#include <QTimer>
+#include <array>
+#include <limits>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace dorvali {
+
+class AudioDevice;
+class Clock;
+class LogSink;
+class Random;
+
+// Plays recipes for kinds of keys with no synthesis on the key path: banks of
+// pre-rendered buffers per recipe, a fixed pool of voices in round-robin
+// order with a pan each, a 26-step melody for tonal recipes, a lazy start of
+// the output on the first sound and a pause after 20 s of silence.
+// Lives on the main thread.
+class SoundEngine {
+public:
+    // Rendered sounds of one recipe. Ordinary recipes fill `variations`
+    // (8 buffers per kind, seeds 1, 8, …, 50); tonal recipes fill `notes`
+    // (rendered as `key`) and `lowNotes` (as delete, an octave lower).
+    struct Bank {
+        std::map<KeyKind, std::vector<SoundBuffer>> variations;
+        std::map<int, SoundBuffer> notes;
+        std::map<int, SoundBuffer> lowNotes;
+    };
+
+    // What one voice was last told (for inspection).
+    struct VoiceState {
+        SoundBuffer buffer;  // the buffer last scheduled, none at first
+        float pan = 0;       // −1…+1
+        bool playing = false;
+        int scheduled = 0;   // how many buffers were scheduled on it
+    };
+
+    static constexpr std::array<int, 26> melody = {4, 2, 0, 2, 4, 4, 4, 2, 2, 2, 4, 7, 7,
+                                                   4, 2, 0, 2, 4, 4, 4, 4, 2, 2, 4, 2, 0};
+    static constexpr double idleSeconds = 20.0;
+
+    // `voices` must be at least 1 (the program passes 16). The output is not
+    // opened until the first sound.
+    SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random);
+    ~SoundEngine();
+    SoundEngine(const SoundEngine &) = delete;
+    SoundEngine &operator=(const SoundEngine &) = delete;
+
+    // Renders and keeps the recipe's bank unless it is already there.
+    void ensureBank(const Recipe &recipe);
+    // Drops a recipe's bank (voices still playing its buffers finish them).
+    void removeBank(const Recipe &recipe);
+    // The bank of a recipe, or null.
+    const Bank *bank(const Recipe &recipe) const;
+    int bankCount() const { return int(banks_.size()); }
+
+    // Plays one sound. `code` picks the variation unless `random`; tonal
+    // recipes step through the melody on `key`. `pan` is clamped to −1…+1.
+    void play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan);
+    // Starts the output unless it is running; logs
+    // "Dorvali audio failed to start: <error>" when it cannot.
+    void start();
+
+    // Output volume as assigned (0.8 at creation); the mixer gets it clamped
+    // to 0…1 (non-finite: 0).
+    void setVolume(double volume);
+    float volume() const { return volume_; }
+
+    // Inspection.
+    bool isRunning() const;
+    int voiceCount() const { return int(voices_.size()); }
+    int nextVoice() const { return nextVoice_; }
+    int melodyIndex() const { return melodyIndex_; }
+    const VoiceState &voice(int index) const { return voices_.at(size_t(index)); }
+    // Monotonic time of the last play, −infinity before the first.
+    double lastSound() const { return lastSound_; }
+    // Seconds until the pending idle check, or a negative value when none is armed.
+    double idleCheckDelay() const { return idleDelay_; }
+    // Runs the idle check now (the idle timer calls this).
+    void runIdleCheck();
+    Mixer &mixer() { return *mixer_; }
+
+private:
+    void scheduleIdleCheck(double seconds);
+    Bank buildBank(const Recipe &recipe) const;
+
+    AudioDevice &device_;
+    Clock &clock_;
+    LogSink &log_;
+    Random &random_;
+    std::unique_ptr<Mixer> mixer_;
+    std::vector<VoiceState> voices_;
+    int nextVoice_ = 0;
+    std::unordered_map<Recipe, Bank> banks_;
+    int melodyIndex_ = 0;
+    double lastSound_ = -std::numeric_limits<double>::infinity();
+    QTimer idleTimer_;
+    double idleDelay_ = -1;
+    float volume_ = 0.8f;
+    bool running_ = false;
+};
+
+} // namespace dorvali

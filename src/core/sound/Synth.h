@@ -1,0 +1,33 @@
+#pragma once
+#include "core/KeyKind.h"
+#include "core/sound/Recipe.h"
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dorvali {
+
+namespace synth {
+inline constexpr int sampleRate = 48000;
+// Longest sound: 1.2 s.
+inline constexpr int maxSamples = 57600;
+} // namespace synth
+
+// Renders one sound: up to 1.2 s of mono samples at 48 kHz in −1…+1, at
+// least one sample. The same inputs always give the same samples; all
+// variation comes from `seed`. `note` is the semitone step of a tonal recipe.
+std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed,
+                          std::optional<int> note = std::nullopt);
+
+// The SplitMix64 generator the synthesiser draws from.
+class SplitMix64 {
+public:
+    explicit SplitMix64(uint64_t seed) : state_(seed + 0x9E3779B97F4A7C15ull) {}
+    // A double in [0, 1).
+    double next();
+
+private:
+    uint64_t state_;
+};
+
+} // namespace dorvali

@@ -1,0 +1,59 @@
+#include "platform/fake/FakeAudioDevice.h"
+
+namespace dorvali {
+
+bool FakeAudioDevice::open(RenderCallback callback, QString *error)
+{
+    if (open_)
+        return true;
+    ++openAttempts;
+    if (failOpen) {
+        if (error)
+            *error = failError;
+        return false;
+    }
+    ++opens;
+    callback_ = std::move(callback);
+    open_ = true;
+    started_ = false;
+    lost_ = false;
+    return true;
+}
+
+void FakeAudioDevice::start()
+{
+    if (!open_)
+        return;
+    ++starts;
+    started_ = true;
+}
+
+void FakeAudioDevice::pause()
+{
+    if (!open_)
+        return;
+    ++pauses;
+    started_ = false;
+}
+
+void FakeAudioDevice::close()
+{
+    if (!open_)
+        return;
+    ++closes;
+    open_ = false;
+    started_ = false;
+    lost_ = false;
+    callback_ = nullptr;
+}
+
+std::vector<float> FakeAudioDevice::pull(int frames)
+{
+    if (!open_ || !callback_ || frames <= 0)
+        return {};
+    std::vector<float> out(size_t(frames) * channels, 0.0f);
+    callback_(out.data(), frames);
+    return out;
+}
+
+} // namespace dorvali

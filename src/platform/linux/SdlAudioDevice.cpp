@@ -1,0 +1,106 @@
+#include "platform/linux/SdlAudioDevice.h"
+#include <SDL.h>
+#include <cstring>
+
+namespace dorvali {
+
+SdlAudioDevice::SdlAudioDevice() = default;
+
+SdlAudioDevice::~SdlAudioDevice()
+{
+    close();
+    shutDownSubsystem();
+}
+
+void SdlAudioDevice::trampoline(void *self, uint8_t *stream, int bytes)
+{
+    auto *me = static_cast<SdlAudioDevice *>(self);
+    const int frames = bytes / int(sizeof(float) * channels);
+    auto *out = reinterpret_cast<float *>(stream);
+    if (me->callback_)
+        me->callback_(out, frames);
+    else
+        std::memset(stream, 0, size_t(bytes));
+}
+
+bool SdlAudioDevice::open(RenderCallback callback, QString *error)
+{
+    if (device_ != 0)
+        return true;
+    if (!subsystem_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (error)
+                *error = QString::fromUtf8(SDL_GetError());
+            return false;
+        }
+        subsystem_ = true;
+    }
+    callback_ = std::move(callback);
+
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = sampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = channels;
+    want.samples = blockFrames;
+    want.callback = &SdlAudioDevice::trampoline;
+    want.userdata = this;
+    SDL_AudioSpec have;
+    // No changes allowed: SDL converts to whatever the hardware wants, so the
+    // callback always sees 48 kHz stereo float.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        if (error)
+            *error = QString::fromUtf8(SDL_GetError());
+        callback_ = nullptr;
+        // Start the driver afresh next time (the sound server may come up later).
+        shutDownSubsystem();
+        return false;
+    }
+    return true;
+}
+
+void SdlAudioDevice::start()
+{
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudioDevice::pause()
+{
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 1);
+}
+
+bool SdlAudioDevice::isRunning() const
+{
+    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
+bool SdlAudioDevice::isLost() const
+{
+    // SDL marks a device that disappeared while open as stopped.
+    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+void SdlAudioDevice::close()
+{
+    if (device_ == 0)
+        return;
+    const bool lost = isLost();
+    SDL_CloseAudioDevice(device_); // waits for the audio thread to finish
+    device_ = 0;
+    callback_ = nullptr;
+    if (lost)
+        shutDownSubsystem(); // reconnect to the sound server on the next open
+}
+
+void SdlAudioDevice::shutDownSubsystem()
+{
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+}
+
+} // namespace dorvali

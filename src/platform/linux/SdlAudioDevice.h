@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/AudioDevice.h"
+#include <cstdint>
+
+namespace dorvali {
+
+// The default output through SDL2 (audio subsystem only, no window or event
+// loop): 48 kHz stereo float in 256-frame blocks. A device that dies while
+// open is seen by polling its status (isLost()).
+class SdlAudioDevice final : public AudioDevice {
+public:
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice &) = delete;
+    SdlAudioDevice &operator=(const SdlAudioDevice &) = delete;
+
+    bool open(RenderCallback callback, QString *error) override;
+    bool isOpen() const override { return device_ != 0; }
+    void start() override;
+    void pause() override;
+    bool isRunning() const override;
+    bool isLost() const override;
+    void close() override;
+
+    static constexpr int blockFrames = 256;
+
+private:
+    static void trampoline(void *self, uint8_t *stream, int bytes);
+    void shutDownSubsystem();
+
+    RenderCallback callback_;
+    uint32_t device_ = 0;
+    bool subsystem_ = false;
+};
+
+} // namespace dorvali
