@@ -1,0 +1,90 @@
+#include "platform/linux/LocalSocketInstance.h"
+#include "platform/linux/UnixShutdownSignals.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace dorvali;
+
+static void spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST(SingleInstance, SecondClaimFailsAndDeliversItsMessage)
+{
+    QTemporaryDir dir;
+    LocalSocketInstance first(dir.path());
+    QList<QByteArray> received;
+    first.onMessage = [&](const QByteArray &m) { received.append(m); };
+    ASSERT_TRUE(first.claim("activate"));
+
+    LocalSocketInstance second(dir.path());
+    EXPECT_FALSE(second.claim("activate"));
+    spinUntil([&] { return !received.isEmpty(); });
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first(), QByteArray("activate"));
+}
+
+TEST(SingleInstance, FreedAfterTheFirstGoes)
+{
+    QTemporaryDir dir;
+    {
+        LocalSocketInstance first(dir.path());
+        ASSERT_TRUE(first.claim("x"));
+    }
+    LocalSocketInstance again(dir.path());
+    EXPECT_TRUE(again.claim("x"));
+}
+
+TEST(SingleInstance, LeftoverSocketOfADeadInstanceIsReplaced)
+{
+    QTemporaryDir dir;
+    // A socket file with nobody behind it, as a crash would leave.
+    {
+        QLocalServer stale;
+        stale.listen(dir.path() + QStringLiteral("/dorvali.sock"));
+        stale.setMaxPendingConnections(0);
+    }
+    QFile junk(dir.path() + QStringLiteral("/dorvali.sock"));
+    if (!junk.exists()) {
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.close();
+    }
+    LocalSocketInstance inst(dir.path());
+    QList<QByteArray> received;
+    inst.onMessage = [&](const QByteArray &m) { received.append(m); };
+    ASSERT_TRUE(inst.claim("x"));
+    LocalSocketInstance second(dir.path());
+    EXPECT_FALSE(second.claim("hello"));
+    spinUntil([&] { return !received.isEmpty(); });
+    EXPECT_EQ(received, QList<QByteArray>{"hello"});
+}
+
+TEST(ShutdownSignals, EachSignalArrivesOnTheEventLoop)
+{
+    UnixShutdownSignals watcher;
+    QList<int> got;
+    watcher.onShutdown = [&](int s) { got.append(s); };
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        ::raise(sig);
+        EXPECT_TRUE(got.isEmpty() || got.last() != sig) << "handled inside the signal handler";
+        spinUntil([&] { return !got.isEmpty() && got.last() == sig; });
+    }
+    EXPECT_EQ(got, (QList<int>{SIGTERM, SIGINT, SIGHUP}));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
