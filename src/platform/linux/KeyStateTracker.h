@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/KeyEventSource.h"
+#include <QSet>
+#include <optional>
+
+namespace dorvali {
+
+// Turns raw Linux key transitions (evdev codes; press, release, repeat) into
+// key events with the program's codes and flag word. It keeps the set of keys
+// that are down, so a repeated release or a second press of a held key is
+// recognised, and the Caps Lock state, which toggles on each press.
+class KeyStateTracker {
+public:
+    enum Transition { release = 0, press = 1, repeat = 2 };
+
+    // One transition; the event to report, or none.
+    std::optional<KeyEvent> feed(int evdevCode, int transition);
+
+    // Sets the Caps Lock state without reporting it (the state the system knows).
+    void setCapsLock(bool on) { capsLock_ = on; }
+    bool capsLock() const { return capsLock_; }
+    // The flag word for the keys down now.
+    quint64 flags() const;
+    bool isDown(int evdevCode) const { return down_.contains(evdevCode); }
+    // Forgets keys without reporting anything (their keyboard went away).
+    void forget(const QSet<int> &evdevCodes);
+    void clear() { down_.clear(); }
+
+private:
+    QSet<int> down_;
+    bool capsLock_ = false;
+};
+
+} // namespace dorvali
