@@ -1,0 +1,119 @@
+#include "platform/Updater.h"
+
+#include "platform/PreferencesStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QVersionNumber>
+
+namespace dorvali {
+
+static constexpr qint64 kMaxFeedBytes = 64 * 1024;
+
+Updater::Updater(const QString &feed, const QString &currentVersion, PreferencesStore *store,
+                 QObject *parent)
+    : QObject(parent), current_(currentVersion), store_(store)
+{
+    const QUrl url(feed.trimmed(), QUrl::StrictMode);
+    // Only an HTTPS feed is ever fetched.
+    if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+        feed_ = url;
+}
+
+Updater::~Updater() = default;
+
+QString Updater::buildFeed() { return QStringLiteral(DORVALI_UPDATE_FEED); }
+
+bool Updater::automaticallyChecksForUpdates() const
+{
+    if (store_ && store_->storedValue(automaticChecksKey()))
+        return store_->boolValue(automaticChecksKey());
+    return automatic_;
+}
+
+void Updater::setAutomaticallyChecksForUpdates(bool on)
+{
+    automatic_ = on;
+    if (store_)
+        store_->setBool(automaticChecksKey(), on);
+}
+
+void Updater::startBackgroundChecks()
+{
+    if (hasFeed() && automaticallyChecksForUpdates())
+        fetch(false);
+}
+
+void Updater::checkForUpdates()
+{
+    if (!hasFeed()) {
+        emit userCheckFinished(UpdateCheckResult{});
+        return;
+    }
+    fetch(true);
+}
+
+UpdateCheckResult Updater::parseFeed(const QByteArray &body, const QString &currentVersion)
+{
+    UpdateCheckResult r;
+    r.kind = UpdateCheckResult::Kind::Failed;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        r.error = QStringLiteral("The update feed could not be read.");
+        return r;
+    }
+    const QJsonObject o = doc.object();
+    const QString version = o.value(QStringLiteral("version")).toString().trimmed();
+    const QVersionNumber latest = QVersionNumber::fromString(version);
+    if (latest.isNull()) {
+        r.error = QStringLiteral("The update feed names no version.");
+        return r;
+    }
+    const QUrl link(o.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+    if (QVersionNumber::compare(latest, QVersionNumber::fromString(currentVersion)) <= 0) {
+        r.kind = UpdateCheckResult::Kind::UpToDate;
+        r.version = latest.toString();
+        return r;
+    }
+    r.kind = UpdateCheckResult::Kind::Available;
+    r.version = latest.toString();
+    // Only a web page is offered; anything else is dropped.
+    if (link.isValid() && link.scheme() == QLatin1String("https"))
+        r.link = link;
+    return r;
+}
+
+void Updater::fetch(bool user)
+{
+    if (!net_) {
+        net_ = new QNetworkAccessManager(this);
+        net_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    QNetworkRequest req(feed_);
+    req.setTransferTimeout(15000);
+    QNetworkReply *reply = net_->get(req);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 got, qint64) {
+        if (got > kMaxFeedBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, user] {
+        reply->deleteLater();
+        UpdateCheckResult r;
+        if (reply->error() != QNetworkReply::NoError) {
+            r.kind = UpdateCheckResult::Kind::Failed;
+            r.error = reply->errorString();
+        } else {
+            r = parseFeed(reply->read(kMaxFeedBytes), current_);
+        }
+        if (user)
+            emit userCheckFinished(r);
+        else if (r.kind == UpdateCheckResult::Kind::Available)
+            emit updateAvailable(r);
+    });
+}
+
+} // namespace dorvali
