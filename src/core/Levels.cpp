@@ -1,0 +1,58 @@
+#include "core/Levels.h"
+#include <cmath>
+
+namespace dorvali {
+
+int64_t tapsForLevel(int level)
+{
+    if (level < 2)
+        return 0;
+    return int64_t(250.0 * std::pow(double(level - 1), 2.5));
+}
+
+int levelForTaps(int64_t t)
+{
+    if (t <= 0)
+        return 1;
+    int level = int(std::pow(double(t) / 250.0, 0.4)) + 1;
+    while (t >= tapsForLevel(level + 1))
+        ++level;
+    while (level > 1 && t < tapsForLevel(level))
+        --level;
+    return level;
+}
+
+int legacyLevelForTaps(int64_t taps)
+{
+    const double t = double(std::max<int64_t>(taps, 0));
+    return int(std::sqrt(t / 100.0)) + 1;
+}
+
+QSet<Hat> legacyHats(int oldLevel)
+{
+    QSet<Hat> hats;
+    if (oldLevel >= 2) hats.insert(Hat::bow);
+    if (oldLevel >= 3) hats.insert(Hat::partyHat);
+    if (oldLevel >= 5) hats.insert(Hat::sunglasses);
+    if (oldLevel >= 8) hats.insert(Hat::beanie);
+    if (oldLevel >= 12) hats.insert(Hat::crown);
+    return hats;
+}
+
+bool hatAvailable(Hat hat, int64_t totalTaps, const QSet<Hat> &owned)
+{
+    const HatUnlock rule = hatUnlock(hat);
+    switch (rule.kind) {
+    case HatUnlock::Kind::free:
+        return true;
+    case HatUnlock::Kind::level:
+        if (levelForTaps(totalTaps) >= rule.value)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return owned.contains(hat);
+}
+
+} // namespace dorvali

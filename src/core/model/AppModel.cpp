@@ -1,0 +1,301 @@
+#include "core/model/AppModel.h"
+#include "core/Levels.h"
+#include "core/model/DayKey.h"
+#include "core/sound/Noise.h"
+#include "core/sound/SoundEngine.h"
+#include "platform/Clock.h"
+#include <QTimer>
+
+namespace dorvali {
+
+AppModel::AppModel(const AppServices &services, QObject *parent)
+    : QObject(parent), services_(services), moods_(services.clock->monotonic())
+{
+    const QDate today = services_.clock->now().date();
+    countingDay_ = dayKey(today);
+    season_ = currentSeason(today);
+    systemDark_ = services_.isDarkMode ? services_.isDarkMode() : false;
+    if (services_.audio)
+        sound_ = std::make_unique<SoundEngine>(16, *services_.audio, *services_.clock,
+                                               *services_.log, *services_.random);
+    startUp();
+}
+
+AppModel::~AppModel() = default;
+
+// ---- preferences ----
+
+void AppModel::setEnabled(bool v)
+{
+    assign(enabled_, v, Field::enabled);
+    saveSettings();
+    updateMonitor();
+    applyQuiet();
+}
+
+void AppModel::setVolume(double v)
+{
+    assign(volume_, v, Field::volume);
+    saveSettings();
+    applyQuiet();
+}
+
+void AppModel::setKeyboardID(const QString &v)
+{
+    assign(keyboardID_, v, Field::keyboardID);
+    saveSettings();
+    if (sound_)
+        sound_->ensureBank(keyboard(keyboardID_).recipe);
+    Records r = records_;
+    r.keyboardsTried.insert(keyboardID_);
+    setRecords(r);
+    checkAchievements(false, false);
+}
+
+void AppModel::setNoiseID(const QString &v)
+{
+    assign(noiseID_, v, Field::noiseID);
+    saveSettings();
+    if (sound_)
+        sound_->ensureBank(Noise::named(noiseID_).recipe);
+    Records r = records_;
+    r.noisesTried.insert(noiseID_);
+    setRecords(r);
+    checkAchievements(false, false);
+}
+
+void AppModel::setNoiseBinding(NoiseBinding v)
+{
+    assign(noiseBinding_, v, Field::noiseBinding);
+    saveSettings();
+}
+
+void AppModel::setShowZub(bool v)
+{
+    assign(showZub_, v, Field::showZub);
+    saveSettings();
+    if (onShowZubChanged_)
+        onShowZubChanged_(showZub_);
+}
+
+void AppModel::setZubScale(double v)
+{
+    assign(zubScale_, v, Field::zubScale);
+    saveSettings();
+    if (onZubScaleChanged_)
+        onZubScaleChanged_(zubScale_);
+}
+
+void AppModel::setStereo(bool v)
+{
+    assign(stereo_, v, Field::stereo);
+    saveSettings();
+}
+
+void AppModel::setEventSounds(bool v)
+{
+    assign(eventSounds_, v, Field::eventSounds);
+    saveSettings();
+}
+
+void AppModel::setModifierSounds(bool v)
+{
+    assign(modifierSounds_, v, Field::modifierSounds);
+    saveSettings();
+}
+
+void AppModel::setHat(Hat v)
+{
+    assign(hat_, v, Field::hat);
+    enforceWearingRule();
+    saveSettings();
+}
+
+void AppModel::enforceWearingRule()
+{
+    if (!hatAvailable(hat_))
+        setHat(Hat::none);
+}
+
+void AppModel::setZubSkin(ZubSkin v)
+{
+    assign(zubSkin_, v, Field::zubSkin);
+    saveSettings();
+}
+
+void AppModel::setZubGlow(ZubGlow v)
+{
+    assign(zubGlow_, v, Field::zubGlow);
+    saveSettings();
+    refreshSystemDark();
+}
+
+void AppModel::setMenuBarZub(bool v)
+{
+    assign(menuBarZub_, v, Field::menuBarZub);
+    saveSettings();
+}
+
+void AppModel::setSpeechBubbles(bool v)
+{
+    assign(speechBubbles_, v, Field::speechBubbles);
+    saveSettings();
+    if (!speechBubbles_ && bubble_)
+        setBubble(std::nullopt);
+}
+
+void AppModel::setIdleAnimations(bool v)
+{
+    assign(idleAnimations_, v, Field::idleAnimations);
+    saveSettings();
+}
+
+void AppModel::setSeasonalOutfits(bool v)
+{
+    assign(seasonalOutfits_, v, Field::seasonalOutfits);
+    saveSettings();
+}
+
+void AppModel::setHideInScreenShare(bool v)
+{
+    assign(hideInScreenShare_, v, Field::hideInScreenShare);
+    saveSettings();
+    if (onZubWindowOptionsChanged_)
+        onZubWindowOptionsChanged_();
+}
+
+void AppModel::setHideOverFullScreen(bool v)
+{
+    assign(hideOverFullScreen_, v, Field::hideOverFullScreen);
+    saveSettings();
+    if (onZubWindowOptionsChanged_)
+        onZubWindowOptionsChanged_();
+}
+
+void AppModel::setQuietOnCalls(bool v)
+{
+    assign(quietOnCalls_, v, Field::quietOnCalls);
+    saveSettings();
+    updateMicInUse();
+    applyQuiet();
+}
+
+void AppModel::setQuietHours(const QuietHours &v)
+{
+    assign(quietHours_, v, Field::quietHours);
+    saveSettings();
+    applyQuiet();
+}
+
+void AppModel::setAppRules(const QHash<QString, AppRule> &v)
+{
+    assign(appRules_, v, Field::appRules);
+    saveSettings();
+    applyQuiet();
+}
+
+void AppModel::setFocusMinutes(int v)
+{
+    assign(focusMinutes_, v, Field::focusMinutes);
+    saveSettings();
+}
+
+void AppModel::setFocusSofter(bool v)
+{
+    assign(focusSofter_, v, Field::focusSofter);
+    saveSettings();
+    applyQuiet();
+}
+
+void AppModel::setDailyGoal(qint64 v)
+{
+    assign(dailyGoal_, v, Field::dailyGoal);
+    saveSettings();
+}
+
+void AppModel::setCustomSound(const CustomSound &v)
+{
+    if (customSound_ == v)
+        return;
+    const Recipe old = customSound_.recipe();
+    assign(customSound_, v, Field::customSound);
+    if (sound_)
+        sound_->removeBank(old);
+    saveSettings();
+    if (sound_ && keyboardID_ == QLatin1String("custom"))
+        sound_->ensureBank(customSound_.recipe());
+}
+
+// ---- statistics and live state ----
+
+void AppModel::setHistory(const QMap<QString, qint64> &v) { assign(history_, v, Field::history); }
+void AppModel::setCountingDay(const QString &v) { assign(countingDay_, v, Field::countingDay); }
+void AppModel::setHasPermission(bool v) { assign(hasPermission_, v, Field::hasPermission); }
+void AppModel::setTapsToday(qint64 v) { assign(tapsToday_, v, Field::tapsToday); }
+void AppModel::setMood(Mood v) { assign(mood_, v, Field::mood); }
+void AppModel::setWpm(int v) { assign(wpm_, v, Field::wpm); }
+void AppModel::setTick(qint64 v) { assign(tick_, v, Field::tick); }
+void AppModel::setLastPan(float v) { assign(lastPan_, v, Field::lastPan); }
+void AppModel::setTotalTaps(qint64 v) { assign(totalTaps_, v, Field::totalTaps); }
+void AppModel::setRecords(const Records &v) { assign(records_, v, Field::records); }
+void AppModel::setOwnedHats(const QSet<Hat> &v) { assign(ownedHats_, v, Field::ownedHats); }
+void AppModel::setSeason(std::optional<Season> v) { assign(season_, v, Field::season); }
+
+void AppModel::setFocus(const std::optional<FocusSession> &v)
+{
+    assign(focus_, v, Field::focus);
+    updateFocusLabel();
+}
+
+void AppModel::setFocusLabel(const std::optional<QString> &v) { assign(focusLabel_, v, Field::focusLabel); }
+void AppModel::setBubble(const std::optional<Bubble> &v) { assign(bubble_, v, Field::bubble); }
+void AppModel::setLook(const std::optional<QSizeF> &v) { assign(look_, v, Field::look); }
+void AppModel::setMicInUse(bool v) { assign(micInUse_, v, Field::micInUse); }
+
+void AppModel::setFrontApp(const std::optional<FrontApp> &v)
+{
+    frontApp_ = v;
+    emit changed(Field::frontApp);
+}
+
+void AppModel::setQuietReason(const std::optional<QString> &v) { assign(quietReason_, v, Field::quietReason); }
+void AppModel::setSystemDark(bool v) { assign(systemDark_, v, Field::systemDark); }
+void AppModel::setLoginTick(qint64 v) { assign(loginTick_, v, Field::loginTick); }
+
+void AppModel::setOnShowZubChanged(ShowZubHook hook)
+{
+    onShowZubChanged_ = std::move(hook);
+    emit changed(Field::onShowZubChanged);
+}
+
+void AppModel::setOnZubScaleChanged(ZubScaleHook hook)
+{
+    onZubScaleChanged_ = std::move(hook);
+    emit changed(Field::onZubScaleChanged);
+}
+
+void AppModel::setOnZubWindowOptionsChanged(WindowOptionsHook hook)
+{
+    onZubWindowOptionsChanged_ = std::move(hook);
+    emit changed(Field::onZubWindowOptionsChanged);
+}
+
+// ---- probes ----
+
+void AppModel::refreshSystemDark()
+{
+    const bool dark = services_.isDarkMode ? services_.isDarkMode() : false;
+    if (dark != systemDark_)
+        setSystemDark(dark);
+}
+
+void AppModel::updateMicInUse()
+{
+    bool inUse = quietOnCalls_ && enabled_;
+    if (inUse)
+        inUse = services_.isMicrophoneInUse ? services_.isMicrophoneInUse() : false;
+    if (inUse != micInUse_)
+        setMicInUse(inUse);
+}
+
+} // namespace dorvali

@@ -1,0 +1,438 @@
+#pragma once
+#include "core/AppServices.h"
+#include "core/Achievement.h"
+#include "core/Hat.h"
+#include "core/KeyMonitor.h"
+#include "core/KeyStroke.h"
+#include "core/ShakeDetector.h"
+#include "core/SystemEvents.h"
+#include "core/Mood.h"
+#include "core/MoodEngine.h"
+#include "core/Season.h"
+#include "core/ZubPalette.h"
+#include "core/model/AppRule.h"
+#include "core/model/FocusSession.h"
+#include "core/model/QuietHours.h"
+#include "core/model/Records.h"
+#include "core/model/ZubLook.h"
+#include "core/sound/CustomSound.h"
+#include "core/sound/Keyboard.h"
+#include "core/sound/NoiseBinding.h"
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace dorvali {
+
+class SoundEngine;
+
+// The one application model: preferences, statistics and live state, shared
+// by every window and view. Main thread only.
+//
+// Observation: every tracked field has a getter and a setter; a setter that
+// stores a different value emits changed(field) once; an equal value is
+// stored silently. The window hooks and frontApp are not compared and notify
+// on every assignment. A preference setter then runs its side effect (save
+// the preferences, prepare a sound bank, reapply the quiet rules, tell the
+// buddy window...), also for an equal value; the custom sound is the one
+// exception: an equal value does nothing at all.
+class AppModel final : public QObject {
+    Q_OBJECT
+
+public:
+    // One entry per tracked field, in declaration order.
+    enum class Field {
+        enabled, volume, keyboardID, noiseID, noiseBinding, showZub, zubScale, stereo,
+        eventSounds, modifierSounds, hat, zubSkin, zubGlow, menuBarZub, speechBubbles,
+        idleAnimations, seasonalOutfits, hideInScreenShare, hideOverFullScreen, quietOnCalls,
+        quietHours, appRules, focusMinutes, focusSofter, dailyGoal, customSound, history,
+        countingDay, hasPermission, tapsToday, mood, wpm, tick, lastPan, totalTaps, records,
+        ownedHats, season, focus, focusLabel, bubble, look, micInUse, frontApp, quietReason,
+        systemDark, loginTick, onShowZubChanged, onZubScaleChanged, onZubWindowOptionsChanged
+    };
+    Q_ENUM(Field)
+
+    // A speech bubble shown now.
+    struct Bubble {
+        int id = 0;
+        QString text;
+        friend bool operator==(const Bubble &, const Bubble &) = default;
+    };
+    // The frontmost application: its identity (desktop-entry id or window
+    // class) and its display name (plain text).
+    struct FrontApp {
+        QString bundleID;
+        QString name;
+        friend bool operator==(const FrontApp &, const FrontApp &) = default;
+    };
+    // One day of recentDays(): the date keeps the time of day of now.
+    struct DayTaps {
+        QDateTime date;
+        qint64 taps = 0;
+    };
+
+    using ShowZubHook = std::function<void(bool)>;
+    using ZubScaleHook = std::function<void(double)>;
+    using WindowOptionsHook = std::function<void()>;
+
+    // The focus lengths the user can choose, in minutes.
+    static constexpr int focusLengths[4] = {15, 25, 45, 60};
+
+    // Fills the initial state, makes the sound engine (16 voices, when an
+    // audio device is given) and the mood engine, then runs startUp().
+    explicit AppModel(const AppServices &services, QObject *parent = nullptr);
+    ~AppModel() override;
+    AppModel(const AppModel &) = delete;
+    AppModel &operator=(const AppModel &) = delete;
+
+    // ---- preferences (tracked; setters save and run their side effect) ----
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool v);
+    double volume() const { return volume_; }
+    void setVolume(double v);
+    QString keyboardID() const { return keyboardID_; }
+    void setKeyboardID(const QString &v);
+    QString noiseID() const { return noiseID_; }
+    void setNoiseID(const QString &v);
+    NoiseBinding noiseBinding() const { return noiseBinding_; }
+    void setNoiseBinding(NoiseBinding v);
+    bool showZub() const { return showZub_; }
+    void setShowZub(bool v);
+    double zubScale() const { return zubScale_; }
+    void setZubScale(double v);
+    bool stereo() const { return stereo_; }
+    void setStereo(bool v);
+    bool eventSounds() const { return eventSounds_; }
+    void setEventSounds(bool v);
+    bool modifierSounds() const { return modifierSounds_; }
+    void setModifierSounds(bool v);
+    // The chosen hat (not the worn one, see wornHat()).
+    Hat hat() const { return hat_; }
+    void setHat(Hat v);
+    ZubSkin zubSkin() const { return zubSkin_; }
+    void setZubSkin(ZubSkin v);
+    ZubGlow zubGlow() const { return zubGlow_; }
+    void setZubGlow(ZubGlow v);
+    bool menuBarZub() const { return menuBarZub_; }
+    void setMenuBarZub(bool v);
+    bool speechBubbles() const { return speechBubbles_; }
+    void setSpeechBubbles(bool v);
+    bool idleAnimations() const { return idleAnimations_; }
+    void setIdleAnimations(bool v);
+    bool seasonalOutfits() const { return seasonalOutfits_; }
+    void setSeasonalOutfits(bool v);
+    bool hideInScreenShare() const { return hideInScreenShare_; }
+    void setHideInScreenShare(bool v);
+    bool hideOverFullScreen() const { return hideOverFullScreen_; }
+    void setHideOverFullScreen(bool v);
+    bool quietOnCalls() const { return quietOnCalls_; }
+    void setQuietOnCalls(bool v);
+    QuietHours quietHours() const { return quietHours_; }
+    void setQuietHours(const QuietHours &v);
+    // Per-application rules keyed by the application's identity.
+    QHash<QString, AppRule> appRules() const { return appRules_; }
+    void setAppRules(const QHash<QString, AppRule> &v);
+    int focusMinutes() const { return focusMinutes_; }
+    void setFocusMinutes(int v);
+    bool focusSofter() const { return focusSofter_; }
+    void setFocusSofter(bool v);
+    qint64 dailyGoal() const { return dailyGoal_; }
+    void setDailyGoal(qint64 v);
+    CustomSound customSound() const { return customSound_; }
+    void setCustomSound(const CustomSound &v);
+
+    // ---- statistics and live state (tracked; no side effects unless noted) ----
+    // Taps per past day, keyed by day key.
+    QMap<QString, qint64> history() const { return history_; }
+    void setHistory(const QMap<QString, qint64> &v);
+    // Day key of the day tapsToday counts.
+    QString countingDay() const { return countingDay_; }
+    void setCountingDay(const QString &v);
+    bool hasPermission() const { return hasPermission_; }
+    void setHasPermission(bool v);
+    qint64 tapsToday() const { return tapsToday_; }
+    void setTapsToday(qint64 v);
+    Mood mood() const { return mood_; }
+    void setMood(Mood v);
+    int wpm() const { return wpm_; }
+    void setWpm(int v);
+    qint64 tick() const { return tick_; }
+    void setTick(qint64 v);
+    float lastPan() const { return lastPan_; }
+    void setLastPan(float v);
+    qint64 totalTaps() const { return totalTaps_; }
+    void setTotalTaps(qint64 v);
+    Records records() const { return records_; }
+    const Records &recordsRef() const { return records_; }
+    void setRecords(const Records &v);
+    QSet<Hat> ownedHats() const { return ownedHats_; }
+    void setOwnedHats(const QSet<Hat> &v);
+    std::optional<Season> season() const { return season_; }
+    void setSeason(std::optional<Season> v);
+    // Running focus timer or break; assigning it refreshes focusLabel.
+    std::optional<FocusSession> focus() const { return focus_; }
+    void setFocus(const std::optional<FocusSession> &v);
+    std::optional<QString> focusLabel() const { return focusLabel_; }
+    void setFocusLabel(const std::optional<QString> &v);
+    std::optional<Bubble> bubble() const { return bubble_; }
+    void setBubble(const std::optional<Bubble> &v);
+    // Gaze direction the buddy shows.
+    std::optional<QSizeF> look() const { return look_; }
+    void setLook(const std::optional<QSizeF> &v);
+    bool micInUse() const { return micInUse_; }
+    void setMicInUse(bool v);
+    // Always notifies.
+    std::optional<FrontApp> frontApp() const { return frontApp_; }
+    void setFrontApp(const std::optional<FrontApp> &v);
+    std::optional<QString> quietReason() const { return quietReason_; }
+    void setQuietReason(const std::optional<QString> &v);
+    bool systemDark() const { return systemDark_; }
+    void setSystemDark(bool v);
+    qint64 loginTick() const { return loginTick_; }
+    void setLoginTick(qint64 v);
+
+    // Window hooks, set by the application at launch; every assignment notifies.
+    const ShowZubHook &onShowZubChanged() const { return onShowZubChanged_; }
+    void setOnShowZubChanged(ShowZubHook hook);
+    const ZubScaleHook &onZubScaleChanged() const { return onZubScaleChanged_; }
+    void setOnZubScaleChanged(ZubScaleHook hook);
+    const WindowOptionsHook &onZubWindowOptionsChanged() const { return onZubWindowOptionsChanged_; }
+    void setOnZubWindowOptionsChanged(WindowOptionsHook hook);
+
+    // ---- untracked ----
+    // The buddy's body rectangle on screen, published by the buddy window.
+    std::optional<QRectF> zubFrame() const { return zubFrame_; }
+    void setZubFrame(const std::optional<QRectF> &frame) { zubFrame_ = frame; }
+    // Null when no audio device was given.
+    SoundEngine *sound() const { return sound_.get(); }
+    MoodEngine &moods() { return moods_; }
+    const MoodEngine &moods() const { return moods_; }
+    PreferencesStore &defaults() const { return *services_.preferences; }
+    const AppServices &services() const { return services_; }
+
+    // ---- persistence ----
+    // Registers the 18 registered defaults with the store.
+    void registerDefaults();
+    // Reads preferences and statistics with their load rules. Writes nothing
+    // back to the stored keys (an unreadable "records" or "history" is copied
+    // once under "records.unreadable" / "history.unreadable" first).
+    void load();
+    // Writes the 26 preference keys.
+    void saveSettings();
+    // Reads the appearance and assigns systemDark only when it differs.
+    void refreshSystemDark();
+    // micInUse = quietOnCalls && enabled && a microphone is in use (probed
+    // only when both hold); assigned only when it differs.
+    void updateMicInUse();
+
+    // ---- queries ----
+    // Days in a row with at least 100 taps, back from today (or from
+    // yesterday while today has fewer than 100).
+    qint64 currentStreak() const;
+    // The last n days, oldest first; the last is today.
+    QList<DayTaps> recentDays(int n) const;
+    // Fraction of the way from this level's threshold to the next (not clamped).
+    double levelProgress() const;
+    // The hat drawn on the buddy: the chosen one, else the season's outfit
+    // when seasonal outfits are on.
+    Hat wornHat() const;
+    ZubPalette palette() const;
+    bool glowOn() const;
+    std::optional<QDateTime> earnedDate(Achievement achievement) const;
+    // Whether the program starts at login; assigning logs a failure as
+    // "Dorvali: launch at login failed: <error>" and bumps loginTick.
+    bool launchAtLogin() const;
+    void setLaunchAtLogin(bool on);
+    // The user keyboard "Mine" for "custom", else the built-in keyboard
+    // (clicky for an unknown id).
+    Keyboard keyboard(const QString &id) const;
+    // The ten built-in keyboards, then "Mine".
+    QList<Keyboard> allKeyboards() const;
+    // The keyboard a per-application rule names for the frontmost
+    // application, else the chosen one.
+    Keyboard currentKeyboard() const;
+    // Whether a hat may be worn with the current taps and owned hats.
+    bool hatAvailable(Hat hat) const;
+
+    // ---- completed by the live core (placeholder bodies meanwhile) ----
+    // Start-up after the initial state: defaults, load, banks, quiet rules,
+    // key monitor, observers, timers.
+    void startUp();
+    // Starts the key monitor when enabled and permitted, else stops it.
+    void updateMonitor();
+    // Re-evaluates the quiet rules and the engine's volume.
+    void applyQuiet();
+    // Checks the badges; earned ones are recorded and announced unless silent.
+    void checkAchievements(bool typedNow, bool silent);
+    // Refreshes focusLabel from focus.
+    void updateFocusLabel();
+    // Writes the statistics keys.
+    void saveStats();
+
+    // ---- live core: further declarations below this line ----
+    // Key handling (installed on the key monitor at start-up).
+    void handleKey(const KeyStroke &stroke);
+    void handleModifier(const KeyStroke &stroke);
+    void handleCapsLock(bool on);
+    // Starts a new counting day when the date has changed.
+    void rollOverDayIfNeeded();
+    // Celebrates the level of totalTaps.
+    void levelUp();
+
+    // Reactions.
+    void refreshMood();
+    // A remark shown for 2.8 s unless the same key spoke within `cooldown` s.
+    void say(const QString &key, const QString &text, double cooldown);
+    // The only way a bubble is shown; it goes after `duration` seconds
+    // (counted through suspend) unless a newer one replaced it.
+    void presentBubble(const QString &text, double duration);
+    // Removes the shown bubble when its time is up; runs from its timer and on wake.
+    void expireBubbles();
+    void handleSystemEvent(SystemEvents::Event event);
+    void handleMouseMove();
+    void updateCursorLook(const QPointF &p);
+    void frontAppChanged(const std::optional<FrontApp> &app);
+    void collectSeasonalOutfit();
+
+    // Heartbeat, focus timer and quiet rules.
+    void heartbeatTick();
+    // Starts a focus phase of `minutes` (focusMinutes when none).
+    void startFocus(std::optional<int> minutes = std::nullopt);
+    // Ends a focus phase or break early (not counted as finished).
+    void stopFocus();
+    QString focusLabelText(const FocusSession &session) const;
+    // Stores a rule for an application (none removes it), saves, reapplies.
+    void setAppRule(const std::optional<AppRule> &rule, const QString &bundleID);
+    static int minuteOfDay(const QDateTime &t);
+
+    // Live state not observed by views.
+    bool muted() const { return muted_; }
+    double volumeFactor() const { return volumeFactor_; }
+    std::optional<int> pendingRecord() const { return pendingRecord_; }
+    bool cursorNear() const { return cursorNear_; }
+    std::optional<QSizeF> cursorLook() const { return cursorLook_; }
+    const ShakeDetector &shake() const { return shake_; }
+    // Null when no key source was given.
+    KeyMonitor *monitor() const { return monitor_.get(); }
+    SystemEvents *systemEvents() const { return system_.get(); }
+    bool pointerWatched() const { return pointerWatched_; }
+    QTimer *heartbeatTimer() const { return heartbeat_; }
+
+private:
+    // One pending bubble expiry: which bubble, and its end on boot time.
+    struct BubbleExpiry {
+        Bubble bubble;
+        double deadline;
+    };
+    void scheduleBubbleExpiry();
+    void playCelebration();
+    void play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan);
+
+public:
+
+signals:
+    void changed(dorvali::AppModel::Field field);
+
+private:
+    template <typename T>
+    bool assign(T &member, const T &value, Field field)
+    {
+        if (member == value)
+            return false;
+        member = value;
+        emit changed(field);
+        return true;
+    }
+    // The wearing rule: a hat that is not available becomes none.
+    void enforceWearingRule();
+
+    AppServices services_;
+
+    // tracked
+    bool enabled_ = true;
+    double volume_ = 0.8;
+    QString keyboardID_ = QStringLiteral("clicky");
+    QString noiseID_ = QStringLiteral("bubble");
+    NoiseBinding noiseBinding_ = NoiseBinding::space;
+    bool showZub_ = true;
+    double zubScale_ = 1.0;
+    bool stereo_ = true;
+    bool eventSounds_ = true;
+    bool modifierSounds_ = true;
+    Hat hat_ = Hat::none;
+    ZubSkin zubSkin_ = ZubSkin::cream;
+    ZubGlow zubGlow_ = ZubGlow::automatic;
+    bool menuBarZub_ = false;
+    bool speechBubbles_ = true;
+    bool idleAnimations_ = true;
+    bool seasonalOutfits_ = true;
+    bool hideInScreenShare_ = false;
+    bool hideOverFullScreen_ = false;
+    bool quietOnCalls_ = true;
+    QuietHours quietHours_;
+    QHash<QString, AppRule> appRules_;
+    int focusMinutes_ = 25;
+    bool focusSofter_ = true;
+    qint64 dailyGoal_ = 2000;
+    CustomSound customSound_;
+    QMap<QString, qint64> history_;
+    QString countingDay_;
+    bool hasPermission_ = false;
+    qint64 tapsToday_ = 0;
+    Mood mood_ = Mood::happy;
+    int wpm_ = 0;
+    qint64 tick_ = 0;
+    float lastPan_ = 0.0f;
+    qint64 totalTaps_ = 0;
+    Records records_;
+    QSet<Hat> ownedHats_;
+    std::optional<Season> season_;
+    std::optional<FocusSession> focus_;
+    std::optional<QString> focusLabel_;
+    std::optional<Bubble> bubble_;
+    std::optional<QSizeF> look_;
+    bool micInUse_ = false;
+    std::optional<FrontApp> frontApp_;
+    std::optional<QString> quietReason_;
+    bool systemDark_ = false;
+    qint64 loginTick_ = 0;
+    ShowZubHook onShowZubChanged_;
+    ZubScaleHook onZubScaleChanged_;
+    WindowOptionsHook onZubWindowOptionsChanged_;
+
+    // untracked
+    std::optional<QRectF> zubFrame_;
+    std::unique_ptr<SoundEngine> sound_;
+    MoodEngine moods_;
+    QTimer *heartbeat_ = nullptr;
+    int bubbleCounter_ = 0;
+    std::optional<int> pendingRecord_;
+    QHash<QString, QDateTime> lastSaid_;
+    bool cursorNear_ = false;
+    std::optional<QSizeF> cursorLook_;
+    double volumeFactor_ = 1.0;
+    bool muted_ = false;
+    int lastMinute_ = -1;
+
+    // ---- live core: further members below this line ----
+    std::unique_ptr<KeyMonitor> monitor_;
+    std::unique_ptr<SystemEvents> system_;
+    ShakeDetector shake_;
+    bool pointerWatched_ = false;
+    QList<BubbleExpiry> bubbleExpiries_;
+    QTimer *bubbleTimer_ = nullptr;
+};
+
+} // namespace dorvali

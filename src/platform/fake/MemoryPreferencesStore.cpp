@@ -1,0 +1,39 @@
+#include "platform/fake/MemoryPreferencesStore.h"
+
+namespace dorvali {
+
+void MemoryPreferencesStore::registerDefaults(const QVariantMap &defaults)
+{
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        defaults_.insert(it.key(), it.value());
+}
+
+std::optional<QVariant> MemoryPreferencesStore::storedValue(const QString &key) const
+{
+    auto it = values_.constFind(key);
+    if (it == values_.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+std::optional<QVariant> MemoryPreferencesStore::registeredDefault(const QString &key) const
+{
+    auto it = defaults_.constFind(key);
+    if (it == defaults_.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+void MemoryPreferencesStore::setValue(const QString &key, const QVariant &value)
+{
+    values_.insert(key, value);
+    writes.append(key);
+}
+
+void MemoryPreferencesStore::remove(const QString &key)
+{
+    values_.remove(key);
+    removals.append(key);
+}
+
+} // namespace dorvali
