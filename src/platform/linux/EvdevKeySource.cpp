@@ -58,8 +58,8 @@ EvdevKeySource::EvdevKeySource(QString folder, KeyboardOpener opener)
                 break;
             }
         }
-        // A keyboard unplugged and plugged again may reuse its node name.
-        QTimer::singleShot(0, watcher_.get(), [this] { rescan(); });
+        // The node itself goes (or comes back) with a change of the folder,
+        // which rescans it.
     };
 }
 
