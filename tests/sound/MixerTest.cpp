@@ -1,0 +1,190 @@
+#include "core/sound/Mixer.h"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace dorvali;
+
+namespace {
+
+SoundBuffer constant(float value, size_t n)
+{
+    return std::make_shared<const std::vector<float>>(n, value);
+}
+
+SoundBuffer sine(double hz, size_t n)
+{
+    std::vector<float> s(n);
+    for (size_t i = 0; i < n; ++i)
+        s[i] = float(0.9 * std::sin(6.283185307179586 * hz * double(i) / 48000.0));
+    return std::make_shared<const std::vector<float>>(std::move(s));
+}
+
+std::vector<float> pull(Mixer &m, int frames)
+{
+    std::vector<float> out(size_t(frames) * 2, 123.0f);
+    m.render(out.data(), frames);
+    return out;
+}
+
+TEST(Mixer, PanGainsFollowTheEqualPowerLaw)
+{
+    const struct {
+        float pan;
+        float left;
+        float right;
+    } cases[] = {
+        {-1.0f, 1.0f, 0.0f},
+        {0.0f, float(std::sqrt(0.5)), float(std::sqrt(0.5))},
+        {1.0f, 0.0f, 1.0f},
+        {0.6f, float(std::cos(1.6 * M_PI / 4)), float(std::sin(1.6 * M_PI / 4))},
+        {3.0f, 0.0f, 1.0f}, // clamped
+    };
+    for (const auto &c : cases) {
+        float l, r;
+        Mixer::panGains(c.pan, &l, &r);
+        EXPECT_NEAR(l, c.left, 1e-6) << c.pan;
+        EXPECT_NEAR(r, c.right, 1e-6) << c.pan;
+        EXPECT_NEAR(l * l + r * r, 1.0, 1e-6);
+    }
+}
+
+TEST(Mixer, ScheduledBufferComesOutWithPanAndMasterGain)
+{
+    Mixer m(16);
+    m.setGain(0.5);
+    pull(m, 64); // the gain glides to its new value over one block
+    ASSERT_TRUE(m.schedule(3, constant(0.4f, 100), -0.5f));
+    float l, r;
+    Mixer::panGains(-0.5f, &l, &r);
+    const auto out = pull(m, 128);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(out[2 * i], 0.4f * l * 0.5f) << i;
+        ASSERT_EQ(out[2 * i + 1], 0.4f * r * 0.5f) << i;
+    }
+    for (int i = 100; i < 128; ++i) {
+        ASSERT_EQ(out[2 * i], 0.0f);
+        ASSERT_EQ(out[2 * i + 1], 0.0f);
+    }
+    EXPECT_EQ(pull(m, 16), std::vector<float>(32, 0.0f)); // finished, silent
+}
+
+TEST(Mixer, BlockBoundariesDoNotChangeTheOutput)
+{
+    // The same sound pulled in one block or in 256-frame blocks (and odd
+    // ones) is the same stream: no click, reset or NaN where blocks meet.
+    auto run = [](std::initializer_list<int> blocks) {
+        Mixer m(16);
+        m.schedule(0, sine(440, 3000), 0.2f);
+        m.schedule(1, sine(1234, 2000), -0.7f);
+        std::vector<float> all;
+        for (int n : blocks) {
+            auto out = pull(m, n);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        return all;
+    };
+    const auto whole = run({4096});
+    const auto blocks = run({256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256});
+    const auto odd = run({1, 255, 100, 3000, 740});
+    EXPECT_EQ(whole, blocks);
+    EXPECT_EQ(whole, odd);
+    for (float v : whole)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(Mixer, GainChangeGlidesAcrossOneBlock)
+{
+    Mixer m(1);
+    m.setGain(1.0);
+    pull(m, 8);
+    m.schedule(0, constant(0.5f, 1000), -1.0f);
+    m.setGain(0.0);
+    const auto out = pull(m, 100);
+    // Falls steadily from 0.5 to 0 instead of jumping.
+    for (int i = 1; i < 100; ++i)
+        ASSERT_LE(out[2 * i], out[2 * (i - 1)]);
+    EXPECT_GT(out[0], 0.49f);
+    EXPECT_EQ(out[2 * 99], 0.0f);
+    EXPECT_EQ(pull(m, 10), std::vector<float>(20, 0.0f));
+}
+
+TEST(Mixer, MasterGainIsClampedAndSumIsLimited)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double set;
+        float gain;
+    } cases[] = {{0.3, 0.3f}, {1.7, 1.0f}, {-0.5, 0.0f}, {nan, 0.0f},
+                 {std::numeric_limits<double>::infinity(), 0.0f}};
+    for (const auto &c : cases) {
+        Mixer m(2);
+        m.setGain(c.set);
+        EXPECT_EQ(m.gain(), c.gain) << c.set;
+    }
+
+    Mixer m(4);
+    m.setGain(1.0);
+    pull(m, 4);
+    for (int v = 0; v < 4; ++v)
+        m.schedule(v, constant(1.0f, 10), 0.0f);
+    const auto out = pull(m, 10);
+    for (float v : out)
+        EXPECT_EQ(v, 1.0f);
+}
+
+TEST(Mixer, NaNSamplesComeOutAsSilence)
+{
+    Mixer m(1);
+    m.schedule(0, constant(std::numeric_limits<float>::quiet_NaN(), 10), 0.0f);
+    for (float v : pull(m, 10))
+        EXPECT_EQ(v, 0.0f);
+}
+
+TEST(Mixer, ScheduleInterruptsTheVoice)
+{
+    Mixer m(2);
+    m.setGain(1.0);
+    pull(m, 1);
+    m.schedule(0, constant(0.25f, 1000), -1.0f);
+    pull(m, 50);
+    m.schedule(0, constant(0.5f, 1000), -1.0f);
+    const auto out = pull(m, 10);
+    EXPECT_EQ(out[0], 0.5f); // the new sound from its start, the old one gone
+}
+
+TEST(Mixer, ReplacedBuffersLiveUntilTheAudioThreadMovesOn)
+{
+    Mixer m(1);
+    auto first = constant(0.1f, 500);
+    std::weak_ptr<const std::vector<float>> watch = first;
+    m.schedule(0, std::move(first), 0.0f);
+    pull(m, 10);
+    m.schedule(0, constant(0.2f, 500), 0.0f);
+    // The audio thread may still be reading the first buffer: it stays.
+    m.collect();
+    EXPECT_FALSE(watch.expired());
+    pull(m, 10); // takes the new schedule
+    EXPECT_FALSE(watch.expired());
+    m.collect();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(m.heldBufferCount(), 1u);
+}
+
+TEST(Mixer, FullCommandRingDropsNewSounds)
+{
+    Mixer m(16);
+    int accepted = 0;
+    for (int i = 0; i < 1000; ++i)
+        accepted += m.schedule(i % 16, constant(0.1f, 10), 0.0f) ? 1 : 0;
+    EXPECT_LT(accepted, 1000);
+    EXPECT_GT(accepted, 16);
+    pull(m, 10);
+    m.collect();
+    EXPECT_EQ(m.heldBufferCount(), 16u);
+    EXPECT_TRUE(m.schedule(0, constant(0.1f, 10), 0.0f));
+    EXPECT_FALSE(m.schedule(16, constant(0.1f, 10), 0.0f)); // no such voice
+    EXPECT_FALSE(m.schedule(0, nullptr, 0.0f));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "core/sound/Keyboard.h"
+#include "core/sound/SoundEngine.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/linux/SdlAudioDevice.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace dorvali;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
+                                                           old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+std::vector<float> readFloats(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    std::vector<float> out(size_t(bytes.size()) / sizeof(float));
+    memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+    return out;
+}
+
+TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out.raw");
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv target("SDL_DISKAUDIOFILE", file.toUtf8());
+
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    std::vector<float> sound;
+    float left = 0, right = 0;
+    {
+        SdlAudioDevice device;
+        SoundEngine engine(16, device, clock, log, random);
+        engine.setVolume(0.5);
+        const Recipe classic = Keyboard::named("classic").recipe;
+        engine.ensureBank(classic);
+        random.fractions = {0.0};
+        engine.play(classic, KeyKind::key, 0, true, -0.5f);
+        ASSERT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+        ASSERT_TRUE(engine.isRunning());
+        sound = *engine.voice(0).buffer;
+        Mixer::panGains(-0.5f, &left, &right);
+
+        // The disk driver writes in real time: wait for the sound to pass.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        clock.advance(20);
+        engine.runIdleCheck();
+        EXPECT_FALSE(device.isOpen());
+    }
+
+    const std::vector<float> out = readFloats(file);
+    ASSERT_GT(out.size(), sound.size() * 2);
+    size_t start = 0;
+    while (start < out.size() / 2 && out[2 * start] == 0.0f && out[2 * start + 1] == 0.0f)
+        ++start;
+    ASSERT_LT(start + sound.size(), out.size() / 2) << "the sound did not come out whole";
+    EXPECT_EQ(start % SdlAudioDevice::blockFrames, 0u); // a sound starts with a block
+
+    // The gain glides from 0.8 to 0.5 over the first block; after that it is steady.
+    for (size_t i = 0; i < sound.size(); ++i) {
+        const float *frame = &out[2 * (start + i)];
+        ASSERT_TRUE(std::isfinite(frame[0]) && std::isfinite(frame[1]));
+        if (start + i < SdlAudioDevice::blockFrames)
+            continue;
+        ASSERT_EQ(frame[0], std::clamp(sound[i] * left * 0.5f, -1.0f, 1.0f)) << i;
+        ASSERT_EQ(frame[1], std::clamp(sound[i] * right * 0.5f, -1.0f, 1.0f)) << i;
+    }
+    for (size_t i = start + sound.size(); i < out.size() / 2; ++i)
+        ASSERT_EQ(out[2 * i], 0.0f) << "after the sound, frame " << i;
+}
+
+TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    SdlAudioDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith("Dorvali audio failed to start: "));
+    EXPECT_GT(log.lines[0].size(), QString("Dorvali audio failed to start: ").size());
+    EXPECT_FALSE(engine.isRunning());
+
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(log.lines.size(), 2);
+
+    // Once an output exists the next sound plays.
+    ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_TRUE(engine.isRunning());
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+#include "core/sound/Keyboard.h"
+#include "core/sound/Noise.h"
+#include "core/sound/SoundEngine.h"
+#include "core/sound/Synth.h"
+#include "platform/fake/FakeAudioDevice.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/FakeRandom.h"
+#include <gtest/gtest.h>
+
+using namespace dorvali;
+
+namespace {
+
+class SoundEngineTest : public ::testing::Test {
+protected:
+    FakeAudioDevice device;
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    SoundEngine engine{16, device, clock, log, random};
+
+    const Recipe classic = Keyboard::named("classic").recipe;
+    const Recipe dreamy = Keyboard::named("dreamy").recipe;
+
+    const SoundBuffer &variation(const Recipe &r, KeyKind kind, int i)
+    {
+        return engine.bank(r)->variations.at(kind).at(size_t(i));
+    }
+};
+
+TEST_F(SoundEngineTest, OrdinaryBankHoldsEightVariationsPerKind)
+{
+    engine.ensureBank(classic);
+    const SoundEngine::Bank *bank = engine.bank(classic);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_TRUE(bank->notes.empty());
+    EXPECT_TRUE(bank->lowNotes.empty());
+    ASSERT_EQ(bank->variations.size(), 5u);
+    for (KeyKind kind : allKeyKinds) {
+        const auto &list = bank->variations.at(kind);
+        ASSERT_EQ(list.size(), 8u);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(*list[size_t(i)], render(classic, kind, uint64_t(1 + 7 * i)));
+    }
+    // A second call keeps the same buffers.
+    const SoundBuffer first = bank->variations.at(KeyKind::key)[0];
+    engine.ensureBank(classic);
+    EXPECT_EQ(engine.bank(classic)->variations.at(KeyKind::key)[0], first);
+    EXPECT_EQ(engine.bankCount(), 1);
+}
+
+TEST_F(SoundEngineTest, TonalBankHoldsTheMelodyNotes)
+{
+    engine.ensureBank(dreamy);
+    const SoundEngine::Bank *bank = engine.bank(dreamy);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_TRUE(bank->variations.empty());
+    std::vector<int> keys;
+    for (const auto &[k, b] : bank->notes) {
+        keys.push_back(k);
+        EXPECT_EQ(*b, render(dreamy, KeyKind::key, uint64_t(k), k));
+        EXPECT_EQ(*bank->lowNotes.at(k), render(dreamy, KeyKind::deleteKey, uint64_t(k), k));
+    }
+    EXPECT_EQ(keys, (std::vector<int>{0, 2, 4, 7, 12}));
+}
+
+TEST_F(SoundEngineTest, KeyCodePicksOneOfTwoNeighbouringVariations)
+{
+    // Code 36: (36 · 3 + r) mod 8 is 4 or 5.
+    random.fractions = {0.0, 1.0};
+    engine.play(classic, KeyKind::key, 36, false, 0);
+    engine.play(classic, KeyKind::key, 36, false, 0);
+    EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::key, 4));
+    EXPECT_EQ(engine.voice(1).buffer, variation(classic, KeyKind::key, 5));
+
+    // Code 37 moves three along: 7 or (with r = 1) 0.
+    random.fractions = {1.0};
+    engine.play(classic, KeyKind::space, 37, false, 0);
+    EXPECT_EQ(engine.voice(2).buffer, variation(classic, KeyKind::space, 0));
+
+    // Codes outside the usual range still pick a variation.
+    random.fractions = {0.0};
+    engine.play(classic, KeyKind::key, -1, false, 0);
+    EXPECT_EQ(engine.voice(3).buffer, variation(classic, KeyKind::key, 5));
+}
+
+TEST_F(SoundEngineTest, RandomPicksAnyVariation)
+{
+    random.fractions = {1.0, 0.0};
+    engine.play(classic, KeyKind::enter, 0, true, 0);
+    engine.play(classic, KeyKind::enter, 0, true, 0);
+    EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::enter, 7));
+    EXPECT_EQ(engine.voice(1).buffer, variation(classic, KeyKind::enter, 0));
+}
+
+TEST_F(SoundEngineTest, KeysStepThroughTheMelodyAndOtherKindsDoNot)
+{
+    engine.ensureBank(dreamy);
+    const SoundEngine::Bank *bank = engine.bank(dreamy);
+    for (int i = 0; i < 27; ++i) {
+        engine.play(dreamy, KeyKind::key, 0, false, 0);
+        const int voice = i % 16;
+        EXPECT_EQ(engine.voice(voice).buffer, bank->notes.at(SoundEngine::melody[size_t(i % 26)]))
+            << "step " << i;
+    }
+    EXPECT_EQ(engine.melodyIndex(), 27);
+    EXPECT_EQ(engine.voice(10).buffer, bank->notes.at(4)); // step 26 is the first again
+
+    engine.play(dreamy, KeyKind::space, 0, false, 0);
+    EXPECT_EQ(engine.voice(11).buffer, bank->notes.at(0));
+    engine.play(dreamy, KeyKind::enter, 0, false, 0);
+    EXPECT_EQ(engine.voice(12).buffer, bank->notes.at(12));
+    engine.play(dreamy, KeyKind::deleteKey, 0, false, 0);
+    EXPECT_EQ(engine.voice(13).buffer, bank->lowNotes.at(12));
+    EXPECT_EQ(engine.melodyIndex(), 27);
+}
+
+TEST_F(SoundEngineTest, ModifierOnATonalRecipeDoesNothing)
+{
+    engine.play(dreamy, KeyKind::modifier, 56, false, 0);
+    EXPECT_EQ(device.openAttempts, 0);
+    EXPECT_FALSE(std::isfinite(engine.lastSound()));
+    EXPECT_EQ(engine.bank(dreamy), nullptr);
+    EXPECT_EQ(engine.nextVoice(), 0);
+    EXPECT_LT(engine.idleCheckDelay(), 0);
+}
+
+TEST_F(SoundEngineTest, SeventeenthSoundInterruptsVoiceZero)
+{
+    random.fractions = std::deque<double>(17, 0.0);
+    for (int i = 0; i < 17; ++i)
+        engine.play(classic, KeyKind::key, i, false, 0);
+    EXPECT_EQ(engine.nextVoice(), 1);
+    EXPECT_EQ(engine.voice(0).scheduled, 2);
+    EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::key, (16 * 3) % 8));
+    for (int v = 1; v < 16; ++v)
+        EXPECT_EQ(engine.voice(v).scheduled, 1);
+
+    // What comes out of the device: voice 0 restarted with the 17th sound.
+    const auto out = device.pull(1);
+    float l, r;
+    Mixer::panGains(0, &l, &r);
+    float expected = 0;
+    for (int v = 1; v < 16; ++v)
+        expected += (*engine.voice(v).buffer)[0] * l;
+    expected += (*engine.voice(0).buffer)[0] * l;
+    EXPECT_FLOAT_EQ(out[0], std::clamp(expected * 0.8f, -1.0f, 1.0f));
+}
+
+TEST_F(SoundEngineTest, PanIsClamped)
+{
+    const struct {
+        float given;
+        float applied;
+    } cases[] = {{1.5f, 1.0f}, {-2.0f, -1.0f}, {0.4f, 0.4f}, {-0.6f, -0.6f}};
+    int v = 0;
+    for (const auto &c : cases) {
+        engine.play(classic, KeyKind::key, 0, false, c.given);
+        EXPECT_EQ(engine.voice(v++).pan, c.applied) << c.given;
+    }
+}
+
+TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
+{
+    engine.ensureBank(classic);
+    EXPECT_EQ(device.openAttempts, 0); // building a bank opens nothing
+    EXPECT_FALSE(engine.isRunning());
+
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(device.opens, 1);
+    EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
+    for (int v = 0; v < 16; ++v)
+        EXPECT_TRUE(engine.voice(v).playing);
+
+    // Sounds while running do not re-arm the check.
+    clock.advance(5);
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
+    EXPECT_EQ(device.opens, 1);
+
+    // The check fires 20 s after the start, 15 s after the last sound: it
+    // waits for the remaining 5 s.
+    clock.advance(15);
+    engine.runIdleCheck();
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 5.0);
+
+    clock.advance(4);
+    engine.runIdleCheck(); // 19 s after the last sound
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_NEAR(engine.idleCheckDelay(), 1.0, 1e-9);
+
+    clock.advance(1);
+    engine.runIdleCheck(); // 20 s: the output is released
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_LT(engine.idleCheckDelay(), 0);
+    EXPECT_TRUE(device.pull(256).empty()); // nothing pulls while paused
+    for (int v = 0; v < 16; ++v)
+        EXPECT_FALSE(engine.voice(v).playing);
+    EXPECT_NE(engine.bank(classic), nullptr); // banks stay
+
+    // The next press starts it again and every voice plays.
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(device.opens, 2);
+    for (int v = 0; v < 16; ++v)
+        EXPECT_TRUE(engine.voice(v).playing);
+    EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
+}
+
+TEST_F(SoundEngineTest, FailedStartIsLoggedAndRetriedByTheNextSound)
+{
+    device.failOpen = true;
+    device.failError = "Connection refused";
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(log.lines, QStringList{"Dorvali audio failed to start: Connection refused"});
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0); // armed as usual
+    EXPECT_EQ(engine.nextVoice(), 1);                // the sound is lost, nothing breaks
+
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(device.openAttempts, 2);
+    EXPECT_EQ(log.lines.size(), 2);
+
+    device.failOpen = false;
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(log.lines.size(), 2);
+    // Only the sound made while running reaches the output.
+    EXPECT_NE(device.pull(4)[0], 0.0f);
+}
+
+TEST_F(SoundEngineTest, LostDeviceIsReopenedByTheNextSound)
+{
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    device.loseDevice();
+    EXPECT_FALSE(engine.isRunning());
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(device.closes, 1);
+    EXPECT_EQ(device.opens, 2);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(SoundEngineTest, VolumeIsKeptAsGivenAndClampedForTheMixer)
+{
+    EXPECT_FLOAT_EQ(engine.volume(), 0.8f);
+    EXPECT_FLOAT_EQ(engine.mixer().gain(), 0.8f);
+    engine.setVolume(1.7);
+    EXPECT_FLOAT_EQ(engine.volume(), 1.7f);
+    EXPECT_FLOAT_EQ(engine.mixer().gain(), 1.0f);
+    engine.setVolume(std::nan(""));
+    EXPECT_FLOAT_EQ(engine.mixer().gain(), 0.0f);
+    engine.setVolume(0.25);
+    EXPECT_FLOAT_EQ(engine.mixer().gain(), 0.25f);
+}
+
+TEST_F(SoundEngineTest, DroppedBankKeepsPlayingSoundsAlive)
+{
+    const Recipe mine = CustomSound{}.recipe();
+    engine.play(mine, KeyKind::key, 0, true, 0);
+    std::weak_ptr<const std::vector<float>> playing = engine.voice(0).buffer;
+    std::weak_ptr<const std::vector<float>> other = engine.bank(mine)->variations.at(KeyKind::space)[0];
+
+    engine.removeBank(mine);
+    EXPECT_EQ(engine.bank(mine), nullptr);
+    EXPECT_TRUE(other.expired());
+    EXPECT_FALSE(playing.expired());
+    const auto out = device.pull(64);
+    EXPECT_NE(out[2], 0.0f); // still sounding
+
+    // Playing the recipe again builds its bank anew.
+    engine.play(mine, KeyKind::key, 0, false, 0);
+    EXPECT_NE(engine.bank(mine), nullptr);
+}
+
+} // namespace
