@@ -6,7 +6,10 @@
 #include "platform/Random.h"
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <optional>
 #include <set>
+#include <thread>
 
 namespace dorvali {
 
@@ -38,23 +41,61 @@ SoundEngine::~SoundEngine()
 
 SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
 {
-    Bank bank;
+    struct Job {
+        KeyKind kind;
+        uint64_t seed;
+        std::optional<int> note;
+        SoundBuffer result;
+    };
+    std::vector<Job> jobs;
+    std::vector<int> steps;
     if (recipe.isTonal()) {
-        std::set<int> steps(melody.begin(), melody.end());
-        steps.insert(0);
-        steps.insert(12);
+        std::set<int> distinct(melody.begin(), melody.end());
+        distinct.insert(0);
+        distinct.insert(12);
+        steps.assign(distinct.begin(), distinct.end());
         for (int k : steps) {
-            bank.notes[k] = makeBuffer(render(recipe, KeyKind::key, uint64_t(k), k));
-            bank.lowNotes[k] = makeBuffer(render(recipe, KeyKind::deleteKey, uint64_t(k), k));
+            jobs.push_back({KeyKind::key, uint64_t(k), k, {}});
+            jobs.push_back({KeyKind::deleteKey, uint64_t(k), k, {}});
         }
-        return bank;
+    } else {
+        for (KeyKind kind : allKeyKinds) {
+            for (uint64_t seed = 1; seed <= 50; seed += 7)
+                jobs.push_back({kind, seed, std::nullopt, {}});
+        }
     }
-    for (KeyKind kind : allKeyKinds) {
-        std::vector<SoundBuffer> list;
-        list.reserve(8);
-        for (uint64_t seed = 1; seed <= 50; seed += 7)
-            list.push_back(makeBuffer(render(recipe, kind, seed)));
-        bank.variations[kind] = std::move(list);
+
+    // The sounds are independent and rendering is pure: share them out over
+    // a few short-lived threads and wait, so a bank is ready within a few ms.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        std::vector<float> scratch;
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].result = makeBuffer(render(recipe, jobs[i].kind, jobs[i].seed, jobs[i].note, scratch));
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, jobs.size());
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(helpers);
+        for (size_t t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+    }
+
+    Bank bank;
+    size_t i = 0;
+    if (recipe.isTonal()) {
+        for (int k : steps) {
+            bank.notes[k] = std::move(jobs[i++].result);
+            bank.lowNotes[k] = std::move(jobs[i++].result);
+        }
+    } else {
+        for (KeyKind kind : allKeyKinds) {
+            std::vector<SoundBuffer> &list = bank.variations[kind];
+            for (int v = 0; v < 8; ++v)
+                list.push_back(std::move(jobs[i++].result));
+        }
     }
     return bank;
 }

@@ -228,9 +228,13 @@ void addNote(std::vector<float> &buf, const Recipe &r, KeyKind kind, std::option
 
 } // namespace
 
-std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note)
+std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note,
+                          std::vector<float> &scratch)
 {
-    std::vector<float> buf(size_t(cap), 0.0f);
+    // The parts add into a zeroed working buffer of the longest length; the
+    // result is a copy of just the kept samples.
+    scratch.assign(size_t(cap), 0.0f);
+    std::vector<float> &buf = scratch;
     SplitMix64 rng(seed);
     int len = 0;
 
@@ -247,14 +251,21 @@ std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std
     case Recipe::Special::Kind::tonal: addNote(buf, recipe, kind, note, len); break;
     }
 
-    buf.resize(size_t(std::max(1, std::min(len, cap))));
+    const size_t kept = size_t(std::max(1, std::min(len, cap)));
+    std::vector<float> out(buf.begin(), buf.begin() + ptrdiff_t(kept));
 
     const float gain = kind == KeyKind::enter ? 1.15f : kind == KeyKind::modifier ? 0.6f : 1.0f;
-    for (float &s : buf) {
+    for (float &s : out) {
         const float v = s * gain;
         s = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
     }
-    return buf;
+    return out;
+}
+
+std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note)
+{
+    std::vector<float> scratch;
+    return render(recipe, kind, seed, note, scratch);
 }
 
 } // namespace dorvali

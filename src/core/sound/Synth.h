@@ -18,6 +18,10 @@ inline constexpr int maxSamples = 57600;
 // variation comes from `seed`. `note` is the semitone step of a tonal recipe.
 std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed,
                           std::optional<int> note = std::nullopt);
+// The same, using `scratch` as the working buffer (for rendering many sounds
+// without a large allocation each).
+std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note,
+                          std::vector<float> &scratch);
 
 // The SplitMix64 generator the synthesiser draws from.
 class SplitMix64 {
