@@ -18,6 +18,7 @@
 #include "core/sound/CustomSound.h"
 #include "core/sound/Keyboard.h"
 #include "core/sound/NoiseBinding.h"
+#include "platform/FrontAppSource.h"
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -303,7 +304,8 @@ public:
     void handleSystemEvent(SystemEvents::Event event);
     void handleMouseMove();
     void updateCursorLook(const QPointF &p);
-    void frontAppChanged(const std::optional<FrontApp> &app);
+    // The workspace's new frontmost application (none: unknown or none).
+    void frontAppChanged(const std::optional<dorvali::FrontApp> &app);
     void collectSeasonalOutfit();
 
     // Heartbeat, focus timer and quiet rules.

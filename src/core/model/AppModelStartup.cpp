@@ -1,0 +1,121 @@
+#include "core/model/AppModel.h"
+#include "core/sound/Noise.h"
+#include "core/sound/SoundEngine.h"
+#include "platform/AppearanceSource.h"
+#include "platform/Clock.h"
+#include "platform/FrontAppSource.h"
+#include "platform/PointerSource.h"
+#include <QPointer>
+#include <QTimer>
+
+namespace dorvali {
+
+void AppModel::startUp()
+{
+    // Collaborators. The key monitor and the system events exist only when
+    // their sources were given (tests may leave them out).
+    if (services_.keys && services_.permission)
+        monitor_ = std::make_unique<KeyMonitor>(*services_.keys, *services_.permission,
+                                                *services_.log);
+    if (services_.power && services_.sleep)
+        system_ = std::make_unique<SystemEvents>(*services_.power, *services_.sleep);
+    setHasPermission(monitor_ ? monitor_->hasPermission() : false);
+
+    registerDefaults();
+    load();
+    collectSeasonalOutfit();
+
+    // Render the banks in use now, so the first key press finds them ready.
+    if (sound_) {
+        sound_->ensureBank(keyboard(keyboardID_).recipe);
+        sound_->ensureBank(Noise::named(noiseID_).recipe);
+    }
+    applyQuiet();
+
+    // Every closure handed out holds the model weakly: a source that
+    // outlives the model calls into nothing.
+    const QPointer<AppModel> self(this);
+    if (monitor_) {
+        monitor_->onKey = [self](const KeyStroke &s) {
+            if (self)
+                self->handleKey(s);
+        };
+        monitor_->onModifier = [self](const KeyStroke &s) {
+            if (self)
+                self->handleModifier(s);
+        };
+        monitor_->onCapsLock = [self](bool on) {
+            if (self)
+                self->handleCapsLock(on);
+        };
+    }
+    updateMonitor();
+
+    if (system_) {
+        system_->onEvent = [self](SystemEvents::Event e) {
+            if (self)
+                self->handleSystemEvent(e);
+        };
+        system_->start();
+    }
+
+    if (services_.pointer) {
+        services_.pointer->onMoved = [self] {
+            if (self)
+                self->handleMouseMove();
+        };
+        pointerWatched_ = services_.pointer->start();
+    }
+
+    if (services_.frontApps) {
+        services_.frontApps->onActivated = [self](const std::optional<dorvali::FrontApp> &app) {
+            if (self)
+                self->frontAppChanged(app);
+        };
+        services_.frontApps->startWatching();
+        // Read once; the quiet rules above ran without it, so a mute rule for
+        // this application takes effect at the first heartbeat.
+        const std::optional<dorvali::FrontApp> app = services_.frontApps->frontmost();
+        if (app && !app->bundleId.isEmpty())
+            setFrontApp(FrontApp{app->bundleId, app->name.isEmpty() ? app->bundleId : app->name});
+    }
+
+    if (services_.appearance) {
+        services_.appearance->onChange = [self] {
+            if (self)
+                self->refreshSystemDark();
+        };
+        services_.appearance->startWatching();
+    }
+
+    // Hiding the buddy while the pointer is near it ends the pointer's
+    // nearness at once (the buddy is gone, so nothing can be near it).
+    connect(this, &AppModel::changed, this, [this](Field field) {
+        if (field == Field::showZub && !showZub_ && (cursorNear_ || cursorLook_)) {
+            cursorNear_ = false;
+            cursorLook_.reset();
+            moods_.cursorNear = false;
+            refreshMood();
+        }
+    });
+
+    heartbeat_ = new QTimer(this);
+    heartbeat_->setInterval(1000);
+    heartbeat_->setTimerType(Qt::CoarseTimer); // a few hundred ms of slack are fine
+    connect(heartbeat_, &QTimer::timeout, this, &AppModel::heartbeatTick);
+    heartbeat_->start();
+
+    QTimer::singleShot(2000, this, [this] { checkAchievements(false, true); });
+}
+
+void AppModel::updateMonitor()
+{
+    if (!monitor_)
+        return;
+    if (enabled_ && hasPermission_)
+        monitor_->start();
+    else
+        monitor_->stop();
+}
+
+} // namespace dorvali

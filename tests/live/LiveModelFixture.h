@@ -1,0 +1,133 @@
+#pragma once
+#include "core/AppServices.h"
+#include "core/model/AppModel.h"
+#include "core/sound/Keyboard.h"
+#include "core/sound/Noise.h"
+#include "core/sound/SoundEngine.h"
+#include "platform/fake/FakeAppearanceSource.h"
+#include "platform/fake/FakeAudioDevice.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontAppSource.h"
+#include "platform/fake/FakeInputPermission.h"
+#include "platform/fake/FakeKeyEventSource.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/FakePointerSource.h"
+#include "platform/fake/FakePowerSource.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeSleepSource.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace dorvali::test {
+
+// A model on fakes: a clock the test moves, an in-memory store, a pulled
+// audio device and fake sources for keys, power, sleep, pointer, the
+// frontmost application and the appearance.
+class LiveModelTest : public ::testing::Test {
+protected:
+    FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(14, 0), QTimeZone("UTC"))};
+    FakeLogSink log;
+    FakeRandom random;
+    MemoryPreferencesStore store;
+    FakeAudioDevice audio;
+    FakeKeyEventSource keys;
+    FakeInputPermission permission;
+    FakePowerSource power;
+    FakeSleepSource sleep;
+    FakePointerSource pointer;
+    FakeFrontAppSource front;
+    FakeAppearanceSource appearance;
+    std::unique_ptr<AppModel> model;
+
+    AppServices services()
+    {
+        AppServices s;
+        s.clock = &clock;
+        s.log = &log;
+        s.random = &random;
+        s.preferences = &store;
+        s.audio = &audio;
+        s.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        s.isDarkMode = [this] { return appearance.isDarkMode(); };
+        s.isMicrophoneInUse = [this] { return micInUse; };
+        s.keys = &keys;
+        s.permission = &permission;
+        s.power = &power;
+        s.sleep = &sleep;
+        s.pointer = &pointer;
+        s.frontApps = &front;
+        s.appearance = &appearance;
+        return s;
+    }
+
+    void start()
+    {
+        model = std::make_unique<AppModel>(services());
+        bubbles.clear();
+        QObject::connect(model.get(), &AppModel::changed, [this](AppModel::Field f) {
+            if (f == AppModel::Field::bubble && model->bubble())
+                bubbles.append(model->bubble()->text);
+        });
+    }
+    // Every bubble text shown since start(), in order.
+    QStringList bubbles;
+
+    // Buffers handed to the voices so far.
+    int soundsPlayed() const
+    {
+        int n = 0;
+        for (int i = 0; i < model->sound()->voiceCount(); ++i)
+            n += model->sound()->voice(i).scheduled;
+        return n;
+    }
+    // The buffer the last sound used, and whether it came from a recipe's bank.
+    SoundBuffer lastBuffer() const
+    {
+        const SoundEngine &e = *model->sound();
+        const int last = (e.nextVoice() + e.voiceCount() - 1) % e.voiceCount();
+        return e.voice(last).buffer;
+    }
+    bool lastSoundFrom(const Recipe &recipe, KeyKind kind) const
+    {
+        const SoundEngine::Bank *bank = model->sound()->bank(recipe);
+        if (!bank || !bank->variations.count(kind))
+            return false;
+        for (const SoundBuffer &b : bank->variations.at(kind)) {
+            if (b == lastBuffer())
+                return true;
+        }
+        return false;
+    }
+
+    static KeyStroke stroke(KeyKind kind = KeyKind::key, int code = 0, float pan = -0.3f)
+    {
+        return KeyStroke{kind, pan, false, code};
+    }
+    // n key presses `gap` seconds apart.
+    void type(int n, double gap = 0.2, KeyKind kind = KeyKind::key)
+    {
+        for (int i = 0; i < n; ++i) {
+            model->handleKey(stroke(kind));
+            clock.advance(gap);
+        }
+    }
+    int bubbleId() const { return model->bubble() ? model->bubble()->id : 0; }
+    QString bubbleText() const { return model->bubble() ? model->bubble()->text : QString(); }
+
+    static void spinUntil(const std::function<bool()> &done, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    bool micInUse = false;
+};
+
+} // namespace dorvali::test
