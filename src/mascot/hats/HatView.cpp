@@ -1,25 +1,55 @@
 #include "mascot/hats/HatView.h"
 
+#include "mascot/hats/HatDrawings.h"
+#include "mascot/hats/HatPainter.h"
+
 #include <QPainter>
 
 namespace dorvali {
 
-HatView::HatView(Hat hat, double size) : hat_(hat), size_(size) {}
+HatView::HatView(Hat hat, double size)
+    : hat_(hat), size_(size), drawing_(size > 0 ? hatDrawing(hat, size) : HatDrawing{})
+{
+}
 
 QSizeF HatView::boxSize() const
 {
-    return QSizeF();
-}
-
-void HatView::paint(QPainter &p, const QRectF &box) const
-{
-    Q_UNUSED(p);
-    Q_UNUSED(box);
+    return drawing_.box;
 }
 
 bool HatView::isGlasses(Hat hat)
 {
     return hat == Hat::sunglasses || hat == Hat::nerdGlasses || hat == Hat::heartGlasses;
+}
+
+QPointF HatView::referencePoint(const QRectF &box) const
+{
+    return drawing_.centredReference ? box.center() : QPointF(box.center().x(), box.top());
+}
+
+QTransform HatView::placement(const QRectF &box) const
+{
+    // The hat turns about its pivot, then moves by its offset.
+    const QPointF origin = referencePoint(box) + drawing_.offset;
+    QTransform t;
+    t.translate(origin.x(), origin.y());
+    if (drawing_.turn != 0) {
+        t.translate(drawing_.pivot.x(), drawing_.pivot.y());
+        t.rotate(drawing_.turn);
+        t.translate(-drawing_.pivot.x(), -drawing_.pivot.y());
+    }
+    return t;
+}
+
+void HatView::paint(QPainter &p, const QRectF &box) const
+{
+    if (drawing_.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(placement(box), true);
+    drawHatPieces(p, drawing_);
+    p.restore();
 }
 
 } // namespace dorvali
