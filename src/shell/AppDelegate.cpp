@@ -1,0 +1,196 @@
+#include "shell/AppDelegate.h"
+
+#include "core/model/AppModel.h"
+#include "platform/HotkeyRegistry.h"
+#include "platform/PreferencesStore.h"
+#include "platform/ShutdownSignals.h"
+#include "platform/SingleInstance.h"
+#include "platform/Updater.h"
+#include "shell/BrandTheme.h"
+#include "shell/GlobalShortcuts.h"
+#include "shell/SettingsWindow.h"
+#include "shell/TrayController.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace dorvali {
+
+BuddyWindowOptions buddyWindowOptions(const AppModel &model)
+{
+    BuddyWindowOptions o;
+    o.sharingType = model.hideInScreenShare() ? 0 : 1;
+    o.collectionBehavior = 0x1 | 0x10;
+    if (!model.hideOverFullScreen())
+        o.collectionBehavior |= 0x100;
+    return o;
+}
+
+AppDelegate::AppDelegate(const AppServices &services, ShellServices shell, QObject *parent)
+    : QObject(parent), model_(std::make_unique<AppModel>(services)), shell_(std::move(shell))
+{
+    if (qApp) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    }
+    if (shell_.shutdown) {
+        QPointer<AppDelegate> self(this);
+        shell_.shutdown->onShutdown = [self](int) {
+            if (self)
+                self->quit();
+        };
+    }
+    if (shell_.instance) {
+        QPointer<AppDelegate> self(this);
+        shell_.instance->onMessage = [self](const QByteArray &) {
+            if (self)
+                self->openPopover();
+        };
+    }
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (shell_.shutdown)
+        shell_.shutdown->onShutdown = nullptr;
+    if (shell_.instance)
+        shell_.instance->onMessage = nullptr;
+    delete settings_.data();
+    delete tray_;
+}
+
+BuddyWindow &AppDelegate::zub()
+{
+    if (!zub_) {
+        if (shell_.makeBuddyWindow)
+            zub_ = shell_.makeBuddyWindow(*model_);
+        if (!zub_)
+            zub_ = std::make_unique<NoBuddyWindow>();
+    }
+    return *zub_;
+}
+
+void AppDelegate::forceLightAppearance()
+{
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QPalette pal = QApplication::style()->standardPalette();
+    pal.setColor(QPalette::Window, QColor(246, 246, 246));
+    pal.setColor(QPalette::WindowText, QColor(29, 29, 31));
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(245, 245, 247));
+    pal.setColor(QPalette::Text, QColor(29, 29, 31));
+    pal.setColor(QPalette::Button, QColor(252, 252, 252));
+    pal.setColor(QPalette::ButtonText, QColor(29, 29, 31));
+    pal.setColor(QPalette::Highlight, brand::violet());
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 255));
+    pal.setColor(QPalette::ToolTipText, QColor(29, 29, 31));
+    pal.setColor(QPalette::Link, brand::violet());
+    pal.setColor(QPalette::PlaceholderText, QColor(60, 60, 67, 110));
+    QApplication::setPalette(pal);
+}
+
+void AppDelegate::showOrHideZub(bool show)
+{
+    BuddyWindow &window = zub();
+    if (show) {
+        window.showPanel();
+    } else {
+        if (window.hasPanel())
+            window.orderOut();
+        model_->setZubFrame(std::nullopt);
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // 1. There is no Applications folder to move into on Linux: no offer.
+    // 2. The light appearance for the whole application.
+    forceLightAppearance();
+    // 3. The updater starts its background checks.
+    if (shell_.updater)
+        shell_.updater->startBackgroundChecks();
+    // 4. The model's window hooks; each does nothing once the delegate is gone.
+    QPointer<AppDelegate> self(this);
+    model_->setOnShowZubChanged([self](bool show) {
+        if (self)
+            self->showOrHideZub(show);
+    });
+    model_->setOnZubScaleChanged([self](double scale) {
+        if (self)
+            self->zub().applyScale(scale, true, true);
+    });
+    model_->setOnZubWindowOptionsChanged([self] {
+        if (!self)
+            return;
+        BuddyWindow &window = self->zub();
+        if (!window.hasPanel())
+            return; // the window applies the options when it is built
+        const BuddyWindowOptions o = buddyWindowOptions(*self->model_);
+        window.setPanelOptions(o.sharingType, o.collectionBehavior);
+    });
+    // 5. The buddy window as the model says.
+    showOrHideZub(model_->showZub());
+    // 6. Global shortcuts.
+    if (shell_.hotkeys)
+        registerGlobalShortcuts(*shell_.hotkeys, *model_);
+    // The tray icon and its popover.
+    if (shell_.tray && !tray_) {
+        tray_ = new TrayController(*model_);
+        tray_->openSettings = [self] {
+            if (self)
+                self->openSettings();
+        };
+        tray_->quit = [self] {
+            if (self)
+                self->quit();
+        };
+        tray_->show();
+    }
+    // 7. Onboarding unless permission is granted and it was finished before.
+    if (model_->hasPermission() && model_->defaults().boolValue(QStringLiteral("onboarded")))
+        return;
+    if (shell_.showOnboarding)
+        shell_.showOnboarding(*model_);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (terminated_)
+        return;
+    terminated_ = true;
+    ++saves_;
+    model_->saveStats();
+    model_->defaults().flush();
+}
+
+void AppDelegate::openPopover()
+{
+    if (tray_)
+        tray_->openPopover();
+}
+
+void AppDelegate::openSettings()
+{
+    if (!settings_) {
+        settings_ = new SettingsWindow(*model_, shell_.updater);
+        if (shell_.fillSettings)
+            shell_.fillSettings(*settings_, *model_);
+    }
+    settings_->open();
+}
+
+void AppDelegate::quit()
+{
+    if (shell_.terminate) {
+        shell_.terminate();
+        return;
+    }
+    applicationWillTerminate();
+    QCoreApplication::quit();
+}
+
+} // namespace dorvali

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/Hat.h"
+#include "core/Mood.h"
+#include "core/ZubPalette.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <functional>
+
+namespace dorvali {
+
+class AppModel;
+
+// The tray icon's fixed artwork ("MenuBarIcon"): a small keycap with a dark
+// outline and a light face, legible on light and dark panels. side is the
+// icon's size in device-independent pixels.
+QImage menuBarIconAsset(int side, qreal devicePixelRatio = 1.0);
+
+// Images of the buddy for the tray, cached by what they show: mood, hat and
+// the palette's topB colour only. The cache is emptied whole when a store
+// would find more than 40 entries.
+class MenuBarImageCache {
+public:
+    using Renderer = std::function<QImage(Mood, Hat, const ZubPalette &, qreal scale)>;
+    explicit MenuBarImageCache(Renderer renderer = {});
+
+    // "happy|none|16182236" for the happy buddy without a hat in cream.
+    static QString key(Mood mood, Hat hat, const ZubPalette &palette);
+    // The cached image, rendered once per key (at the screen's scale, or 2
+    // without a screen).
+    QImage image(Mood mood, Hat hat, const ZubPalette &palette);
+    int size() const { return int(cache_.size()); }
+    int renders() const { return renders_; }
+    // The scale images are rendered at: the primary screen's, else 2.
+    static qreal renderScale();
+
+private:
+    Renderer renderer_;
+    QHash<QString, QImage> cache_;
+    int renders_ = 0;
+};
+
+// What the tray shows for the model now: the buddy (when menuBarZub is on)
+// or the fixed icon, at full opacity while sounds are on and dimmed (0.5 for
+// the buddy, 0.45 for the icon) while they are off.
+struct MenuBarLabel {
+    QImage image;
+    double opacity = 1;
+    bool buddy = false;
+};
+MenuBarLabel menuBarLabel(const AppModel &model, MenuBarImageCache &cache);
+// The label as an icon with its opacity applied.
+QIcon menuBarLabelIcon(const MenuBarLabel &label);
+
+// Draws a simple keycap buddy in its palette (used where the animated
+// buddy is not drawn).
+void paintBuddyKeycap(class QPainter &p, const QRectF &box, const ZubPalette &palette);
+
+} // namespace dorvali

@@ -1,0 +1,642 @@
+#include "shell/MenuView.h"
+
+#include "core/Levels.h"
+#include "core/model/AppModel.h"
+#include "core/sound/Keyboard.h"
+#include "core/sound/Noise.h"
+#include "core/sound/NoiseBinding.h"
+#include "mascot/KeycapShape.h"
+#include "platform/Clock.h"
+#include "shell/BrandButton.h"
+#include "shell/BrandTheme.h"
+#include "shell/GoalRing.h"
+#include "shell/IconBadge.h"
+#include "shell/KeyTile.h"
+#include "shell/LevelBar.h"
+#include "shell/MenuBarIcon.h"
+#include "shell/NoiseBlob.h"
+#include "shell/ShellActions.h"
+#include "shell/SymbolPainter.h"
+#include "shell/TextStyle.h"
+#include "shell/ToggleSwitch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace dorvali {
+
+namespace {
+
+constexpr int kSliderSteps = 1000;
+
+// A widget that paints a rounded background (and optional border) behind its layout.
+class RoundedPanel : public QWidget {
+public:
+    RoundedPanel(const QColor &fill, const QColor &border, qreal radius, QWidget *parent = nullptr)
+        : QWidget(parent), fill_(fill), border_(border), radius_(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = brand::roundedRect(QRectF(rect()), radius_);
+        p.fillPath(shape, fill_);
+        if (border_.alpha() > 0)
+            brand::strokeInside(p, shape, border_, 0.5);
+    }
+
+private:
+    QColor fill_, border_;
+    qreal radius_;
+};
+
+// Stands in the header until a live buddy view is placed there: the
+// buddy's keycap in its palette colours.
+class ZubPlaceholder : public QWidget {
+public:
+    ZubPlaceholder(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        paintBuddyKeycap(p, QRectF(7, 6, 34, 38), model_.palette());
+    }
+
+private:
+    AppModel &model_;
+};
+
+QToolButton *symbolButton(const QString &symbol, const QString &tooltip, const QString &accessible,
+                          QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(accessible);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(26, 24);
+    auto *icon = new SymbolIcon(symbol, 15, brand::secondaryLabel(), b);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->setGeometry(QRect(QPoint(0, 0), b->size()));
+    return b;
+}
+
+QSlider *unitSlider(QWidget *parent)
+{
+    auto *s = new QSlider(Qt::Horizontal, parent);
+    s->setRange(0, kSliderSteps);
+    s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return s;
+}
+
+QHBoxLayout *row(QWidget *w, int spacing)
+{
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QVBoxLayout *column(QWidget *w, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+} // namespace
+
+// ---- noise tile ----
+
+NoiseTile::NoiseTile(const QString &id, const QString &name, const QColor &color, QWidget *parent)
+    : QAbstractButton(parent), id_(id), color_(color)
+{
+    setCheckable(true);
+    setToolTip(name);
+    setAccessibleName(name);
+    setFixedSize(30, 30);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void NoiseTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    NoiseBlob::paint(p, QRectF(3, 3, 24, 24), color_);
+    if (isChecked()) {
+        p.setPen(QPen(brand::accent(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1, 1, 28, 28));
+    }
+}
+
+// ---- the view ----
+
+MenuView::MenuView(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
+{
+    setObjectName(QStringLiteral("MenuView"));
+    setFixedWidth(360);
+    build();
+    refresh();
+    connect(&model_, &AppModel::changed, this,
+            [this](AppModel::Field f) { onModelChanged(int(f)); });
+}
+
+void MenuView::build()
+{
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(14);
+    col->setSizeConstraint(QLayout::SetFixedSize);
+    col->addWidget(buildHeader());
+    col->addWidget(banner_ = buildBanner());
+    col->addWidget(quiet_ = buildQuietReason());
+    col->addWidget(volumeRow_ = buildVolumeRow());
+    col->addWidget(buildKeyboardSection());
+    col->addWidget(buildNoiseSection());
+    col->addWidget(buildBuddyRow());
+    col->addWidget(buildFocusRow());
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(60,60,67,0.18); border: none;"));
+    col->addWidget(divider);
+    col->addWidget(buildFooter());
+
+    auto *settingsAction = new QAction(this);
+    settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsAction->setShortcutContext(Qt::WindowShortcut);
+    connect(settingsAction, &QAction::triggered, this, &MenuView::openSettingsWindow);
+    addAction(settingsAction);
+    auto *quitAction = new QAction(this);
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitAction->setShortcutContext(Qt::WindowShortcut);
+    connect(quitAction, &QAction::triggered, this, [this] {
+        if (quit)
+            quit();
+    });
+    addAction(quitAction);
+}
+
+QWidget *MenuView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *l = row(header, 12);
+
+    zubSlot_ = new QWidget(header);
+    zubSlot_->setFixedSize(48, 46);
+    zubSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *slotLayout = row(zubSlot_, 0);
+    zubView_ = new ZubPlaceholder(model_, zubSlot_);
+    slotLayout->addWidget(zubView_);
+    l->addWidget(zubSlot_, 0, Qt::AlignVCenter);
+
+    auto *titleBlock = new QWidget(header);
+    auto *tb = column(titleBlock, 3);
+
+    auto *titleLine = new QWidget(titleBlock);
+    auto *tl = row(titleLine, 6);
+    tl->addWidget(plainLabel(QStringLiteral("Dorvali"), styleFont(TextStyle::Headline),
+                             brand::primaryLabel(), titleLine));
+    levelPill_ = new LevelPill(titleLine);
+    tl->addWidget(levelPill_, 0, Qt::AlignVCenter);
+    streak_ = new QWidget(titleLine);
+    auto *sl = row(streak_, 2);
+    streakText_ = plainLabel(QString(), styleFont(TextStyle::Caption2, QFont::DemiBold),
+                             brand::systemOrange(), streak_);
+    sl->addWidget(streakText_);
+    sl->addWidget(new SymbolIcon(QStringLiteral("flame.fill"), 10, brand::systemOrange(), streak_));
+    tl->addWidget(streak_, 0, Qt::AlignVCenter);
+    tl->addStretch(1);
+    tb->addWidget(titleLine);
+
+    goalLine_ = new QWidget(titleBlock);
+    auto *gl = row(goalLine_, 5);
+    ring_ = new GoalRing(goalLine_);
+    ring_->setFixedSize(11, 11);
+    gl->addWidget(ring_, 0, Qt::AlignVCenter);
+    QFont mono = styleFont(TextStyle::Caption);
+    goalText_ = plainLabel(QString(), mono, brand::secondaryLabel(), goalLine_);
+    gl->addWidget(goalText_);
+    gl->addStretch(1);
+    tb->addWidget(goalLine_);
+
+    levelBar_ = new LevelBar(titleBlock);
+    tb->addWidget(levelBar_);
+    l->addWidget(titleBlock, 0, Qt::AlignVCenter);
+
+    l->addStretch(1);
+    soundsSwitch_ = new ToggleSwitch(QStringLiteral("Sounds"), header);
+    connect(soundsSwitch_, &QAbstractButton::clicked, this,
+            [this](bool on) { model_.setEnabled(on); });
+    l->addWidget(soundsSwitch_, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *MenuView::buildBanner()
+{
+    QColor fill = brand::systemOrange();
+    fill.setAlphaF(0.1);
+    QColor border = brand::systemOrange();
+    border.setAlphaF(0.25);
+    auto *banner = new RoundedPanel(fill, border, 12, this);
+    auto *l = row(banner, 10);
+    l->setContentsMargins(12, 12, 12, 12);
+    l->addWidget(new IconBadge(QStringLiteral("keyboard.badge.ellipsis"), brand::systemOrange(),
+                               banner),
+                 0, Qt::AlignTop);
+    auto *text = new QWidget(banner);
+    auto *c = column(text, 6);
+    c->addWidget(plainLabel(QStringLiteral("Allow Input Monitoring"),
+                            styleFont(TextStyle::Subheadline, QFont::DemiBold),
+                            brand::primaryLabel(), text));
+    auto *detail = plainLabel(
+        QStringLiteral("Dorvali only learns that a key went down, never what you type."),
+        styleFont(TextStyle::Caption), brand::secondaryLabel(), text);
+    detail->setWordWrap(true);
+    c->addWidget(detail);
+    auto *open = new BrandButton(QStringLiteral("Open System Settings\u2026"), true, text);
+    open->setObjectName(QStringLiteral("openPermissionSettings"));
+    connect(open, &QAbstractButton::clicked, this, [this] { requestInputPermission(model_); });
+    c->addWidget(open, 0, Qt::AlignLeft);
+    l->addWidget(text, 1);
+    return banner;
+}
+
+QWidget *MenuView::buildQuietReason()
+{
+    QColor fill = brand::violet();
+    fill.setAlphaF(0.1);
+    auto *panel = new RoundedPanel(fill, Qt::transparent, 9, this);
+    auto *l = row(panel, 5);
+    l->setContentsMargins(10, 6, 10, 6);
+    l->addWidget(new SymbolIcon(QStringLiteral("moon.fill"), 10, brand::violet(), panel));
+    // Names of other programs appear here: shown as plain text only.
+    quietText_ = plainLabel(QString(), styleFont(TextStyle::Caption, QFont::DemiBold),
+                            brand::violet(), panel);
+    l->addWidget(quietText_, 1);
+    return panel;
+}
+
+QWidget *MenuView::buildVolumeRow()
+{
+    auto *w = new QWidget(this);
+    auto *l = row(w, 8);
+    auto *low = new SymbolIcon(QStringLiteral("speaker.fill"), 11, brand::secondaryLabel(), w);
+    auto *high =
+        new SymbolIcon(QStringLiteral("speaker.wave.3.fill"), 11, brand::secondaryLabel(), w);
+    volume_ = unitSlider(w);
+    volume_->setAccessibleName(QStringLiteral("Volume"));
+    connect(volume_, &QSlider::valueChanged, this,
+            [this](int v) { model_.setVolume(double(v) / kSliderSteps); });
+    l->addWidget(low);
+    l->addWidget(volume_, 1);
+    l->addWidget(high);
+    return w;
+}
+
+QWidget *MenuView::sectionHeader(const QString &title, QLabel **caption)
+{
+    auto *w = new QWidget(this);
+    auto *l = row(w, 8);
+    l->addWidget(plainLabel(title, styleFont(TextStyle::Caption, QFont::DemiBold),
+                            brand::secondaryLabel(), w));
+    l->addStretch(1);
+    if (caption) {
+        *caption = plainLabel(QString(), styleFont(TextStyle::Caption), brand::tertiaryLabel(), w);
+        l->addWidget(*caption);
+    }
+    return w;
+}
+
+QWidget *MenuView::buildKeyboardSection()
+{
+    auto *w = new QWidget(this);
+    auto *c = column(w, 7);
+    c->addWidget(sectionHeader(QStringLiteral("Keyboard"), &keyboardCaption_));
+    auto *gridHost = new QWidget(w);
+    auto *grid = new QGridLayout(gridHost);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+    for (int col = 0; col < 6; ++col)
+        grid->setColumnStretch(col, 1);
+    const QList<Keyboard> keyboards = model_.allKeyboards();
+    for (int i = 0; i < keyboards.size(); ++i) {
+        const Keyboard &k = keyboards.at(i);
+        auto *tile = new KeyTile(k.name, brand::fromHex(k.topHex), brand::fromHex(k.sideHex),
+                                 k.id == model_.keyboardID(),
+                                 k.id == QLatin1String("custom")
+                                     ? QStringLiteral("slider.horizontal.3")
+                                     : QString(),
+                                 gridHost);
+        tile->setObjectName(k.id);
+        const QString id = k.id;
+        tile->setAction([this, id] { selectKeyboard(model_, model_.keyboard(id)); });
+        grid->addWidget(tile, i / 6, i % 6);
+        tiles_.append(tile);
+    }
+    c->addWidget(gridHost);
+    return w;
+}
+
+QWidget *MenuView::buildNoiseSection()
+{
+    auto *w = new QWidget(this);
+    auto *c = column(w, 7);
+    c->addWidget(sectionHeader(QStringLiteral("Special noise"), nullptr));
+    auto *tilesRow = new QWidget(w);
+    auto *r = row(tilesRow, 8);
+    for (const Noise &n : Noise::all()) {
+        auto *tile = new NoiseTile(n.id, n.name, brand::fromHex(n.color), tilesRow);
+        const QString id = n.id;
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, id] { selectNoise(model_, Noise::named(id)); });
+        r->addWidget(tile);
+        noiseTiles_.append(tile);
+    }
+    r->addStretch(1);
+    binding_ = new QComboBox(tilesRow);
+    binding_->setAccessibleName(QStringLiteral("Plays on"));
+    binding_->setToolTip(QStringLiteral("Which key plays the special noise"));
+    binding_->setFont(styleFont(TextStyle::Caption));
+    binding_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (NoiseBinding b : allNoiseBindings)
+        binding_->addItem(noiseBindingLabel(b), int(b));
+    connect(binding_, &QComboBox::activated, this, [this](int index) {
+        model_.setNoiseBinding(NoiseBinding(binding_->itemData(index).toInt()));
+    });
+    r->addWidget(binding_);
+    c->addWidget(tilesRow);
+    noiseCaption_ = new QLabel(w);
+    noiseCaption_->setTextFormat(Qt::RichText);
+    noiseCaption_->setFont(styleFont(TextStyle::Caption));
+    noiseCaption_->setWordWrap(true);
+    setTextColor(noiseCaption_, brand::secondaryLabel());
+    c->addWidget(noiseCaption_);
+    return w;
+}
+
+QWidget *MenuView::buildBuddyRow()
+{
+    auto *w = new QWidget(this);
+    auto *l = row(w, 10);
+    auto *label = new QWidget(w);
+    auto *ll = row(label, 5);
+    ll->addWidget(new SymbolIcon(QStringLiteral("face.smiling"), 12, brand::primaryLabel(), label));
+    ll->addWidget(plainLabel(QStringLiteral("Show Zub"), styleFont(TextStyle::Callout),
+                             brand::primaryLabel(), label));
+    l->addWidget(label);
+    showZub_ = new ToggleSwitch(QStringLiteral("Show Zub"), w);
+    connect(showZub_, &QAbstractButton::clicked, this, [this](bool on) { model_.setShowZub(on); });
+    l->addWidget(showZub_);
+    l->addSpacing(8);
+    l->addStretch(1);
+
+    sizeControl_ = new QWidget(w);
+    sizeControl_->setFixedWidth(120);
+    sizeControl_->setToolTip(QStringLiteral("Zub size"));
+    auto *sc = row(sizeControl_, 5);
+    sc->addWidget(new SymbolIcon(QStringLiteral("face.smiling"), 9, brand::secondaryLabel(),
+                                 sizeControl_));
+    size_ = unitSlider(sizeControl_);
+    size_->setAccessibleName(QStringLiteral("Zub size"));
+    connect(size_, &QSlider::valueChanged, this,
+            [this](int v) { model_.setZubScale(0.5 + double(v) / kSliderSteps); });
+    sc->addWidget(size_, 1);
+    sc->addWidget(new SymbolIcon(QStringLiteral("face.smiling"), 14, brand::secondaryLabel(),
+                                 sizeControl_));
+    auto *fade = new QGraphicsOpacityEffect(sizeControl_);
+    sizeControl_->setGraphicsEffect(fade);
+    l->addWidget(sizeControl_);
+    return w;
+}
+
+QWidget *MenuView::buildFocusRow()
+{
+    auto *w = new QWidget(this);
+    auto *l = row(w, 8);
+    l->addWidget(new SymbolIcon(QStringLiteral("timer"), 13, QColor(122, 90, 240), w));
+
+    focusRunning_ = new QWidget(w);
+    auto *rl = row(focusRunning_, 8);
+    QFont callout = styleFont(TextStyle::Callout);
+    focusText_ = plainLabel(QString(), callout, brand::primaryLabel(), focusRunning_);
+    rl->addWidget(focusText_);
+    rl->addStretch(1);
+    stop_ = new QPushButton(focusRunning_);
+    stop_->setFont(styleFont(TextStyle::Caption));
+    stop_->setDefault(true);
+    connect(stop_, &QPushButton::clicked, this, [this] { stopFocus(model_); });
+    rl->addWidget(stop_);
+    l->addWidget(focusRunning_, 1);
+
+    focusIdle_ = new QWidget(w);
+    auto *il = row(focusIdle_, 6);
+    il->addWidget(plainLabel(QStringLiteral("Focus"), styleFont(TextStyle::Callout),
+                             brand::primaryLabel(), focusIdle_));
+    il->addStretch(1);
+    for (int minutes : AppModel::focusLengths) {
+        auto *b = new QPushButton(QStringLiteral("%1m").arg(minutes), focusIdle_);
+        b->setFont(styleFont(TextStyle::Caption));
+        b->setProperty("minutes", minutes);
+        b->setMinimumWidth(38);
+        connect(b, &QPushButton::clicked, this, [this, minutes] { model_.startFocus(minutes); });
+        il->addWidget(b);
+        focusButtons_.append(b);
+    }
+    l->addWidget(focusIdle_, 1);
+    return w;
+}
+
+QWidget *MenuView::buildFooter()
+{
+    auto *w = new QWidget(this);
+    auto *l = row(w, 8);
+    l->addStretch(1);
+    gear_ = symbolButton(QStringLiteral("gearshape"), QStringLiteral("Settings\u2026 (Ctrl+,)"),
+                         QStringLiteral("Settings"), w);
+    connect(gear_, &QToolButton::clicked, this, &MenuView::openSettingsWindow);
+    power_ = symbolButton(QStringLiteral("power"), QStringLiteral("Quit Dorvali (Ctrl+Q)"),
+                          QStringLiteral("Quit Dorvali"), w);
+    connect(power_, &QToolButton::clicked, this, [this] {
+        if (quit)
+            quit();
+    });
+    l->addWidget(gear_);
+    l->addWidget(power_);
+    return w;
+}
+
+void MenuView::setZubView(QWidget *view)
+{
+    if (!view)
+        return;
+    delete zubView_;
+    zubView_ = view;
+    view->setParent(zubSlot_);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zubSlot_->layout()->addWidget(view);
+    view->show();
+}
+
+void MenuView::openSettingsWindow()
+{
+    if (dismiss)
+        dismiss();
+    if (openSettings)
+        openSettings();
+    QTimer::singleShot(150, qApp, &MenuView::raiseSettingsWindow);
+}
+
+void MenuView::raiseSettingsWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName().contains(QLatin1String("Settings")) ||
+            w->windowTitle().contains(QLatin1String("Settings"))) {
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+}
+
+void MenuView::onModelChanged(int field)
+{
+    using F = AppModel::Field;
+    switch (F(field)) {
+    case F::tick:
+    case F::lastPan:
+    case F::wpm:
+    case F::look:
+    case F::mood:
+    case F::bubble:
+        // Only the buddy shows these.
+        if (zubView_)
+            zubView_->update();
+        return;
+    default:
+        refresh();
+    }
+}
+
+void MenuView::refresh()
+{
+    const QLocale locale = model_.services().locale;
+
+    // Header.
+    const int level = levelForTaps(model_.totalTaps());
+    levelPill_->setText(QStringLiteral("Lv %1").arg(level));
+    const qint64 streak = model_.currentStreak();
+    streak_->setVisible(streak >= 1);
+    streakText_->setText(QString::number(streak));
+    streak_->setToolTip(QStringLiteral("%1-day streak").arg(streak));
+    const double ratio =
+        double(model_.tapsToday()) / double(std::max<qint64>(1, model_.dailyGoal()));
+    ring_->setProgress(std::min(1.0, ratio));
+    goalText_->setText(QStringLiteral("%1 / %2 today")
+                           .arg(locale.toString(model_.tapsToday()),
+                                locale.toString(model_.dailyGoal())));
+    goalLine_->setToolTip(ratio >= 1 ? QStringLiteral("Daily goal reached!")
+                                     : QStringLiteral("Daily goal"));
+    levelBar_->setValue(model_.levelProgress());
+    levelBar_->setAccessibleName(QStringLiteral("Progress to level %1").arg(level + 1));
+    soundsSwitch_->setChecked(model_.enabled());
+    soundsSwitch_->setToolTip(model_.enabled() ? QStringLiteral("Turn sounds off")
+                                               : QStringLiteral("Turn sounds on"));
+    if (zubView_)
+        zubView_->update();
+
+    // Banner and quiet reason.
+    banner_->setVisible(!model_.hasPermission());
+    const auto reason = model_.quietReason();
+    quiet_->setVisible(reason.has_value());
+    quietText_->setText(reason.value_or(QString()));
+
+    // Volume.
+    volumeRow_->setEnabled(model_.enabled());
+    {
+        const QSignalBlocker block(volume_);
+        volume_->setValue(int(std::lround(std::clamp(model_.volume(), 0.0, 1.0) * kSliderSteps)));
+    }
+
+    // Keyboards.
+    const Keyboard inEffect = model_.currentKeyboard();
+    if (inEffect.id != model_.keyboardID())
+        keyboardCaption_->setText(inEffect.name + QStringLiteral(" in this app"));
+    else
+        keyboardCaption_->setText(model_.keyboard(model_.keyboardID()).name);
+    const QList<Keyboard> keyboards = model_.allKeyboards();
+    for (int i = 0; i < tiles_.size() && i < keyboards.size(); ++i) {
+        const Keyboard &k = keyboards.at(i);
+        tiles_[i]->setSelected(k.id == model_.keyboardID());
+        tiles_[i]->setColors(brand::fromHex(k.topHex), brand::fromHex(k.sideHex));
+    }
+
+    // Special noise.
+    for (NoiseTile *tile : std::as_const(noiseTiles_))
+        tile->setSelected(tile->id() == model_.noiseID());
+    {
+        const QSignalBlocker block(binding_);
+        binding_->setCurrentIndex(binding_->findData(int(model_.noiseBinding())));
+    }
+    const Noise &noise = Noise::named(model_.noiseID());
+    noiseCaption_->setText(QStringLiteral("<b>%1</b> \u00b7 %2")
+                               .arg(noise.name.toHtmlEscaped(), noise.blurb.toHtmlEscaped()));
+
+    // Buddy.
+    showZub_->setChecked(model_.showZub());
+    sizeControl_->setEnabled(model_.showZub());
+    static_cast<QGraphicsOpacityEffect *>(sizeControl_->graphicsEffect())
+        ->setOpacity(model_.showZub() ? 1.0 : 0.4);
+    {
+        const QSignalBlocker block(size_);
+        size_->setValue(
+            int(std::lround((std::clamp(model_.zubScale(), 0.5, 1.5) - 0.5) * kSliderSteps)));
+    }
+
+    // Focus.
+    const auto focus = model_.focus();
+    const auto label = model_.focusLabel();
+    const bool running = focus.has_value() && label.has_value();
+    focusRunning_->setVisible(running);
+    focusIdle_->setVisible(!running);
+    if (running) {
+        const bool rest = focus->phase == FocusSession::Phase::rest;
+        focusText_->setText(rest ? *label : QStringLiteral("Focusing \u00b7 %1 left").arg(*label));
+        stop_->setText(rest ? QStringLiteral("Skip") : QStringLiteral("Stop"));
+    }
+    for (QPushButton *b : std::as_const(focusButtons_)) {
+        const bool tinted = b->property("minutes").toInt() == model_.focusMinutes();
+        b->setProperty("tinted", tinted);
+        QPalette pal = QApplication::palette(b);
+        if (tinted) {
+            pal.setColor(QPalette::Button, brand::violet());
+            pal.setColor(QPalette::ButtonText, Qt::white);
+        }
+        b->setPalette(pal);
+    }
+}
+
+} // namespace dorvali

@@ -1,0 +1,148 @@
+#pragma once
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolButton;
+class QGridLayout;
+
+namespace dorvali {
+
+class AppModel;
+class GoalRing;
+class KeyTile;
+class LevelBar;
+class LevelPill;
+class NoiseTile;
+class SymbolIcon;
+class ToggleSwitch;
+
+// The popover's content: the buddy, level, streak and daily goal, the
+// permission warning and quiet reason, the sound, buddy and focus controls,
+// and the way to the settings and to quitting. It keeps no state of its own:
+// every refresh reads the model, every control writes through its setters.
+class MenuView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuView(AppModel &model, QWidget *parent = nullptr);
+
+    // Platform actions: close the popover, open the settings window, quit.
+    std::function<void()> dismiss;
+    std::function<void()> openSettings;
+    std::function<void()> quit;
+
+    // The gear button's action: close, open the settings window, and raise
+    // it again a moment later.
+    void openSettingsWindow();
+    // Brings the first window whose object name or title contains
+    // "Settings" to the front; nothing when there is none.
+    static void raiseSettingsWindow();
+
+    // The place of the live buddy in the header (48 x 46).
+    QWidget *zubSlot() const { return zubSlot_; }
+    // Puts a buddy view into the header's slot (replacing the placeholder).
+    void setZubView(QWidget *view);
+
+    // Reads every shown value from the model again.
+    void refresh();
+
+    // Parts, for tests and screenshots.
+    QWidget *permissionBanner() const { return banner_; }
+    QWidget *quietReasonLabel() const { return quiet_; }
+    QLabel *quietReasonText() const { return quietText_; }
+    QWidget *volumeRow() const { return volumeRow_; }
+    QSlider *volumeSlider() const { return volume_; }
+    ToggleSwitch *soundsSwitch() const { return soundsSwitch_; }
+    LevelPill *levelPill() const { return levelPill_; }
+    QLabel *streakLabel() const { return streakText_; }
+    QWidget *streakBox() const { return streak_; }
+    QWidget *goalLine() const { return goalLine_; }
+    QLabel *goalText() const { return goalText_; }
+    GoalRing *goalRing() const { return ring_; }
+    LevelBar *levelBar() const { return levelBar_; }
+    QLabel *keyboardCaption() const { return keyboardCaption_; }
+    const QList<KeyTile *> &keyTiles() const { return tiles_; }
+    const QList<NoiseTile *> &noiseTiles() const { return noiseTiles_; }
+    QComboBox *bindingPicker() const { return binding_; }
+    QLabel *noiseCaption() const { return noiseCaption_; }
+    ToggleSwitch *showZubSwitch() const { return showZub_; }
+    QWidget *sizeControl() const { return sizeControl_; }
+    QSlider *sizeSlider() const { return size_; }
+    QLabel *focusText() const { return focusText_; }
+    QPushButton *focusStopButton() const { return stop_; }
+    const QList<QPushButton *> &focusButtons() const { return focusButtons_; }
+    QToolButton *settingsButton() const { return gear_; }
+    QToolButton *quitButton() const { return power_; }
+
+private:
+    void build();
+    QWidget *buildHeader();
+    QWidget *buildBanner();
+    QWidget *buildQuietReason();
+    QWidget *buildVolumeRow();
+    QWidget *buildKeyboardSection();
+    QWidget *buildNoiseSection();
+    QWidget *buildBuddyRow();
+    QWidget *buildFocusRow();
+    QWidget *buildFooter();
+    QWidget *sectionHeader(const QString &title, QLabel **caption);
+    void onModelChanged(int field);
+
+    AppModel &model_;
+    QWidget *zubSlot_ = nullptr;
+    QWidget *zubView_ = nullptr;
+    LevelPill *levelPill_ = nullptr;
+    QWidget *streak_ = nullptr;
+    QLabel *streakText_ = nullptr;
+    QWidget *goalLine_ = nullptr;
+    GoalRing *ring_ = nullptr;
+    QLabel *goalText_ = nullptr;
+    LevelBar *levelBar_ = nullptr;
+    ToggleSwitch *soundsSwitch_ = nullptr;
+    QWidget *banner_ = nullptr;
+    QWidget *quiet_ = nullptr;
+    QLabel *quietText_ = nullptr;
+    QWidget *volumeRow_ = nullptr;
+    QSlider *volume_ = nullptr;
+    QLabel *keyboardCaption_ = nullptr;
+    QList<KeyTile *> tiles_;
+    QList<NoiseTile *> noiseTiles_;
+    QComboBox *binding_ = nullptr;
+    QLabel *noiseCaption_ = nullptr;
+    ToggleSwitch *showZub_ = nullptr;
+    QWidget *sizeControl_ = nullptr;
+    QSlider *size_ = nullptr;
+    QWidget *focusRunning_ = nullptr;
+    QWidget *focusIdle_ = nullptr;
+    QLabel *focusText_ = nullptr;
+    QPushButton *stop_ = nullptr;
+    QList<QPushButton *> focusButtons_;
+    QToolButton *gear_ = nullptr;
+    QToolButton *power_ = nullptr;
+};
+
+// One special-noise tile: a glossy ball, ringed in the accent colour when chosen.
+class NoiseTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    NoiseTile(const QString &id, const QString &name, const QColor &color,
+              QWidget *parent = nullptr);
+    QString id() const { return id_; }
+    bool isSelected() const { return isChecked(); }
+    void setSelected(bool selected) { setChecked(selected); }
+    QSize sizeHint() const override { return {30, 30}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void nextCheckState() override {}
+
+private:
+    QString id_;
+    QColor color_;
+};
+
+} // namespace dorvali

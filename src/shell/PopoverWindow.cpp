@@ -1,0 +1,89 @@
+#include "shell/PopoverWindow.h"
+
+#include "shell/MenuView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace dorvali {
+
+static constexpr int kGap = 4;
+
+PopoverWindow::PopoverWindow(AppModel &model, QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+{
+    setObjectName(QStringLiteral("DorvaliPopover"));
+    setWindowTitle(QStringLiteral("Dorvali"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->setSizeConstraint(QLayout::SetFixedSize);
+    menu_ = new MenuView(model, this);
+    l->addWidget(menu_);
+    menu_->dismiss = [this] { close(); };
+}
+
+QPoint PopoverWindow::placement(const QRect &anchor, const QSize &size, const QRect &available)
+{
+    const QRect a = anchor.isValid() ? anchor : QRect(anchor.topLeft(), QSize(1, 1));
+    int x = a.center().x() - size.width() / 2;
+    int y;
+    if (a.center().y() < available.center().y())
+        y = a.bottom() + 1 + kGap;
+    else
+        y = a.top() - kGap - size.height();
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width()));
+    y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+void PopoverWindow::showNear(const QRect &anchor)
+{
+    const QRect a = anchor.isValid() && !anchor.isEmpty() ? anchor : QRect(QCursor::pos(), QSize(1, 1));
+    QScreen *screen = QGuiApplication::screenAt(a.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    menu_->refresh();
+    adjustSize();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    move(placement(a, size(), available));
+    announcePaint_ = true;
+    show();
+    raise();
+    activateWindow();
+}
+
+void PopoverWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(248, 246, 251));
+    p.setPen(QColor(0, 0, 0, 40));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (announcePaint_) {
+        announcePaint_ = false;
+        // After this paint reached the window system.
+        QTimer::singleShot(0, this, &PopoverWindow::painted);
+    }
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void PopoverWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    menu_->setFocus();
+}
+
+} // namespace dorvali

@@ -1,0 +1,42 @@
+#pragma once
+#include <QRect>
+#include <QWidget>
+
+namespace dorvali {
+
+class AppModel;
+class MenuView;
+
+// The frameless popup that holds the popover's content. It opens next to
+// the tray icon (or at the pointer), stays on screen, and closes on a click
+// outside or Escape.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PopoverWindow(AppModel &model, QWidget *parent = nullptr);
+    MenuView *menu() const { return menu_; }
+
+    // Opens next to anchor (the tray icon's rectangle on screen); an empty
+    // anchor means "at the pointer".
+    void showNear(const QRect &anchor);
+
+    // Where a popup of size goes for an anchor rectangle: under it when the
+    // anchor is in the upper half of the screen, else above it, centred on
+    // it, and moved wholly inside available.
+    static QPoint placement(const QRect &anchor, const QSize &size, const QRect &available);
+
+signals:
+    // Emitted after the popover has painted itself for the first time since it was shown.
+    void painted();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    MenuView *menu_;
+    bool announcePaint_ = false;
+};
+
+} // namespace dorvali

@@ -1,0 +1,103 @@
+#include "shell/TrayController.h"
+
+#include "core/model/AppModel.h"
+#include "shell/MenuView.h"
+#include "shell/PopoverWindow.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace dorvali {
+
+TrayController::TrayController(AppModel &model, QObject *parent)
+    : QObject(parent), model_(model), tray_(new QSystemTrayIcon(this)), menu_(new QMenu())
+{
+    tray_->setToolTip(QStringLiteral("Dorvali"));
+    // Some trays only offer a menu: the same ways in, as menu entries.
+    menu_->addAction(QStringLiteral("Open Dorvali"), this, [this] { openPopover(); });
+    menu_->addAction(QStringLiteral("Settings\u2026"), this, [this] {
+        if (openSettings)
+            openSettings();
+    });
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("Quit Dorvali"), this, [this] {
+        if (quit)
+            quit();
+    });
+    tray_->setContextMenu(menu_);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    togglePopover();
+            });
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field f) {
+        using F = AppModel::Field;
+        if (f == F::tick || f == F::lastPan || f == F::wpm || f == F::look || f == F::bubble ||
+            f == F::tapsToday || f == F::focusLabel)
+            return;
+        refreshIcon();
+    });
+    refreshIcon();
+}
+
+TrayController::~TrayController()
+{
+    delete popover_.data();
+    delete menu_;
+}
+
+void TrayController::show() { tray_->show(); }
+
+void TrayController::refreshIcon()
+{
+    label_ = menuBarLabel(model_, cache_);
+    const qint64 key = label_.image.cacheKey();
+    if (key == shownKey_ && label_.opacity == shownOpacity_)
+        return;
+    shownKey_ = key;
+    shownOpacity_ = label_.opacity;
+    tray_->setIcon(menuBarLabelIcon(label_));
+}
+
+PopoverWindow *TrayController::popover()
+{
+    if (!popover_) {
+        popover_ = new PopoverWindow(model_);
+        popover_->menu()->openSettings = [this] {
+            if (openSettings)
+                openSettings();
+        };
+        popover_->menu()->quit = [this] {
+            if (quit)
+                quit();
+        };
+        connect(popover_, &PopoverWindow::painted, this, &TrayController::popoverShown);
+    }
+    return popover_;
+}
+
+bool TrayController::popoverOpen() const { return popover_ && popover_->isVisible(); }
+
+void TrayController::openPopover()
+{
+    QRect anchor;
+    if (tray_->isVisible())
+        anchor = tray_->geometry();
+    popover()->showNear(anchor);
+}
+
+void TrayController::togglePopover()
+{
+    if (popoverOpen())
+        closePopover();
+    else
+        openPopover();
+}
+
+void TrayController::closePopover()
+{
+    if (popover_)
+        popover_->close();
+}
+
+} // namespace dorvali

@@ -1,0 +1,58 @@
+#pragma once
+#include "shell/MenuBarIcon.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace dorvali {
+
+class AppModel;
+class PopoverWindow;
+
+// The tray icon and its popover. The icon follows the model (the buddy or
+// the fixed icon, dimmed while sounds are off); a click opens the popover
+// next to the icon.
+class TrayController : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayController(AppModel &model, QObject *parent = nullptr);
+    ~TrayController() override;
+
+    std::function<void()> openSettings;
+    std::function<void()> quit;
+
+    void show();
+    QSystemTrayIcon *icon() const { return tray_; }
+    // Built on first use.
+    PopoverWindow *popover();
+    bool popoverOpen() const;
+    // Opens the popover next to the tray icon, or at the pointer when the
+    // tray tells no position.
+    void openPopover();
+    void togglePopover();
+    void closePopover();
+
+    const MenuBarLabel &label() const { return label_; }
+    MenuBarImageCache &imageCache() { return cache_; }
+    // Reads the model and changes the icon when what it shows changed.
+    void refreshIcon();
+
+signals:
+    void popoverShown();
+
+private:
+    AppModel &model_;
+    QSystemTrayIcon *tray_;
+    QMenu *menu_;
+    QPointer<PopoverWindow> popover_;
+    MenuBarImageCache cache_;
+    MenuBarLabel label_;
+    qint64 shownKey_ = 0;
+    double shownOpacity_ = -1;
+};
+
+} // namespace dorvali
