@@ -4,6 +4,8 @@
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
 #include "platform/linux/SdlAudioDevice.h"
+#include "TestEnvironment.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -101,6 +103,57 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         ASSERT_EQ(out[2 * i], 0.0f) << "after the sound, frame " << i;
 }
 
+int countThreads(const QByteArray &prefix);
+
+// Threads of this process whose name starts with `prefix`, once that count
+// has settled at `expected` (a new thread names itself a moment after it starts).
+int threadsNamed(const QByteArray &prefix, int expected)
+{
+    int n = -1;
+    for (int i = 0; i < 100 && n != expected; ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        n = countThreads(prefix);
+    }
+    return n;
+}
+
+int countThreads(const QByteArray &prefix)
+{
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(t + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith(prefix))
+            ++n;
+    }
+    return n;
+}
+
+TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    SdlAudioDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+    EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    ASSERT_TRUE(engine.isRunning());
+    EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
+
+    clock.advance(20);
+    engine.runIdleCheck();
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
+
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
+}
+
 TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
@@ -125,6 +178,39 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     engine.play(classic, KeyKind::key, 0, false, 0);
     EXPECT_EQ(log.lines.size(), 2);
     EXPECT_TRUE(engine.isRunning());
+}
+
+TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
+{
+    test::TempXdg xdg;
+    ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    auto server = std::make_unique<test::PrivatePulse>();
+    if (!server->ok())
+        GTEST_SKIP() << "no private sound server";
+
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    SdlAudioDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
+
+    // The sound server goes away under the running output.
+    server.reset();
+    for (int i = 0; i < 250 && !device.isLost(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(device.isLost());
+    EXPECT_FALSE(engine.isRunning());
+
+    // It comes back; the next sound opens the output again.
+    server = std::make_unique<test::PrivatePulse>();
+    ASSERT_TRUE(server->ok());
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_FALSE(device.isLost());
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
 }
 
 } // namespace
