@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -23,7 +24,10 @@ public:
     ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
                                                            old_(qgetenv(name))
     {
-        qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
     ~ScopedEnv()
     {
@@ -152,6 +156,25 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
     engine.play(classic, KeyKind::key, 0, false, 0);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
+}
+
+TEST(SdlOutput, OpeningLeavesTheTerminationSignalsAlone)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    ScopedEnv handlers("SDL_NO_SIGNAL_HANDLERS", QByteArray());
+    struct sigaction before[2], after[2];
+    sigaction(SIGTERM, nullptr, &before[0]);
+    sigaction(SIGINT, nullptr, &before[1]);
+    {
+        SdlAudioDevice device;
+        QString error;
+        ASSERT_TRUE(device.open([](float *out, int frames) { std::fill(out, out + 2 * frames, 0.0f); }, &error))
+            << error.toStdString();
+        sigaction(SIGTERM, nullptr, &after[0]);
+        sigaction(SIGINT, nullptr, &after[1]);
+    }
+    EXPECT_EQ(after[0].sa_handler, before[0].sa_handler);
+    EXPECT_EQ(after[1].sa_handler, before[1].sa_handler);
 }
 
 TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)

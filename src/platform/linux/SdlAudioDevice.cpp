@@ -28,11 +28,17 @@ bool SdlAudioDevice::open(RenderCallback callback, QString *error)
     if (device_ != 0)
         return true;
     if (!subsystem_) {
+        // The audio subsystem brings SDL's event subsystem along. Nobody here
+        // reads SDL events: keep SDL's hands off SIGINT/SIGTERM (the program
+        // must still quit on them) and let no device events pile up.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             if (error)
                 *error = QString::fromUtf8(SDL_GetError());
             return false;
         }
+        SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+        SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
         subsystem_ = true;
     }
     callback_ = std::move(callback);
