@@ -15,6 +15,8 @@
 #include <linux/input.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 using namespace dorvali;
@@ -372,4 +374,25 @@ TEST(KeyCapture, ChoosesExactlyOneBackendForTheSession)
                                    QString::fromUtf8(c.display)),
                   c.expected)
             << c.session << " " << c.wayland << " " << c.display;
+}
+
+TEST(EvdevKeyReader, AFloodOfKeysLosesNoTap)
+{
+    PipeKeyboard kb;
+    constexpr int taps = 10000;
+    std::vector<input_event> events;
+    events.reserve(taps * 4);
+    for (int i = 0; i < taps; ++i) {
+        auto t = tap(i % 3 == 0 ? KEY_SPACE : KEY_A);
+        events.insert(events.end(), t.begin(), t.end());
+    }
+    // More than a pipe holds: a writer thread feeds it while the main loop reads.
+    std::thread writer([&] { writeAll(kb.writeFd, events); });
+    const bool all = waitUntil([&] { return kb.keys.size() >= size_t(taps); }, 30000);
+    writer.join();
+    ASSERT_TRUE(all) << kb.keys.size();
+    spin(20);
+    EXPECT_EQ(kb.keys.size(), size_t(taps));
+    EXPECT_EQ(std::count_if(kb.keys.begin(), kb.keys.end(), [](const KeyStroke &s) { return s.kind == KeyKind::space; }),
+              (taps + 2) / 3);
 }
