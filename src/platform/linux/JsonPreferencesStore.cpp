@@ -1,0 +1,283 @@
+#include "platform/linux/JsonPreferencesStore.h"
+#include "platform/Clock.h"
+#include "platform/LogSink.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace dorvali {
+
+namespace {
+
+const QString dataMark = QStringLiteral("$data");
+const QString base64Mark = QStringLiteral("$base64");
+
+QJsonValue toJson(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return v.toLongLong();
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        // JSON has no NaN or infinity: such a value is written as null and
+        // reads back as missing, which is how the store treats it anyway.
+        return std::isfinite(d) ? QJsonValue(d) : QJsonValue();
+    }
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+        QJsonObject marked;
+        if (err.error == QJsonParseError::NoError && !doc.isNull()
+            && doc.toJson(QJsonDocument::Compact) == bytes)
+            marked.insert(dataMark, doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+        else
+            marked.insert(base64Mark, QString::fromLatin1(bytes.toBase64()));
+        return marked;
+    }
+    case QMetaType::QVariantList: case QMetaType::QStringList: {
+        QJsonArray a;
+        for (const QVariant &e : v.toList())
+            a.append(toJson(e));
+        return a;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject o;
+        const QVariantMap m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            o.insert(it.key(), toJson(it.value()));
+        return o;
+    }
+    default:
+        return QJsonValue();
+    }
+}
+
+QVariant fromJson(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double: {
+        // Integral literals come back as integers, the others as doubles.
+        const QVariant var = v.toVariant();
+        if (var.typeId() == QMetaType::LongLong)
+            return var;
+        return v.toDouble();
+    }
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const QJsonValue &e : v.toArray())
+            list.append(fromJson(e));
+        return list;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        if (o.size() == 1 && o.contains(dataMark)) {
+            const QJsonValue d = o.value(dataMark);
+            if (d.isObject())
+                return QJsonDocument(d.toObject()).toJson(QJsonDocument::Compact);
+            if (d.isArray())
+                return QJsonDocument(d.toArray()).toJson(QJsonDocument::Compact);
+        }
+        if (o.size() == 1 && o.value(base64Mark).isString())
+            return QByteArray::fromBase64(o.value(base64Mark).toString().toLatin1());
+        QVariantMap m;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            m.insert(it.key(), fromJson(it.value()));
+        return m;
+    }
+    default:
+        return QVariant();  // null: no usable value
+    }
+}
+
+} // namespace
+
+JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, const QString &path,
+                                           QObject *parent)
+    : QObject(parent), log_(log), clock_(clock), path_(path)
+{
+    load();
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &JsonPreferencesStore::flush);
+}
+
+JsonPreferencesStore::~JsonPreferencesStore()
+{
+    flush();
+}
+
+QString JsonPreferencesStore::defaultPath()
+{
+    QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/dorvali/preferences.json");
+}
+
+QByteArray JsonPreferencesStore::encode(const QVariantMap &values)
+{
+    QJsonObject o;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        o.insert(it.key(), toJson(it.value()));
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QVariantMap> JsonPreferencesStore::decode(const QByteArray &document, QString *error)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(document, &err);
+    if (err.error != QJsonParseError::NoError) {
+        if (error)
+            *error = err.errorString();
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    QVariantMap values;
+    const QJsonObject o = doc.object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QVariant v = fromJson(it.value());
+        if (v.isValid())
+            values.insert(it.key(), v);
+    }
+    return values;
+}
+
+void JsonPreferencesStore::load()
+{
+    QFile file(path_);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable but present: keep it untouched and do not overwrite it.
+        readOnly_ = true;
+        log_.log(QStringLiteral("Dorvali: preferences file %1 could not be opened (%2); "
+                                "starting from defaults, changes will not be saved")
+                     .arg(path_, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QString error;
+    if (const auto values = decode(bytes, &error)) {
+        values_ = *values;
+        return;
+    }
+    if (bytes.isEmpty())
+        error = QStringLiteral("empty file");
+
+    const QString stamp = clock_.now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path_ + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path_ + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (QFile::rename(path_, aside)) {
+        setAside_ = aside;
+        log_.log(QStringLiteral("Dorvali: preferences file %1 could not be read (%2); kept as %3, "
+                                "starting from defaults")
+                     .arg(path_, error, aside));
+    } else {
+        readOnly_ = true;
+        log_.log(QStringLiteral("Dorvali: preferences file %1 could not be read (%2) nor moved "
+                                "aside; starting from defaults, changes will not be saved")
+                     .arg(path_, error));
+    }
+}
+
+void JsonPreferencesStore::registerDefaults(const QVariantMap &defaults)
+{
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        defaults_.insert(it.key(), it.value());
+}
+
+std::optional<QVariant> JsonPreferencesStore::storedValue(const QString &key) const
+{
+    auto it = values_.constFind(key);
+    if (it == values_.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+std::optional<QVariant> JsonPreferencesStore::registeredDefault(const QString &key) const
+{
+    auto it = defaults_.constFind(key);
+    if (it == defaults_.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+void JsonPreferencesStore::setValue(const QString &key, const QVariant &value)
+{
+    if (!isStorable(value))
+        return;
+    values_.insert(key, value);
+    scheduleWrite();
+}
+
+void JsonPreferencesStore::remove(const QString &key)
+{
+    if (values_.remove(key) > 0)
+        scheduleWrite();
+}
+
+void JsonPreferencesStore::scheduleWrite()
+{
+    dirty_ = true;
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        scheduled_ = false;
+        if (dirty_)
+            write();
+    }, Qt::QueuedConnection);
+}
+
+void JsonPreferencesStore::flush()
+{
+    if (dirty_)
+        write();
+}
+
+bool JsonPreferencesStore::write()
+{
+    dirty_ = false;
+    if (readOnly_)
+        return false;
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2")
+                     .arg(path_, file.errorString()));
+        return false;
+    }
+    file.write(encode(values_));
+    // commit() flushes to disk and renames over the old file.
+    if (!file.commit()) {
+        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2")
+                     .arg(path_, file.errorString()));
+        return false;
+    }
+    ++writes_;
+    return true;
+}
+
+} // namespace dorvali

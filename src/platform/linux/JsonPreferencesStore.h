@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/PreferencesStore.h"
+#include <QObject>
+
+namespace dorvali {
+
+class Clock;
+class LogSink;
+
+// The preferences store of the program: one JSON document, by default
+// $XDG_CONFIG_HOME/dorvali/preferences.json.
+//
+// Values keep their type; a "data" value is stored as {"$data": <JSON>} when
+// it holds a JSON document, else as {"$base64": "..."}. Changes made during
+// one turn of the event loop are written once at its end, atomically
+// (temporary file, flush to disk, rename); flush() writes at once and runs on
+// quit and in the destructor. A file that cannot be parsed is renamed aside
+// with the time in its name, kept, and logged; the store then starts empty.
+// Loading never writes.
+class JsonPreferencesStore final : public QObject, public PreferencesStore {
+    Q_OBJECT
+
+public:
+    explicit JsonPreferencesStore(LogSink &log, const Clock &clock,
+                                  const QString &path = defaultPath(), QObject *parent = nullptr);
+    ~JsonPreferencesStore() override;
+
+    static QString defaultPath();
+    QString path() const { return path_; }
+
+    void registerDefaults(const QVariantMap &defaults) override;
+    std::optional<QVariant> storedValue(const QString &key) const override;
+    std::optional<QVariant> registeredDefault(const QString &key) const override;
+    void setValue(const QString &key, const QVariant &value) override;
+    void remove(const QString &key) override;
+    void flush() override;
+
+    // How many times the file was written (for tests and benchmarks).
+    int writeCount() const { return writes_; }
+    bool hasPendingWrite() const { return dirty_; }
+    // Where an unreadable file was moved at load, or empty.
+    QString setAsidePath() const { return setAside_; }
+
+    // The document form of the values, and back (used by the file and tests).
+    static QByteArray encode(const QVariantMap &values);
+    static std::optional<QVariantMap> decode(const QByteArray &document, QString *error);
+
+private:
+    void load();
+    void scheduleWrite();
+    bool write();
+
+    LogSink &log_;
+    const Clock &clock_;
+    QString path_;
+    QVariantMap values_;
+    QVariantMap defaults_;
+    bool dirty_ = false;
+    bool scheduled_ = false;
+    bool readOnly_ = false;
+    int writes_ = 0;
+    QString setAside_;
+};
+
+} // namespace dorvali

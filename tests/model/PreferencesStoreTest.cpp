@@ -1,0 +1,236 @@
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "platform/linux/JsonPreferencesStore.h"
+#include "TestEnvironment.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace dorvali;
+
+TEST(PreferencesStore, TypedReadsOfEveryStoredType)
+{
+    MemoryPreferencesStore s;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    s.preset("b", true);
+    s.preset("i", qlonglong(7));
+    s.preset("d", 2.75);
+    s.preset("s", QStringLiteral("text"));
+    s.preset("nan", nan);
+    s.preset("inf", -inf);
+    s.preset("huge", 1e30);
+    s.preset("a", QVariantList{1, QStringLiteral("x")});
+    s.preset("o", QVariantMap{{"k", 1}});
+    s.preset("data", QByteArray("{}"));
+
+    struct Row {
+        const char *key;
+        bool b;
+        qint64 i;
+        double d;
+        bool isString, isArray, isObject, isData;
+    };
+    const Row rows[] = {
+        {"missing", false, 0, 0, false, false, false, false},
+        {"b", true, 1, 1, false, false, false, false},
+        {"i", true, 7, 7, false, false, false, false},
+        {"d", true, 2, 2.75, false, false, false, false},
+        {"s", false, 0, 0, true, false, false, false},
+        {"nan", false, 0, 0, false, false, false, false},
+        {"inf", false, 0, 0, false, false, false, false},
+        {"huge", true, 0, 1e30, false, false, false, false},
+        {"a", false, 0, 0, false, true, false, false},
+        {"o", false, 0, 0, false, false, true, false},
+        {"data", false, 0, 0, false, false, false, true},
+    };
+    for (const Row &r : rows) {
+        const QString k = QString::fromLatin1(r.key);
+        EXPECT_EQ(s.boolValue(k), r.b) << r.key;
+        EXPECT_EQ(s.intValue(k), r.i) << r.key;
+        EXPECT_EQ(s.doubleValue(k), r.d) << r.key;
+        EXPECT_EQ(s.stringValue(k).has_value(), r.isString) << r.key;
+        EXPECT_EQ(s.arrayValue(k).has_value(), r.isArray) << r.key;
+        EXPECT_EQ(s.objectValue(k).has_value(), r.isObject) << r.key;
+        EXPECT_EQ(s.dataValue(k).has_value(), r.isData) << r.key;
+    }
+}
+
+TEST(PreferencesStore, RegisteredDefaultsAnswerMissingAndNonFiniteValues)
+{
+    MemoryPreferencesStore s;
+    s.registerDefaults({{"volume", 0.8}, {"enabled", true}});
+    EXPECT_EQ(s.doubleValue("volume"), 0.8);
+    s.preset("volume", std::nan(""));
+    EXPECT_EQ(s.doubleValue("volume"), 0.8);
+    s.preset("volume", 0.3);
+    EXPECT_EQ(s.doubleValue("volume"), 0.3);
+    s.preset("enabled", QStringLiteral("yes"));  // wrong type: no fall-back to the default
+    EXPECT_FALSE(s.boolValue("enabled"));
+}
+
+class JsonStoreTest : public ::testing::Test {
+protected:
+    QString path() const { return xdg_.configHome() + "/dorvali/preferences.json"; }
+    void writeFile(const QByteArray &bytes)
+    {
+        QDir().mkpath(xdg_.configHome() + "/dorvali");
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList filesInDir() const
+    {
+        return QDir(xdg_.configHome() + "/dorvali").entryList(QDir::Files, QDir::Name);
+    }
+
+    test::TempXdg xdg_;
+    FakeLogSink log_;
+    FakeClock clock_{QDateTime(QDate(2026, 12, 17), QTime(4, 30, 5), QTimeZone::utc())};
+};
+
+TEST_F(JsonStoreTest, DefaultPathFollowsXdgConfigHome)
+{
+    EXPECT_EQ(JsonPreferencesStore::defaultPath(), path());
+}
+
+TEST_F(JsonStoreTest, ValuesKeepTheirTypesAcrossTheFile)
+{
+    const QVariantMap values{
+        {"bool", true}, {"int", qlonglong(1) << 40}, {"double", 0.25}, {"wholeDouble", 3.0},
+        {"string", QStringLiteral("h\u00e9llo")},
+        {"array", QVariantList{QStringLiteral("bow"), QStringLiteral("crown")}},
+        {"object", QVariantMap{{"2024-03-07", qlonglong(500)}}},
+        {"data", QByteArray(R"({"enabled":true,"end":420})")},
+        {"oddData", QByteArray("\x00\xff not json", 12)}};
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.flush();
+        EXPECT_EQ(s.writeCount(), 1);
+    }
+    JsonPreferencesStore s(log_, clock_, path());
+    EXPECT_EQ(s.boolValue("bool"), true);
+    EXPECT_EQ(s.intValue("int"), qint64(1) << 40);
+    EXPECT_EQ(s.doubleValue("double"), 0.25);
+    EXPECT_EQ(s.doubleValue("wholeDouble"), 3.0);
+    EXPECT_EQ(s.stringValue("string"), QStringLiteral("h\u00e9llo"));
+    EXPECT_EQ(s.arrayValue("array"), values["array"].toList());
+    EXPECT_EQ(s.objectValue("object")->value("2024-03-07").toLongLong(), 500);
+    EXPECT_EQ(s.dataValue("data"), values["data"].toByteArray());
+    EXPECT_EQ(s.dataValue("oddData"), values["oddData"].toByteArray());
+    EXPECT_FALSE(s.stringValue("data").has_value());  // data stays data
+    EXPECT_TRUE(log_.lines.isEmpty());
+}
+
+TEST_F(JsonStoreTest, ChangesInOneTurnAreWrittenOnceAtItsEnd)
+{
+    JsonPreferencesStore s(log_, clock_, path());
+    for (int i = 0; i < 1000; ++i)
+        s.setInt("counter", i);
+    EXPECT_EQ(s.writeCount(), 0);
+    EXPECT_FALSE(QFile::exists(path()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.writeCount(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile()).object().value("counter").toInt(), 999);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.writeCount(), 1);
+
+    s.remove("counter");
+    s.remove("never-there");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.writeCount(), 2);
+    EXPECT_FALSE(QJsonDocument::fromJson(readFile()).object().contains("counter"));
+}
+
+TEST_F(JsonStoreTest, PendingChangesAreWrittenWhenTheStoreGoes)
+{
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.setBool("enabled", false);
+    }
+    JsonPreferencesStore again(log_, clock_, path());
+    ASSERT_TRUE(again.storedValue("enabled").has_value());
+    EXPECT_FALSE(again.boolValue("enabled"));
+}
+
+TEST_F(JsonStoreTest, LoadingWritesNothing)
+{
+    writeFile(R"({"volume": 0.5})");
+    const QByteArray before = readFile();
+    JsonPreferencesStore s(log_, clock_, path());
+    s.registerDefaults({{"enabled", true}});
+    EXPECT_EQ(s.doubleValue("volume"), 0.5);
+    QCoreApplication::processEvents();
+    s.flush();
+    EXPECT_EQ(s.writeCount(), 0);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(filesInDir(), QStringList{"preferences.json"});
+}
+
+TEST_F(JsonStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    const struct { const char *name; QByteArray bytes; } cases[] = {
+        {"corrupt", "{\"volume\": 0.5,, }"},
+        {"truncated", "{\"volume\": 0.5, \"history\": {\"2024-03-0"},
+        {"empty", ""},
+        {"not an object", "[1, 2]"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(xdg_.configHome() + "/dorvali").removeRecursively();
+        log_.lines.clear();
+        writeFile(c.bytes);
+        JsonPreferencesStore s(log_, clock_, path());
+        EXPECT_FALSE(s.storedValue("volume").has_value());
+        const QString aside = path() + ".unreadable-20261217-043005";
+        EXPECT_EQ(s.setAsidePath(), aside);
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        ASSERT_EQ(log_.lines.size(), 1);
+        EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: preferences file")) << log_.lines[0].toStdString();
+        EXPECT_TRUE(log_.lines[0].contains(aside));
+
+        // New values go to a fresh file; the kept one is not touched.
+        s.setDouble("volume", 0.9);
+        s.flush();
+        EXPECT_EQ(JsonPreferencesStore(log_, clock_, path()).doubleValue("volume"), 0.9);
+        EXPECT_TRUE(QFile::exists(aside));
+    }
+}
+
+TEST_F(JsonStoreTest, ASecondUnreadableFileInTheSameSecondGetsItsOwnName)
+{
+    writeFile("garbage");
+    { JsonPreferencesStore s(log_, clock_, path()); }
+    writeFile("more garbage");
+    JsonPreferencesStore s(log_, clock_, path());
+    EXPECT_EQ(s.setAsidePath(), path() + ".unreadable-20261217-043005-2");
+    EXPECT_EQ(filesInDir().size(), 2);
+}
+
+TEST_F(JsonStoreTest, NonFiniteNumbersAreNotWrittenAsNumbers)
+{
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.registerDefaults({{"zubScale", 1.0}});
+        s.setDouble("zubScale", std::numeric_limits<double>::infinity());
+        EXPECT_EQ(s.doubleValue("zubScale"), 1.0);
+        s.flush();
+    }
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile()).isObject());
+    JsonPreferencesStore s(log_, clock_, path());
+    EXPECT_FALSE(s.storedValue("zubScale").has_value());
+    EXPECT_TRUE(log_.lines.isEmpty());
+}
