@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/DesktopEntryIndex.h"
+#include "platform/linux/LinuxDesktopServices.h"
 #include "platform/linux/X11FrontAppSource.h"
 #include "platform/linux/X11PointerSource.h"
 #include <QDir>
@@ -231,4 +232,30 @@ TEST(X11PointerSource, ReportsCoalescedMovesInGlobalCoordinates)
 
     X11PointerSource nowhere({QByteArray("no-such-host:93"), nullptr, nullptr, 16});
     EXPECT_FALSE(nowhere.start());
+}
+
+TEST(LinuxDesktopServices, WaylandSessionsReadEvdevAndKnowNoFrontmostApplication)
+{
+    struct Env {
+        const char *name;
+        QByteArray old;
+        Env(const char *n, const char *value) : name(n), old(qgetenv(n)) { qputenv(n, value); }
+        ~Env()
+        {
+            if (old.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, old);
+        }
+    };
+    Env session("XDG_SESSION_TYPE", "wayland");
+    Env wayland("WAYLAND_DISPLAY", "wayland-0");
+    LinuxDesktopServices services = createLinuxDesktopServices();
+    EXPECT_EQ(services.keys.backend, KeyBackend::evdev);
+    ASSERT_TRUE(services.keys.source && services.keys.permission);
+    ASSERT_TRUE(services.power && services.sleep && services.appearance && services.microphone);
+    ASSERT_TRUE(services.frontApps && services.pointer);
+    EXPECT_FALSE(services.frontApps->startWatching());
+    EXPECT_FALSE(services.frontApps->frontmost().has_value());
+    EXPECT_FALSE(services.pointer->start());
 }
