@@ -331,7 +331,12 @@ TEST(EvdevKeySource, PicksUpKeyboardsThatAppearAndDropsVanishedOnes)
     source.stop();
     EXPECT_FALSE(source.isRunning());
     EXPECT_EQ(source.keyboardCount(), 0);
-    Q_UNUSED(first);
+
+    // Without a running listener the permission looks at the folder again.
+    EXPECT_TRUE(permission.preflight());
+    ASSERT_TRUE(QFile::remove(first));
+    EXPECT_FALSE(permission.preflight());
+    EXPECT_FALSE(permission.probe());
 }
 
 TEST(EvdevPermission, HelpPageExplainsTheInputGroupAsPlainText)

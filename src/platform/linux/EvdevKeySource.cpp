@@ -124,36 +124,31 @@ void EvdevKeySource::rescan()
     }
 }
 
-bool EvdevKeySource::anyKeyboardReadable() const
-{
-    for (const QString &name : eventNodes(folder_)) {
-        const int fd = opener_(QDir(folder_).filePath(name), nullptr);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
-}
-
 EvdevPermission::EvdevPermission(const EvdevKeySource *source, QString folder, KeyboardOpener opener)
     : source_(source), folder_(std::move(folder)), opener_(std::move(opener))
 {
     showHelpPage = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
-bool EvdevPermission::check() const
+bool EvdevPermission::check()
 {
     if (source_ && source_->isRunning() && source_->keyboardCount() > 0)
         return true;
+    for (const QString &path : std::as_const(known_)) {
+        if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+            return true;
+    }
+    // Only nodes we may read are opened (the folder listing checks that).
+    known_.clear();
     for (const QString &name : eventNodes(folder_)) {
-        const int fd = opener_(QDir(folder_).filePath(name), nullptr);
+        const QString path = QDir(folder_).filePath(name);
+        const int fd = opener_(path, nullptr);
         if (fd >= 0) {
             ::close(fd);
-            return true;
+            known_.append(path);
         }
     }
-    return false;
+    return !known_.isEmpty();
 }
 
 bool EvdevPermission::preflight()

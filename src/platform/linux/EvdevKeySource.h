@@ -33,8 +33,6 @@ public:
     bool isRunning() const override { return running_; }
 
     int keyboardCount() const { return reader_.deviceCount(); }
-    // Whether some keyboard in the folder can be opened now (opens and closes it).
-    bool anyKeyboardReadable() const;
 
     const QString &folder() const { return folder_; }
 
@@ -71,11 +69,14 @@ public:
     static bool writeHelpPage(const QString &path);
 
 private:
-    bool check() const;
+    bool check();
 
     const EvdevKeySource *source_;
     QString folder_;
     KeyboardOpener opener_;
+    // Keyboards found readable before: checked again without opening them
+    // (opening a device can wake it up).
+    QStringList known_;
 };
 
 } // namespace dorvali
