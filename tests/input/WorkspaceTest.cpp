@@ -259,3 +259,21 @@ TEST(LinuxDesktopServices, WaylandSessionsReadEvdevAndKnowNoFrontmostApplication
     EXPECT_FALSE(services.frontApps->frontmost().has_value());
     EXPECT_FALSE(services.pointer->start());
 }
+
+TEST(LinuxDesktopServices, AnX11DisplayThatDoesNotOpenFallsBackToEvdev)
+{
+    const QByteArray oldSession = qgetenv("XDG_SESSION_TYPE"), oldWayland = qgetenv("WAYLAND_DISPLAY"),
+                     oldDisplay = qgetenv("DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "x11");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":93"); // nothing listens there
+    const KeyCapture capture = createKeyCapture();
+    EXPECT_EQ(capture.backend, KeyBackend::evdev);
+    for (auto [name, old] : {std::pair{"XDG_SESSION_TYPE", oldSession}, {"WAYLAND_DISPLAY", oldWayland},
+                             {"DISPLAY", oldDisplay}}) {
+        if (old.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
+    }
+}

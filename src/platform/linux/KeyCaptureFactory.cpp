@@ -14,9 +14,12 @@ KeyBackend chooseKeyBackend(const QString &sessionType, const QString &waylandDi
 
 KeyCapture createKeyCapture()
 {
-    return createKeyCapture(chooseKeyBackend(qEnvironmentVariable("XDG_SESSION_TYPE"),
-                                             qEnvironmentVariable("WAYLAND_DISPLAY"),
-                                             qEnvironmentVariable("DISPLAY")));
+    KeyBackend backend = chooseKeyBackend(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                                          qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    // A display that cannot be opened (or lacks XInput 2) is no X session for keys.
+    if (backend == KeyBackend::xinput2 && !Xi2KeySource::available())
+        backend = KeyBackend::evdev;
+    return createKeyCapture(backend);
 }
 
 KeyCapture createKeyCapture(KeyBackend backend)

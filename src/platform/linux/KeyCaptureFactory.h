@@ -19,7 +19,8 @@ struct KeyCapture {
     std::unique_ptr<InputPermission> permission; // refers to `source`: keep both together
 };
 
-// The key source and permission for this session, chosen from the environment.
+// The key source and permission for this session, chosen from the environment;
+// an X display that does not open counts as none.
 KeyCapture createKeyCapture();
 KeyCapture createKeyCapture(KeyBackend backend);
 
