@@ -2,7 +2,8 @@
 #include "TestEnvironment.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/DesktopEntryIndex.h"
-#include "platform/linux/LinuxDesktopServices.h"
+#include "platform/linux/EvdevKeySource.h"
+#include "platform/linux/KeyCaptureFactory.h"
 #include "platform/linux/X11FrontAppSource.h"
 #include "platform/linux/X11PointerSource.h"
 #include <QDir>
@@ -234,7 +235,7 @@ TEST(X11PointerSource, ReportsCoalescedMovesInGlobalCoordinates)
     EXPECT_FALSE(nowhere.start());
 }
 
-TEST(LinuxDesktopServices, WaylandSessionsReadEvdevAndKnowNoFrontmostApplication)
+TEST(KeyCapture, WaylandSessionsReadEvdevAndKnowNoFrontmostApplicationOrPointer)
 {
     struct Env {
         const char *name;
@@ -250,17 +251,19 @@ TEST(LinuxDesktopServices, WaylandSessionsReadEvdevAndKnowNoFrontmostApplication
     };
     Env session("XDG_SESSION_TYPE", "wayland");
     Env wayland("WAYLAND_DISPLAY", "wayland-0");
-    LinuxDesktopServices services = createLinuxDesktopServices();
-    EXPECT_EQ(services.keys.backend, KeyBackend::evdev);
-    ASSERT_TRUE(services.keys.source && services.keys.permission);
-    ASSERT_TRUE(services.power && services.sleep && services.appearance && services.microphone);
-    ASSERT_TRUE(services.frontApps && services.pointer);
-    EXPECT_FALSE(services.frontApps->startWatching());
-    EXPECT_FALSE(services.frontApps->frontmost().has_value());
-    EXPECT_FALSE(services.pointer->start());
+    const KeyCapture capture = createKeyCapture();
+    EXPECT_EQ(capture.backend, KeyBackend::evdev);
+    ASSERT_TRUE(capture.source && capture.permission);
+    EXPECT_NE(dynamic_cast<EvdevKeySource *>(capture.source.get()), nullptr);
+
+    NoFrontAppSource frontApps;
+    EXPECT_FALSE(frontApps.startWatching());
+    EXPECT_FALSE(frontApps.frontmost().has_value());
+    NoPointerSource pointer;
+    EXPECT_FALSE(pointer.start());
 }
 
-TEST(LinuxDesktopServices, AnX11DisplayThatDoesNotOpenFallsBackToEvdev)
+TEST(KeyCapture, AnX11DisplayThatDoesNotOpenFallsBackToEvdev)
 {
     const QByteArray oldSession = qgetenv("XDG_SESSION_TYPE"), oldWayland = qgetenv("WAYLAND_DISPLAY"),
                      oldDisplay = qgetenv("DISPLAY");
