@@ -52,6 +52,8 @@ void addTangentArc(QPainterPath &path, const QPointF &corner, const QPointF &nex
     while (sweep > 180) sweep -= 360;
     while (sweep <= -180) sweep += 360;
     path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), a1, sweep);
+    // Qt's arc ends within a hair of the tangent point; land on it exactly.
+    path.lineTo(t2);
 }
 
 QPainterPath keycapPath(const QRectF &rect, double taper)

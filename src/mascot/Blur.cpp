@@ -1,0 +1,173 @@
+#include "mascot/Blur.h"
+
+#include <QCache>
+#include <QMutex>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace dorvali {
+
+namespace {
+
+// One box pass over a line of premultiplied ARGB pixels (stride in pixels).
+void boxLine(const quint32 *src, quint32 *dst, int n, int stride, int r)
+{
+    if (r <= 0) {
+        for (int i = 0; i < n; ++i)
+            dst[i * stride] = src[i * stride];
+        return;
+    }
+    const int w = 2 * r + 1;
+    int sum[4] = {0, 0, 0, 0};
+    auto add = [&](int i, int sign) {
+        if (i < 0 || i >= n)
+            return;
+        const quint32 px = src[i * stride];
+        sum[0] += sign * int(px >> 24);
+        sum[1] += sign * int((px >> 16) & 0xff);
+        sum[2] += sign * int((px >> 8) & 0xff);
+        sum[3] += sign * int(px & 0xff);
+    };
+    for (int i = -r; i <= r; ++i)
+        add(i, 1);
+    for (int i = 0; i < n; ++i) {
+        dst[i * stride] = (quint32((sum[0] + w / 2) / w) << 24) | (quint32((sum[1] + w / 2) / w) << 16)
+                          | (quint32((sum[2] + w / 2) / w) << 8) | quint32((sum[3] + w / 2) / w);
+        add(i - r, -1);
+        add(i + r + 1, 1);
+    }
+}
+
+struct BlurCache {
+    QMutex mutex;
+    QCache<QString, QImage> images{64 * 1024 * 1024 / 4}; // cost in pixels
+};
+
+BlurCache &blurCache()
+{
+    static BlurCache cache; // a memo of finished pictures, nothing else
+    return cache;
+}
+
+double deviceScale(const QPainter &p)
+{
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform &t = p.worldTransform();
+    const double s = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    return dpr * (s > 0 ? s : 1.0);
+}
+
+void paintBlurred(QPainter &p, const QPainterPath &shape, const QBrush &brush, double radius,
+                  const QString &cacheKey)
+{
+    if (shape.isEmpty())
+        return;
+    const double scale = deviceScale(p);
+    const double sigma = radius / 2; // blur radius reads as about two deviations
+    const double pad = std::ceil(sigma * 3 + 2);
+    const QRectF bounds = shape.boundingRect().adjusted(-pad, -pad, pad, pad);
+    // Snap the origin to the device grid so cached pictures stay sharp.
+    const QPointF origin(std::floor(bounds.left() * scale) / scale, std::floor(bounds.top() * scale) / scale);
+    const QRectF local = bounds.translated(-origin);
+    const QSize pixels(int(std::ceil(local.right() * scale)), int(std::ceil(local.bottom() * scale)));
+    if (pixels.isEmpty())
+        return;
+
+    const QString key = cacheKey.isEmpty()
+        ? QString()
+        : QStringLiteral("%1|%2,%3,%4,%5|%6|%7|%8,%9")
+              .arg(cacheKey)
+              .arg(bounds.x() - origin.x(), 0, 'f', 3).arg(bounds.y() - origin.y(), 0, 'f', 3)
+              .arg(bounds.width(), 0, 'f', 3).arg(bounds.height(), 0, 'f', 3)
+              .arg(radius, 0, 'f', 3).arg(scale, 0, 'f', 3)
+              .arg(origin.x() - std::floor(origin.x()), 0, 'f', 3)
+              .arg(origin.y() - std::floor(origin.y()), 0, 'f', 3);
+    QImage image;
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&blurCache().mutex);
+        if (QImage *hit = blurCache().images.object(key))
+            image = *hit;
+    }
+    if (image.isNull()) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.scale(scale, scale);
+            ip.translate(-origin);
+            ip.fillPath(shape, brush);
+        }
+        gaussianBlur(image, sigma * scale);
+        if (!key.isEmpty()) {
+            QMutexLocker lock(&blurCache().mutex);
+            blurCache().images.insert(key, new QImage(image), image.width() * image.height());
+        }
+    }
+    image.setDevicePixelRatio(scale);
+    p.drawImage(origin, image);
+}
+
+} // namespace
+
+void gaussianBlur(QImage &image, double sigma)
+{
+    if (sigma <= 0.2 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Box sizes for three passes that together approximate the Gaussian.
+    const int passes = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const int m = int(std::round((12 * sigma * sigma - passes * wl * wl - 4 * passes * wl - 3 * passes)
+                                 / (-4 * wl - 4)));
+    const int w = image.width(), h = image.height();
+    std::vector<quint32> tmp(size_t(w) * h);
+    auto *px = reinterpret_cast<quint32 *>(image.bits());
+    // 32-bit rows carry no padding, so a row is exactly w pixels.
+    const int stride = w;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int r = ((pass < m ? wl : wu) - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            boxLine(px + y * stride, tmp.data() + size_t(y) * w, w, 1, r);
+        for (int x = 0; x < w; ++x)
+            boxLine(tmp.data() + x, px + x, h, w, r);
+    }
+}
+
+void paintBlurredPath(QPainter &p, const QPainterPath &path, const QBrush &brush, double radius,
+                      const QString &cacheKey)
+{
+    paintBlurred(p, path, brush, radius, cacheKey);
+}
+
+void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &brush, double width,
+                        double radius, const QString &cacheKey)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    paintBlurred(p, stroker.createStroke(path), brush, radius, cacheKey);
+}
+
+int blurCacheCount()
+{
+    QMutexLocker lock(&blurCache().mutex);
+    return int(blurCache().images.count());
+}
+
+void clearBlurCache()
+{
+    QMutexLocker lock(&blurCache().mutex);
+    blurCache().images.clear();
+}
+
+} // namespace dorvali

@@ -1,0 +1,46 @@
+#include "mascot/Drawing.h"
+
+#include <QRectF>
+
+namespace dorvali {
+
+QColor hexColor(uint32_t rgb, double opacity)
+{
+    QColor c(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, double from, double to)
+{
+    const QRectF rect(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    if (path.elementCount() == 0)
+        path.arcMoveTo(rect, -from);
+    path.arcTo(rect, -from, -(to - from));
+}
+
+QFont pixelFont(double pixelSize, QFont::Weight weight)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+QPainterPath centredText(const QString &text, const QFont &font, const QPointF &centre)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF r = path.boundingRect();
+    return path.translated(centre - r.center());
+}
+
+QLinearGradient standardGradient(const QColor &colour, const QRectF &box)
+{
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0, colour.lighter(112));
+    g.setColorAt(1, colour);
+    return g;
+}
+
+} // namespace dorvali

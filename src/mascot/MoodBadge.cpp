@@ -1,0 +1,51 @@
+#include "mascot/MoodBadge.h"
+
+#include "mascot/Blur.h"
+#include "mascot/Drawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace dorvali {
+
+bool MoodBadge::isEmpty() const
+{
+    return mood != Mood::shocked && mood != Mood::curious && mood != Mood::bored;
+}
+
+void MoodBadge::paint(QPainter &p, const QPointF &centre) const
+{
+    if (isEmpty() || size <= 0)
+        return;
+    const double S = size;
+    QString text;
+    uint32_t colour = 0;
+    double fontSize = 0.22, rotation = 0;
+    QPointF offset(0.46 * S, -0.32 * S);
+    bool shadows = true;
+    switch (mood) {
+    case Mood::shocked: text = QStringLiteral("!"); colour = 0xE8433A; rotation = 12; break;
+    case Mood::curious: text = QStringLiteral("?"); colour = 0x8B6CF0; rotation = 14; break;
+    default:
+        text = QStringLiteral("\u2026");
+        colour = 0x9A8FB0;
+        fontSize = 0.2;
+        offset = QPointF(0.5 * S, -0.3 * S);
+        shadows = false;
+        break;
+    }
+    const QPainterPath glyphs = centredText(text, pixelFont(fontSize * S, QFont::Black), {0, 0});
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(centre + offset);
+    p.rotate(rotation); // clockwise on screen
+    if (shadows) {
+        p.fillPath(glyphs.translated(1, 1), Qt::white);
+        paintBlurredPath(p, glyphs, QColor(255, 255, 255, 230), 1.5,
+                         QStringLiteral("badge:%1:%2").arg(text).arg(S, 0, 'f', 3));
+    }
+    p.fillPath(glyphs, hexColor(colour));
+    p.restore();
+}
+
+} // namespace dorvali

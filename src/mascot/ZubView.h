@@ -1,0 +1,94 @@
+#pragma once
+#include "core/Hat.h"
+#include "core/Mood.h"
+#include "core/Season.h"
+#include "core/ZubPalette.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <optional>
+
+class QPainter;
+
+namespace dorvali {
+
+// What a live widget feeds into the drawing while it animates. The defaults
+// are the buddy at rest.
+struct ZubAnimationState {
+    double squashX = 1, squashY = 1, hop = 0; // scale about the foot; hop in points
+    double topTravel = 0;                      // the top group's downward travel in points
+    std::array<double, 3> popStretch{1, 1, 1};
+    std::optional<double> blinkAmount;         // 0 open … 1 closed; cross-fades the eyes
+    std::optional<Mood> fromMood;              // the mood being left
+    double moodProgress = 1;                   // 0 = all fromMood … 1 = all mood
+    std::optional<double> pillAppearance;      // 0 hidden … 1 shown; absent: from the fields
+};
+
+// Zub drawn as a plain value: set the fields, then paint into any painter at
+// any device-pixel ratio. Layout coordinates have their origin at the top
+// left, y down; S = `size`, the width of the lower body.
+struct ZubView {
+    enum class Part { whole, skirt, top, pops, pill };
+
+    Mood mood = Mood::happy;
+    int tick = 0;
+    int wpm = 0;
+    double size = 120;
+    double lean = 0;                 // 9° clockwise per unit about the foot
+    Hat hat = Hat::none;
+    Part part = Part::whole;
+    std::optional<bool> blinkOverride;
+    ZubPalette palette = ZubPalette::cream();
+    std::optional<QPointF> look;
+    bool glow = false;
+    std::optional<Season> season;
+    std::optional<QString> pillText;
+    bool showsPill = true;
+    bool blinkState = false;         // the view's own blinking
+    ZubAnimationState animation;
+
+    ZubView() = default;
+    ZubView(Mood mood, int tick, int wpm, double size)
+        : mood(mood), tick(tick), wpm(wpm), size(size) {}
+
+    bool blink() const { return blinkOverride.value_or(blinkState); }
+    // The view blinks by itself only as a whole and without an override.
+    bool runsOwnBlink() const { return !blinkOverride && part == Part::whole; }
+
+    // Which pieces exist for the fields (before `part` hides any).
+    bool showsPops() const;
+    bool showsHeadband() const;
+    bool showsWornHatOnBand() const;
+    bool showsGlasses() const;
+    bool showsEarCups() const;
+    bool pillVisible() const;
+
+    // Layout, in points.
+    QSizeF layoutSize() const;
+    QRectF characterRect() const;   // 1.3S × 1.25S
+    QRectF bodyRect() const;        // S × 0.8S at the character's bottom centre
+    QRectF topRect() const;         // the top face at rest
+    QPointF foot() const;           // bottom centre of the character
+    QRectF pillRect() const;        // empty when the pill row is absent
+
+    // Draws at layout origin (0, 0) of the painter.
+    void paint(QPainter &p) const;
+    // A transparent image of layoutSize() at the device-pixel ratio.
+    QImage render(double devicePixelRatio) const;
+
+    static QString partName(Part part);
+
+private:
+    void paintCharacter(QPainter &p, const QPointF &origin) const;
+    void paintSkirt(QPainter &p, const QRectF &body) const;
+    void paintTopGroup(QPainter &p, const QRectF &top) const;
+    void paintMoodLayer(QPainter &p, const QRectF &top, Mood m, double amount) const;
+    void paintPill(QPainter &p) const;
+    bool shows(Part piece) const { return part == Part::whole || part == piece; }
+};
+
+} // namespace dorvali

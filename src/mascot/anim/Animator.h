@@ -1,0 +1,78 @@
+#pragma once
+#include "mascot/anim/KeyframeTrack.h"
+#include "mascot/anim/Spring.h"
+#include "mascot/anim/TimingCurve.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+namespace dorvali {
+
+class Clock;
+
+// Animates named double values. Each value has a model value (where it rests)
+// and a presentation value (what is drawn now). Animations are keyed by name:
+// a new animation under a key replaces the one there. Key-frame animations set
+// the presentation value outright; spring and eased animations are additive:
+// they add an offset that decays to zero on top of the model value, so
+// overlapping changes blend smoothly. Finished animations are removed and the
+// value returns to its model value. One timer drives all of them and runs
+// only while something moves; frame() tells the owner to redraw.
+class Animator : public QObject {
+    Q_OBJECT
+public:
+    explicit Animator(const Clock &clock, QObject *parent = nullptr);
+
+    void setModelValue(const QString &property, double value);
+    double modelValue(const QString &property, double fallback = 0) const;
+    double presentationValue(const QString &property, double fallback = 0) const;
+
+    // Plays `track` on `property`, starting from its present value.
+    void addKeyframes(const QString &key, const QString &property, const KeyframeTrack &track);
+    // Moves the model value to `target` and springs the presentation there
+    // from where it is now.
+    void springTo(const QString &property, double target, Spring spring);
+    // The same with a timing curve over a fixed duration.
+    void easeTo(const QString &property, double target, double duration, TimingCurve curve);
+
+    void removeAll();
+    bool isAnimating() const { return !animations_.isEmpty(); }
+    bool timerRunning() const { return timer_.isActive(); }
+    // Drops finished animations; stops the timer when nothing moves. Called by
+    // the timer, and by tests after moving a fake clock.
+    void step();
+
+signals:
+    void frame();
+
+private:
+    struct Running {
+        QString property;
+        double start;
+        double duration;
+        bool additive;
+        // Absolute: the track from `from`. Additive: offset × (1 − progress).
+        KeyframeTrack track;
+        double from = 0;
+        double offset = 0;
+        enum class Kind { keyframes, spring, curve } kind;
+        Spring spring = Spring(1, 1);
+        TimingCurve curve = TimingCurve::linear();
+        quint64 order = 0;
+    };
+
+    void add(const QString &key, Running r);
+    double valueOf(const Running &r, double now) const;
+
+    const Clock &clock_;
+    QHash<QString, double> model_;
+    QHash<QString, Running> animations_;
+    QTimer timer_;
+    quint64 counter_ = 0;
+};
+
+} // namespace dorvali
