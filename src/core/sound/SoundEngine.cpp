@@ -41,11 +41,14 @@ SoundEngine::~SoundEngine()
 
 SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
 {
+    // Outside tonal notes, Delete shapes a sound exactly as an ordinary key
+    // does and Return exactly as Space (only louder), so three renders per
+    // seed give all five kinds.
     struct Job {
         KeyKind kind;
         uint64_t seed;
         std::optional<int> note;
-        SoundBuffer result;
+        std::vector<float> samples; // before the kind's gain
     };
     std::vector<Job> jobs;
     std::vector<int> steps;
@@ -59,19 +62,21 @@ SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
             jobs.push_back({KeyKind::deleteKey, uint64_t(k), k, {}});
         }
     } else {
-        for (KeyKind kind : allKeyKinds) {
+        for (KeyKind kind : {KeyKind::key, KeyKind::space, KeyKind::modifier}) {
             for (uint64_t seed = 1; seed <= 50; seed += 7)
                 jobs.push_back({kind, seed, std::nullopt, {}});
         }
     }
 
-    // The sounds are independent and rendering is pure: share them out over
-    // a few short-lived threads and wait, so a bank is ready within a few ms.
+    // Rendering is pure: share the sounds out over a few short-lived threads
+    // and wait, so that a bank is ready within a few milliseconds.
     std::atomic<size_t> next{0};
+    EnvelopeCache envelopes;
     auto work = [&] {
         std::vector<float> scratch;
         for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].result = makeBuffer(render(recipe, jobs[i].kind, jobs[i].seed, jobs[i].note, scratch));
+            jobs[i].samples =
+                renderUnscaled(recipe, jobs[i].kind, jobs[i].seed, jobs[i].note, scratch, envelopes);
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, jobs.size());
@@ -84,18 +89,25 @@ SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
     }
 
     Bank bank;
-    size_t i = 0;
     if (recipe.isTonal()) {
+        size_t i = 0;
         for (int k : steps) {
-            bank.notes[k] = std::move(jobs[i++].result);
-            bank.lowNotes[k] = std::move(jobs[i++].result);
+            bank.notes[k] = makeBuffer(applyKindGain(std::move(jobs[i++].samples), KeyKind::key));
+            bank.lowNotes[k] = makeBuffer(applyKindGain(std::move(jobs[i++].samples), KeyKind::deleteKey));
         }
-    } else {
-        for (KeyKind kind : allKeyKinds) {
-            std::vector<SoundBuffer> &list = bank.variations[kind];
-            for (int v = 0; v < 8; ++v)
-                list.push_back(std::move(jobs[i++].result));
-        }
+        return bank;
+    }
+    auto &key = bank.variations[KeyKind::key];
+    auto &space = bank.variations[KeyKind::space];
+    auto &enter = bank.variations[KeyKind::enter];
+    auto &del = bank.variations[KeyKind::deleteKey];
+    auto &modifier = bank.variations[KeyKind::modifier];
+    for (size_t v = 0; v < 8; ++v) {
+        key.push_back(makeBuffer(applyKindGain(std::move(jobs[v].samples), KeyKind::key)));
+        del.push_back(key.back()); // the same samples
+        enter.push_back(makeBuffer(applyKindGain(jobs[8 + v].samples, KeyKind::enter)));
+        space.push_back(makeBuffer(applyKindGain(std::move(jobs[8 + v].samples), KeyKind::space)));
+        modifier.push_back(makeBuffer(applyKindGain(std::move(jobs[16 + v].samples), KeyKind::modifier)));
     }
     return bank;
 }

@@ -44,6 +44,27 @@ double toneEnvelope(double t, double d)
     return std::exp(-6.9 * (t - 0.004) / d);
 }
 
+} // namespace
+
+const std::vector<double> &EnvelopeCache::get(Shape shape, double decay, int count)
+{
+    const int n = std::clamp(count, 0, cap);
+    std::lock_guard lock(mutex_);
+    const auto key = std::make_tuple(int(shape), decay, n);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        auto values = std::make_unique<std::vector<double>>(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const double t = i / rate;
+            (*values)[size_t(i)] = shape == Shape::noise ? noiseEnvelope(t, decay) : toneEnvelope(t, decay);
+        }
+        it = cache_.emplace(key, std::move(values)).first;
+    }
+    return *it->second;
+}
+
+namespace {
+
 // An oscillator whose phase (in cycles) starts at 0; each step first adds
 // the increment, then reads the wave.
 class Oscillator {
@@ -67,7 +88,7 @@ private:
 bool lowAndLong(KeyKind kind) { return kind == KeyKind::space || kind == KeyKind::enter; }
 
 void addNoise(std::vector<float> &buf, const Recipe &r, KeyKind kind, double d, SplitMix64 &rng,
-              int &len)
+              int &len, EnvelopeCache &envs)
 {
     double fc = r.filterHz * d;
     double decay = r.decay;
@@ -88,21 +109,22 @@ void addNoise(std::vector<float> &buf, const Recipe &r, KeyKind kind, double d, 
     const double fb2 = (1.0 - alpha) / a0;
 
     const int n = sampleCount(decay + 0.02);
+    const std::vector<double> &env = envs.get(EnvelopeCache::Shape::noise, decay, n);
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (int i = 0; i < std::min(n, cap); ++i) {
-        const double t = i / rate;
         const double x = 2.0 * rng.next() - 1.0;
         const double y = b0 * x + b1 * x1 + b2 * x2 + fb1 * y1 - fb2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        buf[size_t(i)] += float(noiseEnvelope(t, decay) * r.noise * y);
+        buf[size_t(i)] += float(env[size_t(i)] * r.noise * y);
     }
     len = n;
 }
 
-void addPlainTone(std::vector<float> &buf, const Recipe &r, KeyKind kind, double d, int &len)
+void addPlainTone(std::vector<float> &buf, const Recipe &r, KeyKind kind, double d, int &len,
+                  EnvelopeCache &envs)
 {
     if (!(r.toneHz > 0))
         return;
@@ -115,22 +137,20 @@ void addPlainTone(std::vector<float> &buf, const Recipe &r, KeyKind kind, double
     const double level = (r.bell ? 0.25 : 0.35) * r.toneLevel;
 
     const int n = sampleCount(dt + 0.05);
+    const std::vector<double> &env = envs.get(EnvelopeCache::Shape::tone, dt, n);
     Oscillator osc;
-    for (int i = 0; i < std::min(n, cap); ++i) {
-        const double t = i / rate;
-        buf[size_t(i)] += float(toneEnvelope(t, dt) * osc.step(f, r.wave) * level);
-    }
+    for (int i = 0; i < std::min(n, cap); ++i)
+        buf[size_t(i)] += float(env[size_t(i)] * osc.step(f, r.wave) * level);
     len = std::max(len, n);
 
     if (r.bell) {
         const double fb = d * r.toneHz * 2.4;
         const double db = r.toneDecay * 0.5;
         const int nb = sampleCount(db + 0.05);
+        const std::vector<double> &benv = envs.get(EnvelopeCache::Shape::tone, db, nb);
         Oscillator bell;
-        for (int i = 0; i < std::min(nb, cap); ++i) {
-            const double t = i / rate;
-            buf[size_t(i)] += float(toneEnvelope(t, db) * bell.step(fb, Recipe::Wave::sine) * 0.08);
-        }
+        for (int i = 0; i < std::min(nb, cap); ++i)
+            buf[size_t(i)] += float(benv[size_t(i)] * bell.step(fb, Recipe::Wave::sine) * 0.08);
         len = std::max(len, nb);
     }
 }
@@ -189,7 +209,7 @@ void addArcade(std::vector<float> &buf, const Recipe &r, KeyKind kind, double d,
 }
 
 void addNote(std::vector<float> &buf, const Recipe &r, KeyKind kind, std::optional<int> note,
-             int &len)
+             int &len, EnvelopeCache &envs)
 {
     static constexpr std::array<int, 10> chime = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
     static constexpr std::array<int, 10> piano = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16};
@@ -209,27 +229,26 @@ void addNote(std::vector<float> &buf, const Recipe &r, KeyKind kind, std::option
 
     const double dt = r.toneDecay;
     const int n = sampleCount(dt + 0.05);
+    const std::vector<double> &env = envs.get(EnvelopeCache::Shape::tone, dt, n);
     Oscillator main;
-    for (int i = 0; i < std::min(n, cap); ++i) {
-        const double t = i / rate;
-        buf[size_t(i)] += float(toneEnvelope(t, dt) * main.step(f, r.wave) * 0.35);
-    }
+    for (int i = 0; i < std::min(n, cap); ++i)
+        buf[size_t(i)] += float(env[size_t(i)] * main.step(f, r.wave) * 0.35);
 
     const double fp = f * (isChime ? 2.76 : 2.0);
     const double dp = r.toneDecay * 0.4;
     const int np = sampleCount(dp + 0.05);
+    const std::vector<double> &penv = envs.get(EnvelopeCache::Shape::tone, dp, np);
     Oscillator partial;
-    for (int i = 0; i < std::min(np, cap); ++i) {
-        const double t = i / rate;
-        buf[size_t(i)] += float(toneEnvelope(t, dp) * partial.step(fp, Recipe::Wave::sine) * 0.08);
-    }
+    for (int i = 0; i < std::min(np, cap); ++i)
+        buf[size_t(i)] += float(penv[size_t(i)] * partial.step(fp, Recipe::Wave::sine) * 0.08);
     len = std::max({len, n, np});
 }
 
 } // namespace
 
-std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note,
-                          std::vector<float> &scratch)
+std::vector<float> renderUnscaled(const Recipe &recipe, KeyKind kind, uint64_t seed,
+                                  std::optional<int> note, std::vector<float> &scratch,
+                                  EnvelopeCache &envs)
 {
     // The parts add into a zeroed working buffer of the longest length; the
     // result is a copy of just the kept samples.
@@ -241,25 +260,35 @@ std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std
     const double d = (rng.next() - 0.5) * 0.12 + 1.0;
 
     if (recipe.noise > 0)
-        addNoise(buf, recipe, kind, d, rng, len);
+        addNoise(buf, recipe, kind, d, rng, len, envs);
 
     switch (recipe.special.kind) {
-    case Recipe::Special::Kind::none: addPlainTone(buf, recipe, kind, d, len); break;
+    case Recipe::Special::Kind::none: addPlainTone(buf, recipe, kind, d, len, envs); break;
     case Recipe::Special::Kind::pop: addPop(buf, kind, d, len); break;
     case Recipe::Special::Kind::drip: addDrip(buf, kind, rng, len); break;
     case Recipe::Special::Kind::arcade: addArcade(buf, recipe, kind, d, len); break;
-    case Recipe::Special::Kind::tonal: addNote(buf, recipe, kind, note, len); break;
+    case Recipe::Special::Kind::tonal: addNote(buf, recipe, kind, note, len, envs); break;
     }
 
     const size_t kept = size_t(std::max(1, std::min(len, cap)));
-    std::vector<float> out(buf.begin(), buf.begin() + ptrdiff_t(kept));
+    return std::vector<float>(buf.begin(), buf.begin() + ptrdiff_t(kept));
+}
 
+std::vector<float> applyKindGain(std::vector<float> samples, KeyKind kind)
+{
     const float gain = kind == KeyKind::enter ? 1.15f : kind == KeyKind::modifier ? 0.6f : 1.0f;
-    for (float &s : out) {
+    for (float &s : samples) {
         const float v = s * gain;
         s = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
     }
-    return out;
+    return samples;
+}
+
+std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note,
+                          std::vector<float> &scratch)
+{
+    EnvelopeCache envs;
+    return applyKindGain(renderUnscaled(recipe, kind, seed, note, scratch, envs), kind);
 }
 
 std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note)

@@ -2,6 +2,10 @@
 #include "core/KeyKind.h"
 #include "core/sound/Recipe.h"
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -22,6 +26,26 @@ std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed,
 // without a large allocation each).
 std::vector<float> render(const Recipe &recipe, KeyKind kind, uint64_t seed, std::optional<int> note,
                           std::vector<float> &scratch);
+
+// The two halves of render(): the summed parts before the kind's gain, and
+// the gain (1.15 for enter, 0.6 for modifier, else 1) with the limit to ±1.
+// Envelope curves by shape, decay and length, computed once and shared by
+// the sounds of one bank (its variations differ in pitch and noise, not in
+// their decays). Safe to use from several threads.
+class EnvelopeCache {
+public:
+    enum class Shape { noise, tone };
+    const std::vector<double> &get(Shape shape, double decay, int count);
+
+private:
+    std::mutex mutex_;
+    std::map<std::tuple<int, double, int>, std::unique_ptr<std::vector<double>>> cache_;
+};
+
+std::vector<float> renderUnscaled(const Recipe &recipe, KeyKind kind, uint64_t seed,
+                                  std::optional<int> note, std::vector<float> &scratch,
+                                  EnvelopeCache &envs);
+std::vector<float> applyKindGain(std::vector<float> samples, KeyKind kind);
 
 // The SplitMix64 generator the synthesiser draws from.
 class SplitMix64 {
