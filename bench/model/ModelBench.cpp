@@ -91,13 +91,18 @@ int main(int argc, char **argv)
 
     // One preference change: setter, side effect and the coalesced save at
     // the end of the turn.
-    std::vector<double> changes;
+    std::vector<double> setters, saves, disk;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer t;
         t.start();
         model.setVolume(i % 2 ? 0.5 : 0.6);
+        setters.push_back(double(t.nsecsElapsed()) / 1e3);
+        t.restart();
         QCoreApplication::processEvents();
-        changes.push_back(double(t.nsecsElapsed()) / 1e3);
+        saves.push_back(double(t.nsecsElapsed()) / 1e3);
+        t.restart();
+        store.waitForWrites();
+        disk.push_back(double(t.nsecsElapsed()) / 1e3);
     }
 
     // A burst of 1,000 changes in one turn.
@@ -108,13 +113,18 @@ int main(int argc, char **argv)
         model.setZubScale(0.5 + (i % 100) / 100.0);
     QCoreApplication::processEvents();
     const double burstMs = double(burst.nsecsElapsed()) / 1e6;
+    store.waitForWrites();
     const int burstWrites = store.writeCount() - before;
 
     std::printf("%-52s %14s %12s\n", "figure", "measured", "target");
     std::printf("%-52s %11.3f ms %12s\n", "model load, 30 days history + 28 days hourly (median)",
                 median(loads), "< 5 ms");
-    std::printf("%-52s %11.1f us %12s\n", "one preference change incl. save (median)",
-                median(changes), "-");
+    std::printf("%-52s %11.1f us %12s\n", "one preference change: setter + side effect (median)",
+                median(setters), "-");
+    std::printf("%-52s %11.1f us %12s\n", "its save at the end of the turn, main thread (median)",
+                median(saves), "-");
+    std::printf("%-52s %11.1f us %12s\n", "the file write on the writer thread (median)",
+                median(disk), "-");
     std::printf("%-52s %14d %12s\n", "file writes for 1,000 changes in one turn", burstWrites, "1");
     std::printf("%-52s %11.3f ms %12s\n", "1,000 changes in one turn, total", burstMs, "-");
     return burstWrites == 1 ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "core/Levels.h"
 #include <cmath>
+#include <limits>
 
 namespace dorvali {
 
@@ -7,7 +8,11 @@ int64_t tapsForLevel(int level)
 {
     if (level < 2)
         return 0;
-    return int64_t(250.0 * std::pow(double(level - 1), 2.5));
+    const double taps = 250.0 * std::pow(double(level - 1), 2.5);
+    // Far beyond any real total; kept inside the integer range.
+    if (taps >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    return int64_t(taps);
 }
 
 int levelForTaps(int64_t t)
@@ -15,7 +20,8 @@ int levelForTaps(int64_t t)
     if (t <= 0)
         return 1;
     int level = int(std::pow(double(t) / 250.0, 0.4)) + 1;
-    while (t >= tapsForLevel(level + 1))
+    constexpr int64_t top = std::numeric_limits<int64_t>::max();
+    while (t >= tapsForLevel(level + 1) && tapsForLevel(level + 1) < top)
         ++level;
     while (level > 1 && t < tapsForLevel(level))
         --level;

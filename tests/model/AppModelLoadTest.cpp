@@ -263,3 +263,13 @@ TEST_F(ModelLoad, KeyboardAndNoiseInUseCountAsTried)
     EXPECT_EQ(m.records().keyboardsTried, (QSet<QString>{"creamy", "retro"}));
     EXPECT_EQ(m.records().noisesTried, QSet<QString>{"slime"});
 }
+
+TEST_F(ModelLoad, FirstLaunchInTheSeasonOwnsAndWearsItsOutfit)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0), QTimeZone::utc()));
+    AppModel &m = make();
+    EXPECT_EQ(m.season(), Season::winter);
+    EXPECT_TRUE(m.ownedHats().contains(Hat::santa));
+    EXPECT_EQ(m.hat(), Hat::none);
+    EXPECT_EQ(m.wornHat(), Hat::santa);
+}

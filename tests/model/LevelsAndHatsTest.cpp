@@ -3,6 +3,7 @@
 #include "core/Levels.h"
 #include "core/Season.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace dorvali;
 
@@ -28,6 +29,15 @@ TEST(Levels, EveryTotalLiesBetweenItsLevelAndTheNext)
         ASSERT_LE(tapsForLevel(level), t) << t;
         ASSERT_LT(t, tapsForLevel(level + 1)) << t;
     }
+}
+
+TEST(Levels, ExtremeTotalsStayInRange)
+{
+    const int64_t top = std::numeric_limits<int64_t>::max();
+    const int level = levelForTaps(top);
+    EXPECT_GT(level, 1000000);
+    EXPECT_LE(tapsForLevel(level), top);
+    EXPECT_EQ(tapsForLevel(std::numeric_limits<int>::max()), top);
 }
 
 TEST(Levels, LegacyGrantIsCumulative)

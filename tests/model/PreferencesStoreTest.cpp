@@ -1,4 +1,6 @@
+#include "core/model/AppModel.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeRandom.h"
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/linux/JsonPreferencesStore.h"
@@ -139,17 +141,21 @@ TEST_F(JsonStoreTest, ChangesInOneTurnAreWrittenOnceAtItsEnd)
     JsonPreferencesStore s(log_, clock_, path());
     for (int i = 0; i < 1000; ++i)
         s.setInt("counter", i);
+    s.waitForWrites();
     EXPECT_EQ(s.writeCount(), 0);
     EXPECT_FALSE(QFile::exists(path()));
     QCoreApplication::processEvents();
+    s.waitForWrites();
     EXPECT_EQ(s.writeCount(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(readFile()).object().value("counter").toInt(), 999);
     QCoreApplication::processEvents();
+    s.waitForWrites();
     EXPECT_EQ(s.writeCount(), 1);
 
     s.remove("counter");
     s.remove("never-there");
     QCoreApplication::processEvents();
+    s.waitForWrites();
     EXPECT_EQ(s.writeCount(), 2);
     EXPECT_FALSE(QJsonDocument::fromJson(readFile()).object().contains("counter"));
 }
@@ -233,4 +239,50 @@ TEST_F(JsonStoreTest, NonFiniteNumbersAreNotWrittenAsNumbers)
     JsonPreferencesStore s(log_, clock_, path());
     EXPECT_FALSE(s.storedValue("zubScale").has_value());
     EXPECT_TRUE(log_.lines.isEmpty());
+}
+
+TEST_F(JsonStoreTest, TheModelStartsFromDefaultsOnATruncatedFileAndLosesNothingElse)
+{
+    const QByteArray truncated = R"({"enabled": false, "volume": 0.3, "totalTaps": 12)";
+    writeFile(truncated);
+    {
+        QFile other(xdg_.configHome() + "/dorvali/notes.txt");
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("keep me");
+    }
+    FakeRandom random;
+    {
+        JsonPreferencesStore store(log_, clock_, path());
+        AppServices services;
+        services.clock = &clock_;
+        services.log = &log_;
+        services.random = &random;
+        services.preferences = &store;
+        AppModel model(services);
+        EXPECT_TRUE(model.enabled());
+        EXPECT_EQ(model.volume(), 0.8);
+        EXPECT_EQ(model.totalTaps(), 0);
+        model.setVolume(0.5);
+    }
+    EXPECT_EQ(filesInDir(), (QStringList{"notes.txt", "preferences.json",
+                                         "preferences.json.unreadable-20261217-043005"}));
+    QFile kept(path() + ".unreadable-20261217-043005");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), truncated);
+    EXPECT_EQ(JsonPreferencesStore(log_, clock_, path()).doubleValue("volume"), 0.5);
+}
+
+TEST_F(JsonStoreTest, AFailedWriteIsLoggedAndLosesNoValue)
+{
+    // The folder cannot be made: a file stands where it should be.
+    QFile blocker(xdg_.configHome() + "/dorvali");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    JsonPreferencesStore s(log_, clock_, path());
+    s.setDouble("volume", 0.4);
+    s.flush();
+    EXPECT_EQ(s.writeCount(), 0);
+    ASSERT_EQ(log_.lines.size(), 1);
+    EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));
+    EXPECT_EQ(s.doubleValue("volume"), 0.4);
 }

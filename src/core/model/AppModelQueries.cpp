@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
 #include "platform/LoginItem.h"
+#include <cmath>
 
 namespace dorvali {
 
@@ -79,9 +80,10 @@ bool AppModel::glowOn() const
 std::optional<QDateTime> AppModel::earnedDate(Achievement achievement) const
 {
     auto it = records_.earned.constFind(achievementRawValue(achievement));
-    if (it == records_.earned.cend())
+    // A time outside what a date can hold (a hand-edited file) reads as unknown.
+    if (it == records_.earned.cend() || !(std::abs(it.value()) < 1e14))
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(it.value() * 1000.0), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(it.value() * 1000.0)), QTimeZone::utc());
 }
 
 bool AppModel::launchAtLogin() const

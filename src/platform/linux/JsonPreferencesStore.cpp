@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace dorvali {
 
@@ -107,11 +110,92 @@ QVariant fromJson(const QJsonValue &v)
 
 } // namespace
 
+// Writes documents handed to it on its own thread; only the newest waiting
+// document counts.
+struct JsonPreferencesStore::Writer {
+    explicit Writer(QString path) : path(std::move(path)), thread([this] { run(); }) {}
+    ~Writer()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void submit(QByteArray document)
+    {
+        {
+            std::lock_guard lock(mutex);
+            pending = std::move(document);
+        }
+        changed.notify_all();
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !pending && !busy; });
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || pending; });
+            if (!pending)
+                return;  // stopping with nothing left
+            const QByteArray document = std::move(*pending);
+            pending.reset();
+            busy = true;
+            lock.unlock();
+            QString error;
+            const bool ok = commit(document, &error);
+            lock.lock();
+            busy = false;
+            if (ok)
+                ++writes;
+            else
+                errors.append(error);
+            changed.notify_all();
+        }
+    }
+
+    bool commit(const QByteArray &document, QString *error)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        file.write(document);
+        // commit() flushes to disk and renames over the old file.
+        if (!file.commit()) {
+            *error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    const QString path;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<QByteArray> pending;
+    bool busy = false;
+    bool stop = false;
+    int writes = 0;
+    QStringList errors;
+    std::thread thread;  // last: starts once everything above exists
+};
+
 JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, const QString &path,
                                            QObject *parent)
     : QObject(parent), log_(log), clock_(clock), path_(path)
 {
     load();
+    writer_ = std::make_unique<Writer>(path_);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &JsonPreferencesStore::flush);
@@ -120,6 +204,30 @@ JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, con
 JsonPreferencesStore::~JsonPreferencesStore()
 {
     flush();
+    writer_.reset();
+}
+
+int JsonPreferencesStore::writeCount() const
+{
+    std::lock_guard lock(writer_->mutex);
+    return writer_->writes;
+}
+
+void JsonPreferencesStore::waitForWrites()
+{
+    writer_->waitIdle();
+    logWriterErrors();
+}
+
+void JsonPreferencesStore::logWriterErrors()
+{
+    QStringList errors;
+    {
+        std::lock_guard lock(writer_->mutex);
+        errors.swap(writer_->errors);
+    }
+    for (const QString &e : errors)
+        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2").arg(path_, e));
 }
 
 QString JsonPreferencesStore::defaultPath()
@@ -255,29 +363,16 @@ void JsonPreferencesStore::flush()
 {
     if (dirty_)
         write();
+    waitForWrites();
 }
 
-bool JsonPreferencesStore::write()
+void JsonPreferencesStore::write()
 {
     dirty_ = false;
+    logWriterErrors();
     if (readOnly_)
-        return false;
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2")
-                     .arg(path_, file.errorString()));
-        return false;
-    }
-    file.write(encode(values_));
-    // commit() flushes to disk and renames over the old file.
-    if (!file.commit()) {
-        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2")
-                     .arg(path_, file.errorString()));
-        return false;
-    }
-    ++writes_;
-    return true;
+        return;
+    writer_->submit(encode(values_));
 }
 
 } // namespace dorvali

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/PreferencesStore.h"
 #include <QObject>
+#include <memory>
 
 namespace dorvali {
 
@@ -13,8 +14,11 @@ class LogSink;
 // Values keep their type; a "data" value is stored as {"$data": <JSON>} when
 // it holds a JSON document, else as {"$base64": "..."}. Changes made during
 // one turn of the event loop are written once at its end, atomically
-// (temporary file, flush to disk, rename); flush() writes at once and runs on
-// quit and in the destructor. A file that cannot be parsed is renamed aside
+// (temporary file, flush to disk, rename). The document is made on the
+// calling thread and handed to a writer thread, so the wait for the disk
+// never holds up the event loop; only the newest document waiting is
+// written. flush() writes at once and waits for the disk; it runs on quit
+// and in the destructor. A file that cannot be parsed is renamed aside
 // with the time in its name, kept, and logged; the store then starts empty.
 // Loading never writes.
 class JsonPreferencesStore final : public QObject, public PreferencesStore {
@@ -36,7 +40,9 @@ public:
     void flush() override;
 
     // How many times the file was written (for tests and benchmarks).
-    int writeCount() const { return writes_; }
+    int writeCount() const;
+    // Waits until the writer has nothing left to write.
+    void waitForWrites();
     bool hasPendingWrite() const { return dirty_; }
     // Where an unreadable file was moved at load, or empty.
     QString setAsidePath() const { return setAside_; }
@@ -48,7 +54,8 @@ public:
 private:
     void load();
     void scheduleWrite();
-    bool write();
+    void write();
+    void logWriterErrors();
 
     LogSink &log_;
     const Clock &clock_;
@@ -58,8 +65,9 @@ private:
     bool dirty_ = false;
     bool scheduled_ = false;
     bool readOnly_ = false;
-    int writes_ = 0;
     QString setAside_;
+    struct Writer;
+    std::unique_ptr<Writer> writer_;
 };
 
 } // namespace dorvali
