@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
@@ -79,8 +80,11 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         sound = *engine.voice(0).buffer;
         Mixer::panGains(-0.5f, &left, &right);
 
-        // The disk driver writes in real time: wait for the sound to pass.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The disk driver writes in real time: wait until the sound and a
+        // few blocks after it are in the file.
+        const qint64 wanted = qint64(sound.size() + 16 * SdlAudioDevice::blockFrames) * 2 * qint64(sizeof(float));
+        for (int i = 0; i < 500 && QFileInfo(file).size() < wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         clock.advance(20);
         engine.runIdleCheck();
         EXPECT_FALSE(device.isOpen());
