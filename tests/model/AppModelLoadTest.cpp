@@ -273,3 +273,79 @@ TEST_F(ModelLoad, FirstLaunchInTheSeasonOwnsAndWearsItsOutfit)
     EXPECT_EQ(m.hat(), Hat::none);
     EXPECT_EQ(m.wornHat(), Hat::santa);
 }
+
+TEST_F(ModelLoad, BooleanPreferences)
+{
+    const struct {
+        const char *key;
+        bool registered;
+        bool (AppModel::*get)() const;
+    } keys[] = {
+        {"enabled", true, &AppModel::enabled},
+        {"showZub", true, &AppModel::showZub},
+        {"stereo", true, &AppModel::stereo},
+        {"eventSounds", true, &AppModel::eventSounds},
+        {"modifierSounds", true, &AppModel::modifierSounds},
+        {"menuBarZub", false, &AppModel::menuBarZub},
+        {"speechBubbles", true, &AppModel::speechBubbles},
+        {"idleAnimations", true, &AppModel::idleAnimations},
+        {"seasonalOutfits", true, &AppModel::seasonalOutfits},
+        {"hideInScreenShare", false, &AppModel::hideInScreenShare},
+        {"hideOverFullScreen", false, &AppModel::hideOverFullScreen},
+        {"quietOnCalls", true, &AppModel::quietOnCalls},
+        {"focusSofter", true, &AppModel::focusSofter},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.key);
+        const QString key = QString::fromLatin1(k.key);
+        store = MemoryPreferencesStore();
+        EXPECT_EQ((make().*k.get)(), k.registered);
+        store.preset(key, !k.registered);
+        EXPECT_EQ((make().*k.get)(), !k.registered);
+        store.preset(key, QStringLiteral("true"));  // wrong type reads false
+        EXPECT_FALSE((make().*k.get)());
+        store.preset(key, qlonglong(1));  // a number reads as "not zero"
+        EXPECT_TRUE((make().*k.get)());
+    }
+}
+
+TEST_F(ModelLoad, WrongTypedStatistics)
+{
+    store.preset("hat", qlonglong(3));
+    store.preset("ownedHats", QStringLiteral("bow"));  // not a list: as if missing
+    store.preset("totalTaps", QStringLiteral("90000"));
+    store.preset("tapsDay", qlonglong(20260309));
+    store.preset("tapsToday", qlonglong(12));
+    store.preset("records", QStringLiteral("{}"));
+    AppModel &m = make();
+    EXPECT_EQ(m.hat(), Hat::none);
+    EXPECT_EQ(m.totalTaps(), 0);
+    EXPECT_TRUE(m.ownedHats().isEmpty());  // legacy grant for 0 taps
+    EXPECT_EQ(m.tapsToday(), 12);          // no readable saved day: it is today
+    EXPECT_EQ(m.records().bestWPM, 0);
+    EXPECT_EQ(store.storedValue("records.unreadable"), QVariant(QStringLiteral("{}")));
+}
+
+TEST_F(ModelLoad, TheTimeZoneDecidesTheCountingDay)
+{
+    // 23:30 UTC on 10 March is already 11 March in Berlin.
+    clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 30), QTimeZone::utc())
+                     .toTimeZone(QTimeZone("Europe/Berlin")));
+    store.preset("tapsDay", "2026-03-10");
+    store.preset("tapsToday", qlonglong(700));
+    AppModel &m = make();
+    EXPECT_EQ(m.countingDay(), "2026-03-11");
+    EXPECT_EQ(m.tapsToday(), 0);
+    EXPECT_EQ(m.history().value("2026-03-10"), 700);
+
+    // Exactly midnight belongs to the new day.
+    clock.setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(make().countingDay(), "2026-03-11");
+    clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59, 999), QTimeZone::utc()));
+    EXPECT_EQ(make().countingDay(), "2026-03-10");
+}
+
+TEST_F(ModelLoad, NumbersAreFormattedWithTheInjectedLocale)
+{
+    EXPECT_EQ(AppServices().locale.toString(qint64(2000)), QStringLiteral("2,000"));
+}
