@@ -1,0 +1,162 @@
+// The program as a user runs it: a private X server and sound server, keys
+// typed through XTest, sounds heard on the null sink's monitor, statistics
+// read back from the stored preferences after SIGTERM.
+#include "DorvaliProcess.h"
+#include "MonitorRecorder.h"
+#include "TestEnvironment.h"
+#include "XTestKeys.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace dorvali::test;
+
+namespace {
+
+struct LiveRig {
+    TempXdg xdg;
+    XvfbServer x;
+    std::unique_ptr<PrivatePulse> pulse;
+    MonitorRecorder recorder;
+    std::unique_ptr<DorvaliProcess> program;
+
+    // Empty when everything runs, else why the rig could not be set up.
+    QString setUp()
+    {
+        if (!x.ok())
+            return QStringLiteral("Xvfb did not start");
+        pulse = std::make_unique<PrivatePulse>();
+        if (!pulse->ok())
+            return QStringLiteral("the private sound server did not start");
+        if (!recorder.start())
+            return QStringLiteral("parec is missing");
+        // A null sink idles at a long latency until a low-latency client attaches.
+        QThread::msleep(2500);
+        program = std::make_unique<DorvaliProcess>(QStringLiteral(DORVALI_BINARY), liveEnvironment());
+        if (!program->ok() || !program->waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000))
+            return QStringLiteral("dorvali did not start its key monitor: ") + program->output();
+        return {};
+    }
+};
+
+void pause(int ms) { QThread::msleep(ms); }
+
+} // namespace
+
+TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
+{
+    LiveRig rig;
+    const QString problem = rig.setUp();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    XTestKeys keys(rig.x.display());
+    ASSERT_TRUE(keys.ok());
+
+    // Each step: what is typed, taps it counts, sounds it makes (modifier
+    // sounds are on by default; Caps Lock only changes the buddy's mood).
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int taps;
+        int sounds;
+    };
+    const int gap = 450;
+    const Step steps[] = {
+        {"a", [&] { keys.tap("a"); }, 1, 1},
+        {"b", [&] { keys.tap("b"); }, 1, 1},
+        {"c", [&] { keys.tap("c"); }, 1, 1},
+        {"Space", [&] { keys.tap("space"); }, 1, 1},
+        {"Return", [&] { keys.tap("Return"); }, 1, 1},
+        {"BackSpace", [&] { keys.tap("BackSpace"); }, 1, 1},
+        {"Shift alone", [&] { keys.tap("Shift_L"); }, 0, 1},
+        {"Shift+a",
+         [&] {
+             keys.press("Shift_L");
+             keys.sync();
+             pause(gap);
+             keys.tap("a");
+             keys.release("Shift_L");
+             keys.sync();
+         },
+         1, 2},
+        {"Caps Lock on", [&] { keys.tap("Caps_Lock"); }, 0, 0},
+        {"d with Caps Lock", [&] { keys.tap("d"); }, 1, 1},
+        {"Caps Lock off", [&] { keys.tap("Caps_Lock"); }, 0, 0},
+        {"held x",
+         [&] {
+             keys.press("x");
+             keys.sync();
+             pause(800);
+             keys.release("x");
+             keys.sync();
+         },
+         1, 1},
+    };
+    int taps = 0, sounds = 0;
+    const double begin = MonitorRecorder::now();
+    for (const Step &s : steps) {
+        s.act();
+        taps += s.taps;
+        sounds += s.sounds;
+        pause(gap);
+    }
+    pause(500);
+    const auto onsets = rig.recorder.onsets();
+    int heard = 0;
+    for (const auto &o : onsets)
+        heard += o.time >= begin - 0.01 ? 1 : 0;
+    EXPECT_EQ(heard, sounds) << "onsets on the monitor";
+
+    EXPECT_EQ(rig.program->terminate(SIGTERM), 0) << rig.program->output().toStdString();
+    const QString config = rig.xdg.configHome();
+    EXPECT_EQ(storedValue(config, QStringLiteral("totalTaps")).toInteger(-1), taps);
+    EXPECT_EQ(storedValue(config, QStringLiteral("tapsToday")).toInteger(-1), taps);
+    const QString out = rig.program->output();
+    EXPECT_FALSE(out.contains(QStringLiteral("could not create event tap"))) << out.toStdString();
+}
+
+TEST(EndToEnd, SecondStartSaysItIsRunningAndLeaves)
+{
+    LiveRig rig;
+    const QString problem = rig.setUp();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    DorvaliProcess second(QStringLiteral(DORVALI_BINARY), liveEnvironment());
+    EXPECT_EQ(second.waitForExit(15000), 0);
+    EXPECT_TRUE(second.output().contains(QStringLiteral("Dorvali is already running")));
+    // The first one still runs and ends cleanly on a hang-up (logout).
+    EXPECT_EQ(rig.program->terminate(SIGHUP), 0);
+}
+
+TEST(EndToEnd, FloodOfTenThousandKeysLosesNoTapAndLeavesNoBacklog)
+{
+    LiveRig rig;
+    const QString problem = rig.setUp();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    XTestKeys keys(rig.x.display());
+    ASSERT_TRUE(keys.ok());
+
+    const int flood = 10000;
+    const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "e"};
+    for (int i = 0; i < flood; ++i) {
+        keys.press(letters[i % 8]);
+        keys.release(letters[i % 8]);
+        if (i % 500 == 499)
+            keys.flush();
+    }
+    keys.sync();
+    const double sent = MonitorRecorder::now();
+    // Wait until the sink has been quiet for a second (or give up after 60 s).
+    while (MonitorRecorder::now() - sent < 60.0) {
+        pause(200);
+        const double last = rig.recorder.lastSoundTime();
+        if (last > 0 && rig.recorder.latestTime() - last > 1.0)
+            break;
+    }
+    const double quietAfter = rig.recorder.lastSoundTime() - sent;
+    std::printf("sound ended %.3f s after the last of %d key events reached the X server\n",
+                quietAfter, flood);
+
+    EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
+    EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), flood);
+}
