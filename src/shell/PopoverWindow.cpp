@@ -32,11 +32,16 @@ QPoint PopoverWindow::placement(const QRect &anchor, const QSize &size, const QR
 {
     const QRect a = anchor.isValid() ? anchor : QRect(anchor.topLeft(), QSize(1, 1));
     int x = a.center().x() - size.width() / 2;
-    int y;
-    if (a.center().y() < available.center().y())
-        y = a.bottom() + 1 + kGap;
-    else
-        y = a.top() - kGap - size.height();
+    const int below = a.bottom() + 1 + kGap;
+    const int above = a.top() - kGap - size.height();
+    const bool fitsBelow = below + size.height() <= available.bottom() + 1;
+    const bool fitsAbove = above >= available.top();
+    int y = a.center().y() < available.center().y() ? below : above;
+    // The other side when only that one has room.
+    if (y == below && !fitsBelow && fitsAbove)
+        y = above;
+    else if (y == above && !fitsAbove && fitsBelow)
+        y = below;
     x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width()));
     y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() + 1 - size.height()));
     return {x, y};
