@@ -144,6 +144,45 @@ void gaussianBlur(QImage &image, double sigma)
     }
 }
 
+void paintCachedPicture(QPainter &p, const QRectF &area, const QString &key,
+                        const std::function<void(QPainter &)> &draw)
+{
+    const double scale = deviceScale(p);
+    // Keep the picture on the device grid: the sub-pixel phase is part of the key.
+    const QPointF origin(std::floor(area.left() * scale) / scale, std::floor(area.top() * scale) / scale);
+    const QPointF phase = area.topLeft() - origin;
+    const QSize pixels(int(std::ceil((area.width() + phase.x()) * scale)),
+                       int(std::ceil((area.height() + phase.y()) * scale)));
+    if (pixels.isEmpty())
+        return;
+    const QString fullKey = QStringLiteral("pic|%1|%2,%3|%4,%5|%6")
+                                .arg(key)
+                                .arg(area.width(), 0, 'f', 3).arg(area.height(), 0, 'f', 3)
+                                .arg(phase.x() * scale, 0, 'f', 2).arg(phase.y() * scale, 0, 'f', 2)
+                                .arg(scale, 0, 'f', 3);
+    QImage image;
+    {
+        QMutexLocker lock(&blurCache().mutex);
+        if (QImage *hit = blurCache().images.object(fullKey))
+            image = *hit;
+    }
+    if (image.isNull()) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.scale(scale, scale);
+            ip.translate(-origin);
+            draw(ip);
+        }
+        QMutexLocker lock(&blurCache().mutex);
+        blurCache().images.insert(fullKey, new QImage(image), image.width() * image.height());
+    }
+    image.setDevicePixelRatio(scale);
+    p.drawImage(origin, image);
+}
+
 void paintBlurredPath(QPainter &p, const QPainterPath &path, const QBrush &brush, double radius,
                       const QString &cacheKey)
 {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -23,7 +24,13 @@ void paintBlurredPath(QPainter &p, const QPainterPath &path, const QBrush &brush
 void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &brush, double width,
                         double radius, const QString &cacheKey);
 
-// How many blurred images are held (tests).
+// Draws a picture that `draw` paints in layout coordinates inside `area`,
+// rendered once per device scale and kept under `key` (which must name every
+// input of the picture besides the area and the scale).
+void paintCachedPicture(QPainter &p, const QRectF &area, const QString &key,
+                        const std::function<void(QPainter &)> &draw);
+
+// How many blurred images and pictures are held (tests).
 int blurCacheCount();
 void clearBlurCache();
 

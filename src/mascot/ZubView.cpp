@@ -173,6 +173,18 @@ void ZubView::paintSkirt(QPainter &p, const QRectF &body) const
 {
     if (!shows(Part::skirt))
         return;
+    // The lower body never moves inside the character: draw it once per
+    // size, palette and glow.
+    const double m = kMargin * size;
+    const QString key = QStringLiteral("skirt|%1|%2,%3,%4,%5|%6")
+                            .arg(sizeKey(size))
+                            .arg(palette.skirtA).arg(palette.skirtB).arg(palette.skirtC).arg(palette.outline)
+                            .arg(glow);
+    paintCachedPicture(p, body.adjusted(-m, -m, m, m), key, [&](QPainter &q) { paintSkirtNow(q, body); });
+}
+
+void ZubView::paintSkirtNow(QPainter &p, const QRectF &body) const
+{
     const double S = size;
     const QPointF base(body.center().x(), body.bottom());
 
@@ -212,7 +224,6 @@ void ZubView::paintSkirt(QPainter &p, const QRectF &body) const
 void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
 {
     const double S = size;
-    const double topW = top.width(), topH = top.height();
     const double p1 = std::clamp(animation.moodProgress, 0.0, 1.0);
     // Cross-fading from an earlier mood while moodProgress is below 1.
     const Mood fromMood = animation.fromMood.value_or(mood);
@@ -250,7 +261,18 @@ void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
     if (!shows(Part::top))
         return;
 
-    // The top face.
+    // The top face, drawn once per size and palette.
+    const QString faceKey = QStringLiteral("topface|%1|%2,%3,%4,%5")
+                                .arg(sizeKey(S)).arg(palette.topA).arg(palette.topB).arg(palette.dish)
+                                .arg(palette.shade);
+    paintCachedPicture(p, top.adjusted(-4, -4, 4, 6), faceKey, [&](QPainter &q) { paintTopFace(q, top); });
+    paintFaceAndHats(p, top);
+}
+
+void ZubView::paintTopFace(QPainter &p, const QRectF &top) const
+{
+    const double S = size;
+    const double topW = top.width(), topH = top.height();
     const QPainterPath face = keycapPath(top, kTopTaper);
     paintBlurredPath(p, face.translated(0, 2), hexColor(palette.shade, 0.28), 1.5,
                      QStringLiteral("top-shadow:%1:%2").arg(sizeKey(S)).arg(palette.shade));
@@ -274,6 +296,15 @@ void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
     rim.setColorAt(0, QColor(255, 255, 255, 255));
     rim.setColorAt(1, QColor(255, 255, 255, 0));
     p.strokePath(face, QPen(QBrush(rim), 1.5));
+}
+
+void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
+{
+    const double S = size;
+    const double topW = top.width(), topH = top.height();
+    const double p1 = std::clamp(animation.moodProgress, 0.0, 1.0);
+    const Mood fromMood = animation.fromMood.value_or(mood);
+    const bool fading = animation.fromMood.has_value() && p1 < 1;
 
     // The face, cross-faded from the mood being left and across a blink.
     const QRectF faceBox(top.center().x() - 0.37 * topW, top.top() + 0.3 * topH, 0.74 * topW, 0.5 * topH);

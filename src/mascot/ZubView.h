@@ -85,6 +85,9 @@ struct ZubView {
 private:
     void paintCharacter(QPainter &p, const QPointF &origin) const;
     void paintSkirt(QPainter &p, const QRectF &body) const;
+    void paintSkirtNow(QPainter &p, const QRectF &body) const;
+    void paintTopFace(QPainter &p, const QRectF &top) const;
+    void paintFaceAndHats(QPainter &p, const QRectF &top) const;
     void paintTopGroup(QPainter &p, const QRectF &top) const;
     void paintMoodLayer(QPainter &p, const QRectF &top, Mood m, double amount) const;
     void paintPill(QPainter &p) const;
