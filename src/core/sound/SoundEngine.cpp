@@ -155,7 +155,7 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
         case KeyKind::space: step = 0; break;
         case KeyKind::enter: step = 12; break;
         default:
-            step = melody[size_t(melodyIndex_ % int(melody.size()))];
+            step = melody[size_t(melodyIndex_ % int64_t(melody.size()))];
             ++melodyIndex_;
             break;
         }

@@ -77,7 +77,7 @@ public:
     bool isRunning() const;
     int voiceCount() const { return int(voices_.size()); }
     int nextVoice() const { return nextVoice_; }
-    int melodyIndex() const { return melodyIndex_; }
+    int64_t melodyIndex() const { return melodyIndex_; }
     const VoiceState &voice(int index) const { return voices_.at(size_t(index)); }
     // Monotonic time of the last play, −infinity before the first.
     double lastSound() const { return lastSound_; }
@@ -99,7 +99,7 @@ private:
     std::vector<VoiceState> voices_;
     int nextVoice_ = 0;
     std::unordered_map<Recipe, Bank> banks_;
-    int melodyIndex_ = 0;
+    int64_t melodyIndex_ = 0; // wide enough never to wrap
     double lastSound_ = -std::numeric_limits<double>::infinity();
     QTimer idleTimer_;
     double idleDelay_ = -1;
