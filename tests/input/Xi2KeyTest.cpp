@@ -6,6 +6,7 @@
 #include "platform/fake/FakeLogSink.h"
 #include "platform/linux/Xi2KeyDecoder.h"
 #include "platform/linux/Xi2KeySource.h"
+#include "platform/linux/X11FrontAppSource.h"
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -91,6 +92,11 @@ TEST(Xi2KeySource, HearsKeysSentToARealXServer)
     dorvali::test::XvfbServer xvfb;
     if (!xvfb.ok())
         GTEST_SKIP() << "Xvfb did not start";
+
+    // An X server resets when its last client leaves, and refuses connections
+    // for a moment then; on a desktop other clients keep it up, here this one.
+    X11FrontAppSource keepAlive(xvfb.display().toUtf8());
+    ASSERT_TRUE(keepAlive.startWatching());
 
     Xi2KeySource source(xvfb.display().toUtf8());
     Xi2Permission permission(&source, xvfb.display().toUtf8());
