@@ -267,7 +267,7 @@ public:
     // Whether a hat may be worn with the current taps and owned hats.
     bool hatAvailable(Hat hat) const;
 
-    // ---- completed by the live core (placeholder bodies meanwhile) ----
+    // ---- start-up, key monitor, quiet rules, badges, focus, statistics ----
     // Start-up after the initial state: defaults, load, banks, quiet rules,
     // key monitor, observers, timers.
     void startUp();
