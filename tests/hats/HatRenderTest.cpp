@@ -1,3 +1,4 @@
+#include "mascot/hats/HatPainter.h"
 #include "mascot/hats/HatView.h"
 
 #include <QImage>
@@ -146,6 +147,13 @@ TEST(HatRender, ShadowsFallBehindAndBelow)
     EXPECT_GT(c.alpha(), 0);
     EXPECT_LT(c.alpha(), 90);
     EXPECT_LT(c.red(), 60);
+    // The blur is measured in points: the same spot below the base is as dark
+    // at device-pixel ratio 1 as at 2.
+    const QImage one = render(Hat::crown, S, 1);
+    for (double below : {1.0, 2.0, 3.0}) {
+        const QPointF at(100, 150 + 0.04 * S + below);
+        EXPECT_NEAR(colourAt(one, at).alpha(), colourAt(img, at * 2).alpha(), 12) << below;
+    }
     // The halo floats 0.24 to 0.12 above the band; its yellow glow reaches
     // outside the ring by a few radii (0.04 S each) but not much further.
     const QImage halo = render(Hat::halo);
@@ -177,4 +185,92 @@ TEST(HatRender, DevicePixelRatioScalesThePicture)
         EXPECT_NEAR(two.height(), 2 * one.height(), 4);
         EXPECT_NEAR(two.top(), 2 * one.top(), 3);
     }
+}
+
+namespace {
+
+// Largest per-channel difference between two images of the same size.
+int maxDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            worst = std::max({worst, std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                              std::abs(qBlue(la[x]) - qBlue(lb[x])), std::abs(qAlpha(la[x]) - qAlpha(lb[x]))});
+        }
+    }
+    return worst;
+}
+
+QImage blankCanvas(double dpr)
+{
+    QImage img(QSize(200, 220) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+} // namespace
+
+TEST(HatRender, KeptPicturesMatchDirectDrawing)
+{
+    // A hat is drawn once and then copied; the copy must land exactly where
+    // direct drawing would, also at fractional positions.
+    for (Hat hat : {Hat::crown, Hat::partyHat, Hat::halo, Hat::headphones, Hat::sunglasses}) {
+        for (QPointF at : {QPointF(100, 150), QPointF(100.3, 150.55), QPointF(99.81, 149.07)}) {
+            SCOPED_TRACE(hatRawValue(hat).toStdString());
+            const HatView v(hat, S);
+            const QRectF box(at - QPointF(v.boxSize().width() / 2, 0), v.boxSize());
+
+            clearHatPictureCache();
+            QImage first = blankCanvas(2), second = blankCanvas(2), direct = blankCanvas(2);
+            {
+                QPainter p(&first);
+                v.paint(p, box);
+            }
+            {
+                QPainter p(&second);
+                v.paint(p, box); // from the kept picture
+            }
+            {
+                QPainter p(&direct);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setTransform(v.placement(box));
+                drawHatPieces(p, v.drawing());
+            }
+            EXPECT_EQ(first, second);
+            EXPECT_LE(maxDifference(first, direct), 40);
+            // Positions are kept to an eighth of a pixel.
+            const QRect a = inkBounds(first, 40), b = inkBounds(direct, 40);
+            EXPECT_LE(std::abs(a.left() - b.left()), 1);
+            EXPECT_LE(std::abs(a.right() - b.right()), 1);
+            EXPECT_LE(std::abs(a.top() - b.top()), 1);
+            EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+        }
+    }
+}
+
+TEST(HatRender, TurnedPaintersDrawDirectly)
+{
+    // Under a turned painter (the buddy's lean) the hat is drawn directly and
+    // still lands where its transform says.
+    QImage img = blankCanvas(1);
+    {
+        QPainter p(&img);
+        p.translate(100, 150);
+        p.rotate(90);
+        p.translate(-100, -150);
+        const HatView v(Hat::headband, S);
+        v.paint(p, QRectF(QPointF(100 - v.boxSize().width() / 2, 150), v.boxSize()));
+    }
+    // The headband, 0.07 to 0.145 below the band, turned a quarter clockwise:
+    // now left of the band's centre and tall; its knot's tails (on its right
+    // end) now hang below and reach further left.
+    const QRect ink = inkBounds(img);
+    EXPECT_NEAR(ink.right() + 1, 100 - 0.07 * S, 2);
+    EXPECT_LT(ink.left(), 100 - 0.145 * S);
+    EXPECT_NEAR(ink.top(), 150 - 0.37 * S, 2);
+    EXPECT_GT(ink.bottom(), 150 + 0.37 * S);
 }

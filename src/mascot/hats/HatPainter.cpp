@@ -6,10 +6,12 @@
 #include "mascot/hats/ShadowBlur.h"
 
 #include <QBrush>
+#include <QCache>
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 
 #include <cmath>
@@ -65,6 +67,98 @@ QPen hatPen(const HatStroke &stroke, const QRectF &box)
     return pen;
 }
 
+// A clip of one convex polygon by another (both counter- or clockwise), for
+// the straight-edged pieces: exact, and far cheaper than general path clipping.
+QPolygonF clipConvex(const QPolygonF &subject, const QPolygonF &clip)
+{
+    QPolygonF out = subject;
+    const int n = clip.size();
+    // Orientation of the clip polygon decides which side is inside.
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = clip[i], b = clip[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    const double sign = area >= 0 ? 1 : -1;
+    for (int i = 0; i < n && !out.isEmpty(); ++i) {
+        const QPointF a = clip[i], b = clip[(i + 1) % n];
+        auto side = [&](const QPointF &p) {
+            return sign * ((b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()));
+        };
+        QPolygonF in = out;
+        out.clear();
+        for (int j = 0; j < in.size(); ++j) {
+            const QPointF cur = in[j], prev = in[(j + in.size() - 1) % in.size()];
+            const double sc = side(cur), sp = side(prev);
+            if (sc >= 0) {
+                if (sp < 0)
+                    out << prev + (cur - prev) * (sp / (sp - sc));
+                out << cur;
+            } else if (sp >= 0) {
+                out << prev + (cur - prev) * (sp / (sp - sc));
+            }
+        }
+    }
+    return out;
+}
+
+bool isPolygonShape(PieceShape shape)
+{
+    return shape == PieceShape::rectangle || shape == PieceShape::triangle;
+}
+
+QPolygonF closedPolygon(const QPainterPath &path)
+{
+    QPolygonF poly = path.toFillPolygon();
+    if (poly.size() > 1 && poly.first() == poly.last())
+        poly.removeLast();
+    return poly;
+}
+
+// Blurred shadow images, kept because the same hat at the same size and
+// scale always casts the same shadow. Used from the GUI thread only.
+struct CachedShadow {
+    QImage image;
+    QRectF bounds;
+    int margin = 0;
+};
+
+QCache<QString, CachedShadow> &shadowCache()
+{
+    static QCache<QString, CachedShadow> cache(8 * 1024); // cost in KiB
+    return cache;
+}
+
+// A finished hat picture and where its top-left pixel lies relative to the
+// pixel holding the hat's origin.
+struct CachedPicture {
+    QImage image;
+    QPoint topLeft;
+};
+
+QCache<QString, CachedPicture> &pictureCache()
+{
+    static QCache<QString, CachedPicture> cache(24 * 1024); // cost in KiB
+    return cache;
+}
+
+// The hat's own turn about its pivot.
+QTransform hatTurn(const HatDrawing &d)
+{
+    QTransform t;
+    if (d.turn != 0) {
+        t.translate(d.pivot.x(), d.pivot.y());
+        t.rotate(d.turn);
+        t.translate(-d.pivot.x(), -d.pivot.y());
+    }
+    return t;
+}
+
+bool isUprightScale(const QTransform &t)
+{
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22());
+}
+
 // The scale from the painter's coordinates to device pixels.
 double deviceScale(const QPainter &p)
 {
@@ -72,41 +166,64 @@ double deviceScale(const QPainter &p)
     return std::sqrt(std::abs(t.determinant()));
 }
 
-void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
+CachedShadow renderShadow(const HatDrawing &d, const HatShadow &shadow, double k)
 {
-    QRectF bounds;
+    CachedShadow out;
     for (const HatPiece &piece : d.pieces) {
         if (piece.group == shadow.group)
-            bounds |= pieceBounds(piece);
+            out.bounds |= pieceBounds(piece);
     }
-    if (bounds.isEmpty())
-        return;
-    const double k = std::max(deviceScale(p), 0.01);
+    if (out.bounds.isEmpty())
+        return out;
     const double sigma = shadow.radius * k;
-    const int margin = int(std::ceil(3 * sigma)) + 2;
-    const QSize px(int(std::ceil(bounds.width() * k)) + 2 * margin, int(std::ceil(bounds.height() * k)) + 2 * margin);
+    out.margin = int(std::ceil(3 * sigma)) + 2;
+    const QSize px(int(std::ceil(out.bounds.width() * k)) + 2 * out.margin,
+                   int(std::ceil(out.bounds.height() * k)) + 2 * out.margin);
     if (px.width() > 8192 || px.height() > 8192)
-        return;
+        return out;
     QImage silhouette(px, QImage::Format_ARGB32_Premultiplied);
     silhouette.fill(Qt::transparent);
     {
         QPainter ip(&silhouette);
         ip.setRenderHint(QPainter::Antialiasing);
-        ip.translate(margin, margin);
+        ip.translate(out.margin, out.margin);
         ip.scale(k, k);
-        ip.translate(-bounds.topLeft());
+        ip.translate(-out.bounds.topLeft());
         for (const HatPiece &piece : d.pieces) {
             if (piece.group == shadow.group)
                 drawHatPiece(ip, piece);
         }
     }
-    const QImage blurred = shadowFromSilhouette(silhouette, sigma, shadow.color);
+    out.image = shadowFromSilhouette(silhouette, sigma, shadow.color);
+    out.image.setDevicePixelRatio(k);
+    return out;
+}
+
+void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
+{
+    const double k = std::max(deviceScale(p), 0.01);
+    CachedShadow local;
+    const CachedShadow *s = &local;
+    if (d.cacheKey.isEmpty()) {
+        local = renderShadow(d, shadow, k);
+    } else {
+        const QString key = QStringLiteral("%1|%2|%3").arg(d.cacheKey).arg(shadow.group).arg(k, 0, 'f', 4);
+        if (const CachedShadow *hit = shadowCache().object(key)) {
+            s = hit;
+        } else {
+            local = renderShadow(d, shadow, k);
+            const int cost = std::max<qsizetype>(1, local.image.sizeInBytes() / 1024);
+            auto *entry = new CachedShadow(local);
+            s = shadowCache().insert(key, entry, cost) ? entry : &local;
+        }
+    }
+    if (s->image.isNull())
+        return;
+    // The image carries the device scale as its pixel ratio, so under an
+    // unrotated transform it lands pixel for pixel.
     p.save();
-    p.translate(bounds.topLeft() + shadow.offset);
-    p.scale(1 / k, 1 / k);
-    p.translate(-margin, -margin);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QPointF(0, 0), blurred);
+    p.drawImage(s->bounds.topLeft() + shadow.offset - QPointF(s->margin, s->margin) / k, s->image);
     p.restore();
 }
 
@@ -125,8 +242,15 @@ QPainterPath pieceShapePath(const HatPiece &piece)
     }
     if (piece.clipShape) {
         // The clip is fixed in hat coordinates; bring it into the piece's frame.
-        const QPainterPath clip = shapePath(*piece.clipShape, piece.clipBox, 0);
-        path = path.intersected(pieceTurn(piece).inverted().map(clip));
+        const QPainterPath clip = pieceTurn(piece).inverted().map(shapePath(*piece.clipShape, piece.clipBox, 0));
+        if (isPolygonShape(piece.shape) && isPolygonShape(*piece.clipShape)) {
+            QPainterPath clipped;
+            clipped.addPolygon(clipConvex(closedPolygon(path), closedPolygon(clip)));
+            clipped.closeSubpath();
+            path = clipped;
+        } else {
+            path = path.intersected(clip);
+        }
     }
     return path;
 }
@@ -150,14 +274,19 @@ QPainterPath pieceOutline(const HatPiece &piece)
 
 QRectF pieceBounds(const HatPiece &piece)
 {
-    QRectF r = pieceOutline(piece).boundingRect();
-    if (piece.stroke) {
-        const double w = piece.stroke->width;
-        // Mitred corners may reach further than half the line width.
-        const double m = piece.stroke->roundEnds ? w / 2 : w * kMiterLimit;
-        r.adjust(-m, -m, m, m);
-    }
-    return r;
+    if (!piece.stroke)
+        return pieceOutline(piece).boundingRect();
+    // The stroke's own outline, with its caps and mitred corners.
+    QPainterPathStroker stroker;
+    stroker.setWidth(piece.stroke->width);
+    stroker.setCapStyle(piece.stroke->roundEnds ? Qt::RoundCap : Qt::FlatCap);
+    stroker.setJoinStyle(piece.stroke->roundEnds ? Qt::RoundJoin : Qt::MiterJoin);
+    stroker.setMiterLimit(kMiterLimit);
+    QRectF r = pieceTurn(piece).map(stroker.createStroke(pieceShapePath(piece))).boundingRect();
+    if (!piece.fill.isNone())
+        r |= pieceOutline(piece).boundingRect();
+    // Antialiasing reaches a little further.
+    return r.adjusted(-0.5, -0.5, 0.5, 0.5);
 }
 
 QBrush hatBrush(const HatPaint &paint, const QRectF &box)
@@ -218,6 +347,96 @@ void drawHatPieces(QPainter &p, const HatDrawing &drawing)
         }
         drawHatPiece(p, piece);
     }
+}
+
+QRectF drawingBounds(const HatDrawing &drawing)
+{
+    QRectF r;
+    for (const HatPiece &piece : drawing.pieces)
+        r |= pieceBounds(piece);
+    for (const HatShadow &s : drawing.shadows) {
+        QRectF g;
+        for (const HatPiece &piece : drawing.pieces) {
+            if (piece.group == s.group)
+                g |= pieceBounds(piece);
+        }
+        const double m = 3 * s.radius + 1;
+        r |= g.translated(s.offset).adjusted(-m, -m, m, m);
+    }
+    return r;
+}
+
+void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &origin)
+{
+    if (drawing.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(origin);
+    const QTransform outer = p.deviceTransform();
+    if (drawing.cacheKey.isEmpty() || !isUprightScale(outer)) {
+        p.setTransform(hatTurn(drawing), true);
+        drawHatPieces(p, drawing);
+        p.restore();
+        return;
+    }
+
+    // Device pixels: the hat's origin lands at `o`; render the picture for the
+    // same sub-pixel phase (in eighths) so the copy lines up exactly.
+    const double k = outer.m11();
+    const QPointF o = outer.map(QPointF(0, 0));
+    const double baseX = std::floor(o.x()), baseY = std::floor(o.y());
+    const double fx = std::round((o.x() - baseX) * 8) / 8, fy = std::round((o.y() - baseY) * 8) / 8;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(drawing.cacheKey).arg(k, 0, 'f', 4).arg(fx).arg(fy);
+
+    const CachedPicture *picture = pictureCache().object(key);
+    CachedPicture local;
+    if (!picture) {
+        const QRectF b = hatTurn(drawing).mapRect(drawingBounds(drawing));
+        const int left = int(std::floor(b.left() * k + fx)), top = int(std::floor(b.top() * k + fy));
+        const QSize px(int(std::ceil(b.right() * k + fx)) - left, int(std::ceil(b.bottom() * k + fy)) - top);
+        if (px.isEmpty() || px.width() > 8192 || px.height() > 8192) {
+            p.setTransform(hatTurn(drawing), true);
+            drawHatPieces(p, drawing);
+            p.restore();
+            return;
+        }
+        local.topLeft = QPoint(left, top);
+        local.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        local.image.fill(Qt::transparent);
+        {
+            QPainter ip(&local.image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(fx - left, fy - top);
+            ip.scale(k, k);
+            ip.setTransform(hatTurn(drawing), true);
+            drawHatPieces(ip, drawing);
+        }
+        const int cost = std::max<qsizetype>(1, local.image.sizeInBytes() / 1024);
+        auto *entry = new CachedPicture(local);
+        picture = pictureCache().insert(key, entry, cost) ? entry : &local;
+    }
+    const QPoint at = QPoint(int(baseX), int(baseY)) + picture->topLeft;
+
+    // Copy it 1:1 onto the device pixels.
+    p.resetTransform();
+    const QTransform device = p.deviceTransform();
+    if (isUprightScale(device)) {
+        QImage img = picture->image;
+        img.setDevicePixelRatio(device.m11());
+        p.drawImage(device.inverted().map(QPointF(at)), img);
+    } else {
+        p.setTransform(outer * device.inverted());
+        p.setTransform(hatTurn(drawing), true);
+        drawHatPieces(p, drawing);
+    }
+    p.restore();
+}
+
+void clearHatPictureCache()
+{
+    pictureCache().clear();
+    shadowCache().clear();
 }
 
 } // namespace dorvali

@@ -27,4 +27,17 @@ void drawHatPiece(QPainter &p, const HatPiece &piece);
 // is in hat coordinates (origin at the reference point).
 void drawHatPieces(QPainter &p, const HatDrawing &drawing);
 
+// The area a drawing covers in its own coordinates before its final turn,
+// shadows included.
+QRectF drawingBounds(const HatDrawing &drawing);
+
+// Draws a whole hat whose reference point (after its offset) is `origin` in
+// the painter's coordinates, with its own turn. When the painter is neither
+// turned nor sheared, the finished picture is kept per hat, size, scale and
+// sub-pixel position and later draws copy it, pixel for pixel.
+void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &origin);
+
+// Empties the kept pictures and shadows.
+void clearHatPictureCache();
+
 } // namespace dorvali

@@ -100,6 +100,9 @@ struct HatDrawing {
     QPointF offset;
     QList<HatPiece> pieces;
     QList<HatShadow> shadows;
+    // Names this exact picture (hat and size) so its shadows can be reused;
+    // empty: nothing is cached.
+    QString cacheKey;
 
     const HatPiece *piece(const QString &name) const;
     bool isEmpty() const { return pieces.isEmpty(); }

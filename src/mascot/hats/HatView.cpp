@@ -10,6 +10,7 @@ namespace dorvali {
 HatView::HatView(Hat hat, double size)
     : hat_(hat), size_(size), drawing_(size > 0 ? hatDrawing(hat, size) : HatDrawing{})
 {
+    drawing_.cacheKey = QStringLiteral("%1@%2").arg(hatRawValue(hat)).arg(size, 0, 'g', 10);
 }
 
 QSizeF HatView::boxSize() const
@@ -45,11 +46,7 @@ void HatView::paint(QPainter &p, const QRectF &box) const
 {
     if (drawing_.isEmpty())
         return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setTransform(placement(box), true);
-    drawHatPieces(p, drawing_);
-    p.restore();
+    paintHatDrawing(p, drawing_, referencePoint(box) + drawing_.offset);
 }
 
 } // namespace dorvali

@@ -76,9 +76,9 @@ QImage shadowFromSilhouette(const QImage &silhouette, double sigma, const QColor
     for (int y = 0; y < h; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const float alpha = std::clamp(a[size_t(y) * w + x] * ca, 0.0f, 1.0f);
-            line[x] = qRgba(int(std::lround(cr * alpha * 255)), int(std::lround(cg * alpha * 255)),
-                            int(std::lround(cb * alpha * 255)), int(std::lround(alpha * 255)));
+            const float alpha = std::clamp(a[size_t(y) * w + x] * ca, 0.0f, 1.0f) * 255.0f;
+            line[x] = qRgba(int(cr * alpha + 0.5f), int(cg * alpha + 0.5f), int(cb * alpha + 0.5f),
+                            int(alpha + 0.5f));
         }
     }
     return out;
