@@ -258,6 +258,15 @@ TEST_F(SoundEngineTest, VolumeIsKeptAsGivenAndClampedForTheMixer)
     EXPECT_FLOAT_EQ(engine.mixer().gain(), 0.25f);
 }
 
+TEST_F(SoundEngineTest, OutputOpenedWhileMutedStartsSilent)
+{
+    engine.setVolume(0.0);
+    engine.play(classic, KeyKind::enter, 0, false, 0);
+    ASSERT_TRUE(engine.isRunning());
+    for (float v : device.pull(512))
+        ASSERT_EQ(v, 0.0f);
+}
+
 TEST_F(SoundEngineTest, DroppedBankKeepsPlayingSoundsAlive)
 {
     const Recipe mine = CustomSound{}.recipe();

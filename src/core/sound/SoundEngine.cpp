@@ -209,9 +209,11 @@ void SoundEngine::start()
 
     QString error;
     bool ok = device_.isOpen();
-    if (!ok)
+    if (!ok) {
+        mixer_->settleGain(); // no audio thread yet: a muted output starts muted
         ok = device_.open([mixer = mixer_.get()](float *out, int frames) { mixer->render(out, frames); },
                           &error);
+    }
     if (ok) {
         device_.start();
         for (VoiceState &v : voices_)
