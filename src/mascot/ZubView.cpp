@@ -53,6 +53,11 @@ QString ZubView::partName(Part part)
     return {};
 }
 
+bool ZubView::sizeHintChanged(const ZubView &other) const
+{
+    return layoutSize() != other.layoutSize();
+}
+
 bool ZubView::showsPops() const { return popsShown(mood, hat); }
 bool ZubView::showsHeadband() const { return mood == Mood::focused && hat != Hat::headband; }
 bool ZubView::showsWornHatOnBand() const { return hat != Hat::none && !HatView::isGlasses(hat); }

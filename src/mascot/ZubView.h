@@ -81,6 +81,8 @@ struct ZubView {
     QImage render(double devicePixelRatio) const;
 
     static QString partName(Part part);
+    // True when the laid-out size differs from `other`'s.
+    bool sizeHintChanged(const ZubView &other) const;
 
 private:
     void paintCharacter(QPainter &p, const QPointF &origin) const;

@@ -1,0 +1,181 @@
+#include "mascot/ZubWidget.h"
+
+#include "mascot/Pops.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+#include <QPainter>
+
+namespace dorvali {
+
+namespace {
+
+const QString kSquashX = QStringLiteral("squashX");
+const QString kSquashY = QStringLiteral("squashY");
+const QString kHop = QStringLiteral("hop");
+const QString kTravel = QStringLiteral("topTravel");
+const QString kLean = QStringLiteral("lean");
+const QString kMood = QStringLiteral("moodProgress");
+const QString kPill = QStringLiteral("pill");
+const QString kBlink = QStringLiteral("blink");
+QString popKey(int i) { return QStringLiteral("pop%1").arg(i); }
+
+const Spring kSpringA(0.5, 1);
+const Spring kSpringB(0.5, 0.7);
+const Spring kLeanSpring(0.35, 0.45);
+const Spring kMoodSpring(0.35, 0.5);
+const Spring kPillSpring(0.3, 1);
+const Spring kTravelSpring(0.22, 0.45);
+
+} // namespace
+
+ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
+    : QWidget(parent), clock_(clock), random_(random), animator_(clock)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    for (const QString &k : {kSquashX, kSquashY})
+        animator_.setModelValue(k, 1);
+    for (int i = 0; i < 3; ++i)
+        animator_.setModelValue(popKey(i), 1);
+    animator_.setModelValue(kMood, 1);
+    animator_.setModelValue(kPill, view_.pillVisible() ? 1 : 0);
+    connect(&animator_, &Animator::frame, this, qOverload<>(&QWidget::update));
+
+    blinkTimer_.setSingleShot(true);
+    reopenTimer_.setSingleShot(true);
+    reopenTimer_.setInterval(110);
+    connect(&blinkTimer_, &QTimer::timeout, this, &ZubWidget::closeEyes);
+    connect(&reopenTimer_, &QTimer::timeout, this, &ZubWidget::openEyes);
+}
+
+void ZubWidget::setView(const ZubView &next)
+{
+    const ZubView old = view_;
+    view_ = next;
+    view_.blinkState = old.blinkState;
+    view_.animation = ZubAnimationState{};
+
+    if (next.tick != old.tick)
+        playPress();
+    if (next.lean != old.lean)
+        animator_.springTo(kLean, next.lean, kLeanSpring);
+    else
+        animator_.setModelValue(kLean, next.lean);
+    if (next.mood != old.mood) {
+        fromMood_ = old.mood;
+        animator_.setModelValue(kMood, 0);
+        animator_.springTo(kMood, 1, kMoodSpring);
+    }
+    if (next.pillVisible() != old.pillVisible())
+        animator_.springTo(kPill, next.pillVisible() ? 1 : 0, kPillSpring);
+    if (next.sizeHintChanged(old))
+        updateGeometry();
+    updateBlinkLoop();
+    update();
+}
+
+void ZubWidget::playPress()
+{
+    KeyframeTrack y, x, hop, travel;
+    y.cubic(0.95, 0.05).spring(1.025, 0.12, kSpringA).spring(1.0, 0.25, kSpringB);
+    x.cubic(1.03, 0.05).spring(0.99, 0.12, kSpringA).spring(1.0, 0.25, kSpringB);
+    hop.cubic(0, 0.06).cubic(3, 0.1).spring(0, 0.2, kSpringA);
+    travel.cubic(0.06 * view_.size, 0.045).spring(0, 0.22, kTravelSpring);
+    animator_.addKeyframes(kSquashY, kSquashY, y);
+    animator_.addKeyframes(kSquashX, kSquashX, x);
+    animator_.addKeyframes(kHop, kHop, hop);
+    animator_.addKeyframes(kTravel, kTravel, travel);
+    for (int i = 0; i < 3; ++i) {
+        KeyframeTrack pop;
+        pop.cubic(Pops::peakStretch(i), 0.07).spring(1.0, 0.3, kSpringB);
+        animator_.addKeyframes(popKey(i), popKey(i), pop);
+    }
+}
+
+ZubView ZubWidget::presentedView() const
+{
+    ZubView v = view_;
+    ZubAnimationState &a = v.animation;
+    a.squashX = animator_.presentationValue(kSquashX, 1);
+    a.squashY = animator_.presentationValue(kSquashY, 1);
+    a.hop = animator_.presentationValue(kHop, 0);
+    a.topTravel = animator_.presentationValue(kTravel, 0);
+    for (int i = 0; i < 3; ++i)
+        a.popStretch[size_t(i)] = animator_.presentationValue(popKey(i), 1);
+    v.lean = animator_.presentationValue(kLean, view_.lean);
+    const double mood = animator_.presentationValue(kMood, 1);
+    if (mood < 1 && fromMood_ != view_.mood) {
+        a.fromMood = fromMood_;
+        a.moodProgress = mood;
+    }
+    a.pillAppearance = std::clamp(animator_.presentationValue(kPill, view_.pillVisible() ? 1 : 0), 0.0, 1.0);
+    if (v.runsOwnBlink())
+        a.blinkAmount = std::clamp(animator_.presentationValue(kBlink, view_.blinkState ? 1 : 0), 0.0, 1.0);
+    return v;
+}
+
+QSize ZubWidget::sizeHint() const
+{
+    return view_.layoutSize().toSize() + QSize(1, 1);
+}
+
+void ZubWidget::paintEvent(QPaintEvent *)
+{
+    const ZubView v = presentedView();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF s = v.layoutSize();
+    p.translate((width() - s.width()) / 2, (height() - s.height()) / 2);
+    v.paint(p);
+}
+
+void ZubWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    stopAfterBlink_ = false;
+    updateBlinkLoop();
+}
+
+void ZubWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A blink under way still opens the eyes before the loop ends.
+    if (reopenTimer_.isActive())
+        stopAfterBlink_ = true;
+    blinkTimer_.stop();
+}
+
+void ZubWidget::updateBlinkLoop()
+{
+    const bool wanted = isVisible() && view_.runsOwnBlink();
+    if (!wanted) {
+        blinkTimer_.stop();
+        if (!reopenTimer_.isActive() && view_.blinkState) {
+            view_.blinkState = false;
+            animator_.setModelValue(kBlink, 0);
+        }
+        return;
+    }
+    if (!blinkTimer_.isActive() && !reopenTimer_.isActive())
+        blinkTimer_.start(int(random_.uniform(2.0, 5.5) * 1000));
+}
+
+void ZubWidget::closeEyes()
+{
+    view_.blinkState = true;
+    animator_.easeTo(kBlink, 1, 0.06, TimingCurve::easeIn());
+    reopenTimer_.start();
+}
+
+void ZubWidget::openEyes()
+{
+    view_.blinkState = false;
+    animator_.easeTo(kBlink, 0, 0.08, TimingCurve::easeOut());
+    if (stopAfterBlink_) {
+        stopAfterBlink_ = false;
+        return;
+    }
+    updateBlinkLoop();
+}
+
+} // namespace dorvali
