@@ -1,3 +1,4 @@
+#include "mascot/hats/HatStack.h"
 #include "mascot/hats/HatView.h"
 
 #include <QDir>
@@ -31,12 +32,14 @@ Look looks[] = {
     {"dark", ZubPalette::fromKeyboard(0x3C3C44, 0x202026)},
 };
 
-QImage wearing(Hat hat, double size, const ZubPalette &palette)
+QImage wearing(Hat hat, double size, const ZubPalette &palette, bool focused = false)
 {
 #ifdef HATS_HAVE_ZUB
     ZubView z;
     z.size = size;
     z.hat = hat;
+    if (focused)
+        z.mood = Mood::focused;
     z.palette = palette;
     z.blinkOverride = false;
     return z.render(kDpr);
@@ -48,13 +51,19 @@ QImage wearing(Hat hat, double size, const ZubPalette &palette)
     img.setDevicePixelRatio(kDpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    const HatView v(hat, size);
-    const QSizeF box = v.boxSize();
     const QPointF band(canvas.width() / 2, canvas.height() * 0.55);
-    if (HatView::isGlasses(hat))
+    const QList<Hat> onBand = hatBandHats(hat, focused);
+    QList<QSizeF> sizes;
+    for (Hat h : onBand)
+        sizes.append(HatView(h, size).boxSize());
+    const QList<QRectF> boxes = stackHatBoxes(sizes, band);
+    for (int i = 0; i < onBand.size(); ++i)
+        HatView(onBand[i], size).paint(p, boxes[i]);
+    if (HatView::isGlasses(hat)) {
+        const HatView v(hat, size);
+        const QSizeF box = v.boxSize();
         v.paint(p, QRectF(band - QPointF(box.width() / 2, box.height() / 2 - 0.2 * size), box));
-    else
-        v.paint(p, QRectF(band - QPointF(box.width() / 2, 0), box));
+    }
     return img;
 #endif
 }
@@ -116,6 +125,16 @@ TEST(HatGallery, WritesEveryHatOnBothBuddiesAtBothSizes)
             EXPECT_TRUE(sideBySide(sheet, 6).save(sheetName));
         }
     }
+}
+
+TEST(HatGallery, WritesTheFocusHeadbandWithOtherHats)
+{
+    const QString dir = QStringLiteral(HATS_ARTIFACT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QList<QImage> row;
+    for (Hat hat : {Hat::none, Hat::partyHat, Hat::crown, Hat::headband, Hat::wizard, Hat::sunglasses})
+        row.append(wearing(hat, 120, ZubPalette::cream(), true));
+    EXPECT_TRUE(sideBySide(row, row.size()).save(dir + QStringLiteral("/focused-headband.png")));
 }
 
 TEST(HatGallery, WritesTheWardrobeStrip)
