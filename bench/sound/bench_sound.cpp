@@ -155,6 +155,26 @@ int main(int argc, char **argv)
         std::printf("%-34s %11.4f ms %14s\n", "mixer per 256-frame block, 16 v.", perBlock, "-");
         std::printf("%-34s %12.3f %% %14s\n", "mixer share of 5.33 ms budget", share, "< 2 %");
     }
+    // The key path: one play() with its bank ready and the output running.
+    {
+        FakeAudioDevice device;
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        SoundEngine engine(16, device, clock, log, random);
+        const Recipe classic = Keyboard::named("classic").recipe;
+        engine.play(classic, KeyKind::key, 0, false, 0);
+        const int plays = 20000;
+        double total = 0;
+        for (int i = 0; i < plays; i += 16) {
+            const auto t0 = Stopwatch::now();
+            for (int k = 0; k < 16; ++k)
+                engine.play(classic, KeyKind::key, (i + k) % 128, false, 0.3f);
+            total += msSince(t0);
+            device.pull(256); // the audio thread takes the schedules
+        }
+        std::printf("%-34s %11.4f ms %14s\n", "play() on the key path", total / plays, "a few ms");
+    }
     std::printf("%-34s %14.2f %14s\n", "slowest bank (ms)", worst, "< 10");
     std::printf("all targets met: %s\n", ok ? "yes" : "no");
     return 0;
