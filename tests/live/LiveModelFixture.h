@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable strings in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace dorvali::test {
 
 // A model on fakes: a clock the test moves, an in-memory store, a pulled

@@ -4,6 +4,9 @@
 #include "platform/AppearanceSource.h"
 #include "platform/Clock.h"
 #include "platform/FrontAppSource.h"
+#include "platform/KeyEventSource.h"
+#include "platform/PowerSource.h"
+#include "platform/SleepSource.h"
 #include "platform/PointerSource.h"
 #include <QPointer>
 #include <QTimer>
@@ -97,6 +100,26 @@ void AppModel::startUp()
             moods_.cursorNear = false;
             refreshMood();
         }
+    });
+
+    // The platform sources outlive the model; the collaborators it owns
+    // (key monitor, system events) gave them closures into themselves.
+    // Take all of those back when the model goes.
+    connect(this, &QObject::destroyed, [s = services_] {
+        if (s.keys)
+            s.keys->onEvent = nullptr;
+        if (s.power)
+            s.power->onChange = nullptr;
+        if (s.sleep) {
+            s.sleep->onWillSleep = nullptr;
+            s.sleep->onDidWake = nullptr;
+        }
+        if (s.pointer)
+            s.pointer->onMoved = nullptr;
+        if (s.frontApps)
+            s.frontApps->onActivated = nullptr;
+        if (s.appearance)
+            s.appearance->onChange = nullptr;
     });
 
     heartbeat_ = new QTimer(this);
