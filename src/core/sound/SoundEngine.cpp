@@ -9,6 +9,7 @@
 #include <atomic>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace dorvali {
@@ -83,8 +84,13 @@ SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
     {
         std::vector<std::jthread> threads;
         threads.reserve(helpers);
-        for (size_t t = 0; t < helpers; ++t)
-            threads.emplace_back(work);
+        for (size_t t = 0; t < helpers; ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error &) {
+                break; // no more threads to be had: the rest is done here
+            }
+        }
         work();
     }
 
