@@ -61,5 +61,5 @@ TEST(CrashSave, KilledWhileSavingLeavesAWholeState)
         EXPECT_GE(s.total, last);  // never older than what a previous round saved
         last = s.total;
     }
-    EXPECT_GT(last, 25);
+    EXPECT_GE(last, 25);  // every round saved at least once before the kill
 }
