@@ -175,7 +175,7 @@ CachedShadow renderShadow(const HatDrawing &d, const HatShadow &shadow, double k
     }
     if (out.bounds.isEmpty())
         return out;
-    const double sigma = shadow.radius * k;
+    const double sigma = shadowSigma(shadow.radius) * k;
     out.margin = int(std::ceil(3 * sigma)) + 2;
     const QSize px(int(std::ceil(out.bounds.width() * k)) + 2 * out.margin,
                    int(std::ceil(out.bounds.height() * k)) + 2 * out.margin);
@@ -360,7 +360,7 @@ QRectF drawingBounds(const HatDrawing &drawing)
             if (piece.group == s.group)
                 g |= pieceBounds(piece);
         }
-        const double m = 3 * s.radius + 1;
+        const double m = 3 * shadowSigma(s.radius) + 1;
         r |= g.translated(s.offset).adjusted(-m, -m, m, m);
     }
     return r;
