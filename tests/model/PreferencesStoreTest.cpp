@@ -280,7 +280,9 @@ TEST_F(JsonStoreTest, AFailedWriteIsLoggedAndLosesNoValue)
     blocker.close();
     JsonPreferencesStore s(log_, clock_, path());
     s.setDouble("volume", 0.4);
-    s.flush();
+    QCoreApplication::processEvents();  // the write at the end of the turn fails
+    s.waitForWrites();
+    QCoreApplication::processEvents();  // its failure reaches the log
     EXPECT_EQ(s.writeCount(), 0);
     ASSERT_EQ(log_.lines.size(), 1);
     EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));

@@ -113,7 +113,8 @@ QVariant fromJson(const QJsonValue &v)
 // Writes documents handed to it on its own thread; only the newest waiting
 // document counts.
 struct JsonPreferencesStore::Writer {
-    explicit Writer(QString path) : path(std::move(path)), thread([this] { run(); }) {}
+    Writer(JsonPreferencesStore *owner, QString path)
+        : owner(owner), path(std::move(path)), thread([this] { run(); }) {}
     ~Writer()
     {
         {
@@ -154,10 +155,15 @@ struct JsonPreferencesStore::Writer {
             const bool ok = commit(document, &error);
             lock.lock();
             busy = false;
-            if (ok)
+            if (ok) {
                 ++writes;
-            else
+            } else {
                 errors.append(error);
+                // Logged on the store's thread; the store joins this thread
+                // before it goes, and a call queued to a gone object is dropped.
+                QMetaObject::invokeMethod(owner, [o = owner] { o->logWriterErrors(); },
+                                          Qt::QueuedConnection);
+            }
             changed.notify_all();
         }
     }
@@ -179,6 +185,7 @@ struct JsonPreferencesStore::Writer {
         return true;
     }
 
+    JsonPreferencesStore *const owner;
     const QString path;
     std::mutex mutex;
     std::condition_variable changed;
@@ -195,7 +202,7 @@ JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, con
     : QObject(parent), log_(log), clock_(clock), path_(path)
 {
     load();
-    writer_ = std::make_unique<Writer>(path_);
+    writer_ = std::make_unique<Writer>(this, path_);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &JsonPreferencesStore::flush);
