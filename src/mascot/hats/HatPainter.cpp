@@ -7,6 +7,8 @@
 
 #include <QBrush>
 #include <QCache>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -15,6 +17,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <optional>
 
 namespace dorvali {
 
@@ -123,6 +126,29 @@ struct CachedShadow {
     int margin = 0;
 };
 
+// Guards both caches; entries are copied out (images are shared, not copied).
+QMutex &cacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+template<typename T>
+std::optional<T> cachedCopy(QCache<QString, T> &cache, const QString &key)
+{
+    QMutexLocker lock(&cacheMutex());
+    if (const T *hit = cache.object(key))
+        return *hit;
+    return std::nullopt;
+}
+
+template<typename T>
+void keep(QCache<QString, T> &cache, const QString &key, const T &value, qsizetype bytes)
+{
+    QMutexLocker lock(&cacheMutex());
+    cache.insert(key, new T(value), std::max<qsizetype>(1, bytes / 1024));
+}
+
 QCache<QString, CachedShadow> &shadowCache()
 {
     static QCache<QString, CachedShadow> cache(8 * 1024); // cost in KiB
@@ -202,21 +228,19 @@ CachedShadow renderShadow(const HatDrawing &d, const HatShadow &shadow, double k
 void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
 {
     const double k = std::max(deviceScale(p), 0.01);
-    CachedShadow local;
-    const CachedShadow *s = &local;
+    CachedShadow kept;
     if (d.cacheKey.isEmpty()) {
-        local = renderShadow(d, shadow, k);
+        kept = renderShadow(d, shadow, k);
     } else {
         const QString key = QStringLiteral("%1|%2|%3").arg(d.cacheKey).arg(shadow.group).arg(k, 0, 'f', 4);
-        if (const CachedShadow *hit = shadowCache().object(key)) {
-            s = hit;
+        if (auto hit = cachedCopy(shadowCache(), key)) {
+            kept = *hit;
         } else {
-            local = renderShadow(d, shadow, k);
-            const int cost = std::max<qsizetype>(1, local.image.sizeInBytes() / 1024);
-            auto *entry = new CachedShadow(local);
-            s = shadowCache().insert(key, entry, cost) ? entry : &local;
+            kept = renderShadow(d, shadow, k);
+            keep(shadowCache(), key, kept, kept.image.sizeInBytes());
         }
     }
+    const CachedShadow *s = &kept;
     if (s->image.isNull())
         return;
     // The image carries the device scale as its pixel ratio, so under an
@@ -389,9 +413,9 @@ void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &orig
     const double fx = std::round((o.x() - baseX) * 8) / 8, fy = std::round((o.y() - baseY) * 8) / 8;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(drawing.cacheKey).arg(k, 0, 'f', 4).arg(fx).arg(fy);
 
-    const CachedPicture *picture = pictureCache().object(key);
-    CachedPicture local;
+    std::optional<CachedPicture> picture = cachedCopy(pictureCache(), key);
     if (!picture) {
+        CachedPicture local;
         const QRectF b = hatTurn(drawing).mapRect(drawingBounds(drawing));
         const int left = int(std::floor(b.left() * k + fx)), top = int(std::floor(b.top() * k + fy));
         const QSize px(int(std::ceil(b.right() * k + fx)) - left, int(std::ceil(b.bottom() * k + fy)) - top);
@@ -412,9 +436,11 @@ void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &orig
             ip.setTransform(hatTurn(drawing), true);
             drawHatPieces(ip, drawing);
         }
-        const int cost = std::max<qsizetype>(1, local.image.sizeInBytes() / 1024);
-        auto *entry = new CachedPicture(local);
-        picture = pictureCache().insert(key, entry, cost) ? entry : &local;
+        // Tagged with the device's pixel ratio for the copy below (set after
+        // painting, so it does not scale the painting itself).
+        local.image.setDevicePixelRatio(p.device() ? p.device()->devicePixelRatio() : 1.0);
+        keep(pictureCache(), key, local, local.image.sizeInBytes());
+        picture = local;
     }
     const QPoint at = QPoint(int(baseX), int(baseY)) + picture->topLeft;
 
@@ -423,7 +449,8 @@ void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &orig
     const QTransform device = p.deviceTransform();
     if (isUprightScale(device)) {
         QImage img = picture->image;
-        img.setDevicePixelRatio(device.m11());
+        if (img.devicePixelRatio() != device.m11())
+            img.setDevicePixelRatio(device.m11());
         p.drawImage(device.inverted().map(QPointF(at)), img);
     } else {
         p.setTransform(outer * device.inverted());
@@ -435,6 +462,7 @@ void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &orig
 
 void clearHatPictureCache()
 {
+    QMutexLocker lock(&cacheMutex());
     pictureCache().clear();
     shadowCache().clear();
 }
