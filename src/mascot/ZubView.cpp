@@ -351,19 +351,29 @@ void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
         bandH = headband.boxSize().height();
     if (showsWornHatOnBand())
         bandH = std::max(bandH, worn.boxSize().height());
-    auto hangHat = [&](const HatView &h, double amount) {
+    auto hangHat = [&](const HatView &h, double amount, double grow) {
         const QSizeF box = h.boxSize();
         if (box.isEmpty() || amount <= 0)
             return;
+        const QRectF place(QPointF(top.center().x() - box.width() / 2, top.top() + bandH / 2 - box.height() / 2), box);
         p.save();
         p.setOpacity(p.opacity() * std::min(amount, 1.0));
-        h.paint(p, QRectF(QPointF(top.center().x() - box.width() / 2, top.top() + bandH / 2 - box.height() / 2), box));
+        if (grow != 1) {
+            const QPointF anchor(place.center().x(), place.bottom());
+            const double k = 0.4 + 0.6 * grow;
+            p.translate(anchor);
+            p.scale(k, k);
+            p.translate(-anchor);
+        }
+        h.paint(p, place);
         p.restore();
     };
     if (headbandAmount > 0)
-        hangHat(headband, headbandAmount);
-    if (showsWornHatOnBand())
-        hangHat(worn, 1);
+        hangHat(headband, headbandAmount, 1);
+    if (showsWornHatOnBand()) {
+        const double a = std::clamp(animation.hatAppearance, 0.0, 1.0);
+        hangHat(worn, a, a);
+    }
 
     // In front: ear cups, worn glasses, the mood badge, centred on the top face.
     const QPointF centre = top.center();

@@ -26,6 +26,7 @@ struct ZubAnimationState {
     std::optional<Mood> fromMood;              // the mood being left
     double moodProgress = 1;                   // 0 = all fromMood … 1 = all mood
     std::optional<double> pillAppearance;      // 0 hidden … 1 shown; absent: from the fields
+    double hatAppearance = 1;                  // a newly worn hat fades and grows in from 0.4
 };
 
 // Zub drawn as a plain value: set the fields, then paint into any painter at

@@ -18,6 +18,7 @@ const QString kLean = QStringLiteral("lean");
 const QString kMood = QStringLiteral("moodProgress");
 const QString kPill = QStringLiteral("pill");
 const QString kBlink = QStringLiteral("blink");
+const QString kHat = QStringLiteral("hatAppearance");
 QString popKey(int i) { return QStringLiteral("pop%1").arg(i); }
 
 const Spring kSpringA(0.5, 1);
@@ -66,6 +67,10 @@ void ZubWidget::setView(const ZubView &next)
         animator_.setModelValue(kMood, 0);
         animator_.springTo(kMood, 1, kMoodSpring);
     }
+    if (next.hat != old.hat && next.showsWornHatOnBand()) {
+        animator_.setModelValue(kHat, 0);
+        animator_.springTo(kHat, 1, kMoodSpring);
+    }
     if (next.pillVisible() != old.pillVisible())
         animator_.springTo(kPill, next.pillVisible() ? 1 : 0, kPillSpring);
     if (next.sizeHintChanged(old))
@@ -108,6 +113,7 @@ ZubView ZubWidget::presentedView() const
         a.fromMood = fromMood_;
         a.moodProgress = mood;
     }
+    a.hatAppearance = animator_.presentationValue(kHat, 1);
     a.pillAppearance = std::clamp(animator_.presentationValue(kPill, view_.pillVisible() ? 1 : 0), 0.0, 1.0);
     if (v.runsOwnBlink())
         a.blinkAmount = std::clamp(animator_.presentationValue(kBlink, view_.blinkState ? 1 : 0), 0.0, 1.0);

@@ -99,6 +99,21 @@ TEST(ZubWidget, LeanMoodAndPillSpring)
     EXPECT_FALSE(z.widget.animator().timerRunning());
 }
 
+TEST(ZubWidget, ANewHatGrowsIn)
+{
+    LiveZub z;
+    z.widget.setView(z.with([](ZubView &v) { v.hat = Hat::crown; }));
+    EXPECT_NEAR(z.widget.presentedView().animation.hatAppearance, 0, 1e-9);
+    z.advance(0.1);
+    const double mid = z.widget.presentedView().animation.hatAppearance;
+    EXPECT_GT(mid, 0);
+    z.settle();
+    EXPECT_DOUBLE_EQ(z.widget.presentedView().animation.hatAppearance, 1);
+    // Glasses sit on the face and simply appear.
+    z.widget.setView(z.with([](ZubView &v) { v.hat = Hat::sunglasses; }));
+    EXPECT_DOUBLE_EQ(z.widget.presentedView().animation.hatAppearance, 1);
+}
+
 TEST(ZubWidget, BlinksOnlyWhileShownAndWithoutOverride)
 {
     LiveZub z;
