@@ -135,8 +135,9 @@ TEST(HatGeometry, GlassesAreDrawnAboutTheirBoxCentre)
         EXPECT_EQ(bridge.centre, QPointF(0, 0));
     }
     for (Hat hat : allHats()) {
-        if (!HatView::isGlasses(hat) && hat != Hat::none)
+        if (!HatView::isGlasses(hat) && hat != Hat::none) {
             EXPECT_EQ(HatView(hat, S).referencePoint(QRectF(0, 0, 40, 20)), QPointF(20, 0));
+        }
     }
 }
 
