@@ -194,3 +194,7 @@ void AppDelegate::quit()
 }
 
 } // namespace dorvali
+
+namespace dorvali {
+SettingsWindow *AppDelegate::settingsWindow() const { return settings_.data(); }
+} // namespace dorvali

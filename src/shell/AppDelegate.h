@@ -48,7 +48,7 @@ public:
     BuddyWindow &zub();
     bool hasZub() const { return zub_ != nullptr; }
     TrayController *tray() const { return tray_; }
-    SettingsWindow *settingsWindow() const { return settings_; }
+    SettingsWindow *settingsWindow() const;
 
     // The start-up sequence (after the model has loaded).
     void applicationDidFinishLaunching();

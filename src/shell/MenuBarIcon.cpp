@@ -2,6 +2,7 @@
 
 #include "core/model/AppModel.h"
 #include "mascot/KeycapShape.h"
+#include "mascot/ZubView.h"
 #include "shell/BrandTheme.h"
 
 #include <QGuiApplication>
@@ -63,15 +64,29 @@ void paintBuddyKeycap(QPainter &p, const QRectF &box, const ZubPalette &pal)
     p.restore();
 }
 
-static QImage renderBuddy(Mood, Hat, const ZubPalette &palette, qreal scale)
+static QImage renderBuddy(Mood mood, Hat hat, const ZubPalette &palette, qreal scale)
 {
-    // 24 x 22 points, the buddy (15 points wide) standing on the bottom edge.
+    ZubView view(mood, 0, 0, 15);
+    view.lean = 0;
+    view.hat = hat;
+    view.part = ZubView::Part::whole;
+    view.blinkOverride = false; // eyes open
+    view.palette = palette;
+    view.look.reset();
+    view.glow = false;
+    view.season.reset();
+    view.pillText.reset();
+    view.showsPill = false;
+    // A 24 x 22 frame with the buddy standing on its bottom edge, centred.
     QImage img(int(std::ceil(24 * scale)), int(std::ceil(22 * scale)),
                QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     img.setDevicePixelRatio(scale);
     QPainter p(&img);
-    paintBuddyKeycap(p, QRectF(4.5, 4, 15, 18), palette);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF layout = view.layoutSize();
+    p.translate((24 - layout.width()) / 2, 22 - layout.height());
+    view.paint(p);
     return img;
 }
 

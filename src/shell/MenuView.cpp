@@ -6,6 +6,7 @@
 #include "core/sound/Noise.h"
 #include "core/sound/NoiseBinding.h"
 #include "mascot/KeycapShape.h"
+#include "mascot/ZubView.h"
 #include "platform/Clock.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
@@ -66,20 +67,35 @@ private:
     qreal radius_;
 };
 
-// Stands in the header until a live buddy view is placed there: the
-// buddy's keycap in its palette colours.
-class ZubPlaceholder : public QWidget {
+// The live buddy of the header: drawn from the model on every change it
+// shows, so it bounces with each key press while the popover is open.
+class HeaderZub : public QWidget {
 public:
-    ZubPlaceholder(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
+    HeaderZub(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(48, 46);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        ZubView view(model_.mood(), int(model_.tick()), 0, 34);
+        view.lean = 0;
+        view.hat = model_.wornHat();
+        view.part = ZubView::Part::whole;
+        view.palette = model_.palette();
+        if (const auto look = model_.look())
+            view.look = QPointF(look->width(), look->height());
+        view.glow = false;
+        view.season = model_.season();
+        view.pillText.reset();
+        view.showsPill = false;
         QPainter p(this);
-        paintBuddyKeycap(p, QRectF(7, 6, 34, 38), model_.palette());
+        p.setRenderHint(QPainter::Antialiasing);
+        const QSizeF layout = view.layoutSize();
+        p.translate((width() - layout.width()) / 2, (height() - layout.height()) / 2);
+        view.paint(p);
     }
 
 private:
@@ -168,7 +184,6 @@ void MenuView::build()
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(14);
-    col->setSizeConstraint(QLayout::SetFixedSize);
     col->addWidget(buildHeader());
     col->addWidget(banner_ = buildBanner());
     col->addWidget(quiet_ = buildQuietReason());
@@ -208,7 +223,7 @@ QWidget *MenuView::buildHeader()
     zubSlot_->setFixedSize(48, 46);
     zubSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *slotLayout = row(zubSlot_, 0);
-    zubView_ = new ZubPlaceholder(model_, zubSlot_);
+    zubView_ = new HeaderZub(model_, zubSlot_);
     slotLayout->addWidget(zubView_);
     l->addWidget(zubSlot_, 0, Qt::AlignVCenter);
 
@@ -448,6 +463,8 @@ QWidget *MenuView::buildFocusRow()
     stop_ = new QPushButton(focusRunning_);
     stop_->setFont(styleFont(TextStyle::Caption));
     stop_->setDefault(true);
+    stop_->setFixedHeight(22);
+    stop_->setMinimumWidth(52);
     connect(stop_, &QPushButton::clicked, this, [this] { stopFocus(model_); });
     rl->addWidget(stop_);
     l->addWidget(focusRunning_, 1);
@@ -461,7 +478,8 @@ QWidget *MenuView::buildFocusRow()
         auto *b = new QPushButton(QStringLiteral("%1m").arg(minutes), focusIdle_);
         b->setFont(styleFont(TextStyle::Caption));
         b->setProperty("minutes", minutes);
-        b->setMinimumWidth(38);
+        b->setFixedSize(40, 22);
+        b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, minutes] { model_.startFocus(minutes); });
         il->addWidget(b);
         focusButtons_.append(b);
@@ -629,13 +647,17 @@ void MenuView::refresh()
     }
     for (QPushButton *b : std::as_const(focusButtons_)) {
         const bool tinted = b->property("minutes").toInt() == model_.focusMinutes();
+        if (b->property("tinted").isValid() && b->property("tinted").toBool() == tinted)
+            continue;
         b->setProperty("tinted", tinted);
-        QPalette pal = QApplication::palette(b);
-        if (tinted) {
-            pal.setColor(QPalette::Button, brand::violet());
-            pal.setColor(QPalette::ButtonText, Qt::white);
-        }
-        b->setPalette(pal);
+        // A bordered button; the preferred length is tinted in the brand violet.
+        b->setStyleSheet(tinted ? QStringLiteral("QPushButton { color: white; background: #8B6CF0;"
+                                                 " border: 1px solid #7A5AE0; border-radius: 5px; }"
+                                                 "QPushButton:pressed { background: #7A5AE0; }")
+                                : QStringLiteral("QPushButton { color: #1d1d1f; background: white;"
+                                                 " border: 1px solid rgba(0,0,0,0.18);"
+                                                 " border-radius: 5px; }"
+                                                 "QPushButton:pressed { background: #ececf0; }"));
     }
 }
 
