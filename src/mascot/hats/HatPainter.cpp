@@ -227,7 +227,10 @@ CachedShadow renderShadow(const HatDrawing &d, const HatShadow &shadow, double k
 
 void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
 {
-    const double k = std::max(deviceScale(p), 0.01);
+    // While the buddy squashes, the scale changes every frame: a shadow is
+    // soft, so one rendered at the nearest sixteenth of a step serves.
+    const double exact = std::max(deviceScale(p), 0.01);
+    const double k = exact < 0.25 ? exact : std::round(exact * 16) / 16;
     CachedShadow kept;
     if (d.cacheKey.isEmpty()) {
         kept = renderShadow(d, shadow, k);
