@@ -1,5 +1,6 @@
 #include "core/sound/Mixer.h"
 #include <cmath>
+#include <numbers>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -37,7 +38,7 @@ TEST(Mixer, PanGainsFollowTheEqualPowerLaw)
         {-1.0f, 1.0f, 0.0f},
         {0.0f, float(std::sqrt(0.5)), float(std::sqrt(0.5))},
         {1.0f, 0.0f, 1.0f},
-        {0.6f, float(std::cos(1.6 * M_PI / 4)), float(std::sin(1.6 * M_PI / 4))},
+        {0.6f, float(std::cos(1.6 * std::numbers::pi / 4)), float(std::sin(1.6 * std::numbers::pi / 4))},
         {3.0f, 0.0f, 1.0f}, // clamped
     };
     for (const auto &c : cases) {

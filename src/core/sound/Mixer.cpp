@@ -1,6 +1,7 @@
 #include "core/sound/Mixer.h"
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace dorvali {
 
@@ -14,7 +15,7 @@ Mixer::~Mixer() = default;
 void Mixer::panGains(float pan, float *left, float *right)
 {
     const double p = std::clamp(double(std::isfinite(pan) ? pan : 0.0f), -1.0, 1.0);
-    const double angle = (p + 1.0) * M_PI / 4.0;
+    const double angle = (p + 1.0) * std::numbers::pi / 4.0;
     *left = float(std::cos(angle));
     *right = float(std::sin(angle));
 }
