@@ -17,7 +17,8 @@ extern char **environ;
 
 namespace dorvali::test {
 
-DorvaliProcess::DorvaliProcess(const QString &program, const QMap<QString, QString> &env)
+DorvaliProcess::DorvaliProcess(const QString &program, const QMap<QString, QString> &env,
+                               const QStringList &args)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -43,6 +44,13 @@ DorvaliProcess::DorvaliProcess(const QString &program, const QMap<QString, QStri
         envp.push_back(b.data());
     envp.push_back(nullptr);
     const QByteArray exe = program.toLocal8Bit();
+    QList<QByteArray> argStore{program.section(QLatin1Char('/'), -1).toLocal8Bit()};
+    for (const QString &a : args)
+        argStore.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -50,7 +58,7 @@ DorvaliProcess::DorvaliProcess(const QString &program, const QMap<QString, QStri
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(fds[1], 2);
-        execle(exe.constData(), "dorvali", static_cast<char *>(nullptr), envp.data());
+        execve(exe.constData(), argv.data(), envp.data());
         _exit(127);
     }
     close(fds[1]);

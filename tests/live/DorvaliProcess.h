@@ -12,7 +12,8 @@ namespace dorvali::test {
 // wait for its log lines.
 class DorvaliProcess {
 public:
-    DorvaliProcess(const QString &program, const QMap<QString, QString> &env);
+    DorvaliProcess(const QString &program, const QMap<QString, QString> &env,
+                   const QStringList &args = {});
     ~DorvaliProcess();
     bool ok() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }

@@ -1,0 +1,297 @@
+// Figures of the live typing engine: key-to-sound latency end to end (XTest
+// key to onset on a private sound server's null-sink monitor), CPU share while
+// idle and while typing, resident memory, and the cost of one key press in the
+// model. Prints one table.
+//
+//   bench_live [--idle-seconds N] [--warm N] [--cold N] [--quick]
+#include "DorvaliProcess.h"
+#include "MonitorRecorder.h"
+#include "TestEnvironment.h"
+#include "XTestKeys.h"
+
+#include "core/AppServices.h"
+#include "core/model/AppModel.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace dorvali;
+using namespace dorvali::test;
+
+namespace {
+
+struct Options {
+    double idleSeconds = 60;
+    int warm = 60;
+    int cold = 3;
+};
+
+struct Row {
+    QString figure, value, target;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const double idx = p * double(v.size() - 1);
+    const size_t lo = size_t(idx);
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (idx - double(lo));
+}
+
+// CPU seconds (user + system) the process has used.
+double cpuSeconds(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = f.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // Fields after the name: state is [0]; utime [11], stime [12].
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double rssMegabytes(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void sleepSeconds(double s) { QThread::usleep((unsigned long)(s * 1e6)); }
+
+// One key press; the latency from sending it to the first sound after it, in ms.
+double pressAndListen(XTestKeys &keys, MonitorRecorder &rec, const char *key, double listen = 0.3)
+{
+    const double t0 = MonitorRecorder::now();
+    keys.press(key);
+    keys.sync();
+    sleepSeconds(0.03);
+    keys.release(key);
+    keys.sync();
+    sleepSeconds(listen);
+    const MonitorRecorder::Onset o = rec.firstOnsetAfter(t0 - 0.005);
+    if (o.time < 0 || o.time > t0 + listen)
+        return -1;
+    return std::max(0.0, (o.time - t0) * 1000.0);
+}
+
+QString ms(double v) { return v < 0 ? QStringLiteral("no sound") : QString::asprintf("%.1f ms", v); }
+
+// The model's key handler with no audio: clock, store and log are fakes.
+double keyPressMicroseconds()
+{
+    FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0), QTimeZone("UTC")));
+    FakeLogSink log;
+    FakeRandom random;
+    MemoryPreferencesStore store;
+    AppServices s;
+    s.clock = &clock;
+    s.log = &log;
+    s.random = &random;
+    s.preferences = &store;
+    AppModel model(s);
+    const KeyStroke stroke{KeyKind::key, -0.2f, false, 14};
+    const int n = 200000;
+    // Typing at 8 keys a second: the rhythm, the speed record and the saves
+    // every 50 taps all take their part.
+    std::vector<double> batches;
+    const int batch = 1000;
+    for (int b = 0; b < n / batch; ++b) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i) {
+            model.handleKey(stroke);
+            clock.advance(0.125);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        batches.push_back(std::chrono::duration<double, std::micro>(end - start).count() / batch);
+    }
+    return percentile(batches, 0.5);
+}
+
+struct LiveFigures {
+    std::vector<double> warm, cold;
+    double idleCpu = -1, pausingCpu = -1, typingCpu = -1, rss = -1;
+    QString problem;
+};
+
+LiveFigures measureProgram(const QString &program, const QStringList &args, const Options &opt,
+                           const QString &readyText)
+{
+    LiveFigures f;
+    TempXdg xdg;
+    XvfbServer x;
+    if (!x.ok()) {
+        f.problem = QStringLiteral("Xvfb did not start");
+        return f;
+    }
+    PrivatePulse pulse;
+    if (!pulse.ok()) {
+        f.problem = QStringLiteral("private sound server did not start");
+        return f;
+    }
+    MonitorRecorder rec;
+    if (!rec.start()) {
+        f.problem = QStringLiteral("parec missing");
+        return f;
+    }
+    sleepSeconds(2.5);
+    QMap<QString, QString> env = liveEnvironment();
+    DorvaliProcess proc(program, env, args);
+    if (!proc.ok()) {
+        f.problem = QStringLiteral("could not start ") + program;
+        return f;
+    }
+    if (!readyText.isEmpty()) {
+        if (!proc.waitForOutput(readyText, 20000)) {
+            f.problem = QStringLiteral("not ready: ") + proc.output();
+            return f;
+        }
+    } else {
+        sleepSeconds(2.0);
+    }
+    XTestKeys keys(x.display());
+    if (!keys.ok()) {
+        f.problem = QStringLiteral("no XTest");
+        return f;
+    }
+    const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "e", "r", "u"};
+    // The very first key opens the output: not counted as warm.
+    pressAndListen(keys, rec, "a", 0.5);
+    for (int i = 0; i < opt.warm; ++i) {
+        const double l = pressAndListen(keys, rec, letters[i % 10], 0.22);
+        if (l >= 0)
+            f.warm.push_back(l);
+    }
+    // Typing 10 keys a second for 10 s.
+    const double c0 = cpuSeconds(proc.pid());
+    const double w0 = MonitorRecorder::now();
+    for (int i = 0; i < 100; ++i) {
+        keys.tap(letters[i % 10]);
+        sleepSeconds(std::max(0.0, w0 + 0.1 * (i + 1) - MonitorRecorder::now()));
+    }
+    f.typingCpu = (cpuSeconds(proc.pid()) - c0) / (MonitorRecorder::now() - w0) * 100.0;
+    f.rss = rssMegabytes(proc.pid());
+    // Right after typing the output keeps running until 20 s of silence
+    // have passed; then the engine pauses it. Both stretches are measured.
+    const double r0 = cpuSeconds(proc.pid());
+    const double rt = MonitorRecorder::now();
+    sleepSeconds(21.0);
+    f.pausingCpu = (cpuSeconds(proc.pid()) - r0) / (MonitorRecorder::now() - rt) * 100.0;
+    const double i0 = cpuSeconds(proc.pid());
+    const double t0 = MonitorRecorder::now();
+    sleepSeconds(opt.idleSeconds);
+    f.idleCpu = (cpuSeconds(proc.pid()) - i0) / (MonitorRecorder::now() - t0) * 100.0;
+    // Cold keys: the first one after more than the 20 s idle pause.
+    for (int i = 0; i < opt.cold; ++i) {
+        if (i > 0)
+            sleepSeconds(21.0);
+        const double l = pressAndListen(keys, rec, letters[i % 10], 0.5);
+        if (l >= 0)
+            f.cold.push_back(l);
+    }
+    proc.terminate(SIGTERM);
+    return f;
+}
+
+void addLiveRows(QList<Row> &rows, const QString &who, const LiveFigures &f, bool withTargets,
+                 double idleSeconds)
+{
+    if (!f.problem.isEmpty()) {
+        rows.append({who + QStringLiteral(": not measured"), f.problem.left(60), QString()});
+        return;
+    }
+    const auto t = [&](const char *s) { return withTargets ? QString::fromUtf8(s) : QStringLiteral("reference"); };
+    rows.append({who + QStringLiteral(" latency warm, median (%1 presses)").arg(f.warm.size()),
+                 ms(percentile(f.warm, 0.5)), t("≤ 10 ms")});
+    rows.append({who + QStringLiteral(" latency warm, 95th percentile"), ms(percentile(f.warm, 0.95)),
+                 t("≤ 15 ms")});
+    rows.append({who + QStringLiteral(" latency cold, worst of %1").arg(f.cold.size()),
+                 f.cold.empty() ? QStringLiteral("no sound") : ms(*std::max_element(f.cold.begin(), f.cold.end())),
+                 t("≤ 30 ms")});
+    rows.append({who + QStringLiteral(" CPU idle, %1 s (output paused)").arg(idleSeconds),
+                 QString::asprintf("%.3f %% of a core", f.idleCpu), t("< 0.5 %")});
+    rows.append({who + QStringLiteral(" CPU first 21 s after typing (output running)"),
+                 QString::asprintf("%.2f %% of a core", f.pausingCpu), withTargets ? QStringLiteral("-") : t("")});
+    rows.append({who + QStringLiteral(" CPU typing 10 keys/s"),
+                 QString::asprintf("%.2f %% of a core", f.typingCpu), withTargets ? QStringLiteral("-") : t("")});
+    rows.append({who + QStringLiteral(" resident memory"), QString::asprintf("%.1f MB", f.rss),
+                 t("< 40 MB")});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options opt;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        const auto next = [&] { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == QLatin1String("--idle-seconds"))
+            opt.idleSeconds = std::max(1.0, next().toDouble());
+        else if (a == QLatin1String("--warm"))
+            opt.warm = std::max(1, next().toInt());
+        else if (a == QLatin1String("--cold"))
+            opt.cold = std::max(0, next().toInt());
+        else if (a == QLatin1String("--quick")) {
+            opt.idleSeconds = 10;
+            opt.warm = 50;
+            opt.cold = 1;
+        } else {
+            std::fprintf(stderr, "usage: bench_live [--idle-seconds N] [--warm N] [--cold N] [--quick]\n");
+            return 2;
+        }
+    }
+
+    QList<Row> rows;
+    const LiveFigures dorvali = measureProgram(QStringLiteral(DORVALI_BINARY), {}, opt,
+                                               QStringLiteral("Dorvali: key monitor started"));
+    addLiveRows(rows, QStringLiteral("dorvali"), dorvali, true, opt.idleSeconds);
+    rows.append({QStringLiteral("one key press in the model (handler, no audio)"),
+                 QString::asprintf("%.2f µs", keyPressMicroseconds()), QStringLiteral("< 20 µs")});
+
+    // Reference figures, only where the package is already installed.
+    const QString buckle = QStandardPaths::findExecutable(QStringLiteral("buckle"));
+    if (buckle.isEmpty()) {
+        rows.append({QStringLiteral("bucklespring reference"), QStringLiteral("not installed, skipped"), QString()});
+    } else {
+        const LiveFigures ref = measureProgram(buckle, {}, opt, QString());
+        addLiveRows(rows, QStringLiteral("bucklespring"), ref, false, opt.idleSeconds);
+    }
+
+    int w0 = 6, w1 = 8, w2 = 6;
+    for (const Row &r : rows) {
+        w0 = std::max<int>(w0, r.figure.size());
+        w1 = std::max<int>(w1, r.value.size());
+        w2 = std::max<int>(w2, r.target.size());
+    }
+    std::printf("%-*s  %-*s  %s\n", w0, "figure", w1, "measured", "target");
+    for (const Row &r : rows)
+        std::printf("%s  %s  %s\n", r.figure.leftJustified(w0).toUtf8().constData(),
+                    r.value.leftJustified(w1).toUtf8().constData(), r.target.toUtf8().constData());
+    return 0;
+}
