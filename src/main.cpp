@@ -1,13 +1,30 @@
 // Dorvali: plays a keyboard sound for every key press and keeps the typing
-// statistics. Runs as one process per user.
+// statistics. Runs as one process per user, as a tray application.
 #include "core/model/AppModel.h"
 #include "platform/LogSink.h"
+#include "platform/Updater.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
+#include "platform/linux/X11HotkeyRegistry.h"
+#include "shell/AppDelegate.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// Global key grabs need an X11 session (not a native Wayland one).
+bool x11Session()
+{
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -19,8 +36,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("dorvali"));
+    app.setApplicationVersion(QStringLiteral(DORVALI_VERSION));
     app.setQuitOnLastWindowClosed(false);
 
+    // A second start asks the running one to open its popover, then leaves.
     LocalSocketInstance instance;
     if (!instance.claim("activate")) {
         std::fputs("Dorvali is already running\n", stderr);
@@ -29,13 +48,26 @@ int main(int argc, char **argv)
     // Terminate, interrupt and logout end the event loop; the statistics are
     // saved once, on the way out.
     UnixShutdownSignals shutdown;
-    shutdown.onShutdown = [](int) { QCoreApplication::quit(); };
 
     LinuxServices platform;
-    AppModel model(platform.services());
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
-        model.saveStats();
-        platform.flushPreferences();
-    });
-    return app.exec();
+    const AppServices services = platform.services();
+    std::unique_ptr<X11HotkeyRegistry> hotkeys;
+    if (x11Session())
+        hotkeys = std::make_unique<X11HotkeyRegistry>(*services.preferences, &platform.log());
+    Updater updater(Updater::buildFeed(), QStringLiteral(DORVALI_VERSION), services.preferences);
+
+    ShellServices shell;
+    shell.hotkeys = hotkeys.get();
+    shell.updater = &updater;
+    shell.shutdown = &shutdown;
+    shell.instance = &instance;
+    shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
+
+    AppDelegate delegate(services, shell);
+    delegate.applicationDidFinishLaunching();
+    const int code = app.exec();
+    // Ends here however the loop was left; saves only if it has not yet.
+    delegate.applicationWillTerminate();
+    platform.flushPreferences();
+    return code;
 }
