@@ -45,7 +45,7 @@ void boxLine(const quint32 *src, quint32 *dst, int n, int stride, int r)
 
 struct BlurCache {
     QMutex mutex;
-    QCache<QString, QImage> images{64 * 1024 * 1024 / 4}; // cost in pixels
+    QCache<QString, QImage> images{4 * 1024 * 1024}; // cost in pixels (16 MB)
 };
 
 BlurCache &blurCache()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace dorvali;
@@ -59,6 +60,15 @@ TEST(Gallery, WritesEveryMoodInThreePalettesAndFourSizes)
     add("lean-right", [](ZubView &v) { v.lean = 1; v.wpm = 88; });
     for (const Extra &e : extras)
         ASSERT_TRUE(e.view.render(2).save(QStringLiteral("%1/extra-%2.png").arg(dir, e.name)));
+
+    // The pill alone: the speed, a focus label, and hidden at 0 wpm.
+    for (auto [name, wpm, label] : {std::tuple{"pill-wpm", 57, std::optional<QString>()},
+                                    std::tuple{"pill-focus", 0, std::optional<QString>(QStringLiteral("18:42"))}}) {
+        ZubView v(Mood::happy, 0, wpm, 120);
+        v.pillText = label;
+        v.part = ZubView::Part::pill;
+        ASSERT_TRUE(v.render(2).save(QStringLiteral("%1/%2.png").arg(dir, name)));
+    }
 
     // The bubble.
     const ZubBubble bubble{QStringLiteral("New record: 88 wpm!")};
