@@ -1,5 +1,6 @@
 // Time to draw a whole Zub at the buddy's size 120 and at the tray's size 15,
 // at device-pixel ratio 2, into a transparent image (as a widget repaint would).
+#include "mascot/Blur.h"
 #include "mascot/ZubView.h"
 
 #include <QGuiApplication>
@@ -62,6 +63,31 @@ int main(int argc, char **argv)
         const Result r = timeDraw(v, 300);
         std::printf("%-42s %12.3f %12.3f %10s\n", c.figure, r.median, r.p95,
                     QByteArray("< ").append(QByteArray::number(c.target)).constData());
+    }
+
+    // The first frame after the size or the palette changed draws the lower
+    // body, the top face and their blurs afresh; later frames reuse them.
+    for (double size : {120.0, 15.0}) {
+        std::vector<double> ms;
+        for (int i = 0; i < 40; ++i) {
+            clearBlurCache();
+            ZubView v(Mood::happy, 0, 42, size);
+            v.showsPill = size >= 70;
+            v.glow = true;
+            QImage target(QSize(int(v.layoutSize().width() * 2 + 1), int(v.layoutSize().height() * 2 + 1)),
+                          QImage::Format_ARGB32_Premultiplied);
+            target.setDevicePixelRatio(2);
+            target.fill(Qt::transparent);
+            const auto t0 = std::chrono::steady_clock::now();
+            QPainter p(&target);
+            v.paint(p);
+            p.end();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-42s %12.3f %12.3f %10s\n",
+                    size > 100 ? "first frame after a change, size 120, glow" : "first frame after a change, size 15, glow",
+                    ms[ms.size() / 2], ms[ms.size() * 95 / 100], "(info)");
     }
     return 0;
 }
