@@ -55,6 +55,16 @@ void ZubWidget::setView(const ZubView &next)
     view_ = next;
     view_.blinkState = old.blinkState;
     view_.animation = ZubAnimationState{};
+    if (!hasView_) {
+        // The first fields are where Zub starts: nothing to animate from.
+        hasView_ = true;
+        animator_.setModelValue(kLean, next.lean);
+        animator_.setModelValue(kPill, next.pillVisible() ? 1 : 0);
+        updateGeometry();
+        updateBlinkLoop();
+        update();
+        return;
+    }
 
     if (next.tick != old.tick)
         playPress();

@@ -53,6 +53,7 @@ private:
     QTimer blinkTimer_;
     QTimer reopenTimer_;
     bool stopAfterBlink_ = false;
+    bool hasView_ = false;
 };
 
 } // namespace dorvali

@@ -49,6 +49,21 @@ TEST(ZubWidget, StillZubRunsNoTimer)
     EXPECT_FALSE(z.widget.animator().timerRunning());
 }
 
+TEST(ZubWidget, TheFirstFieldsDoNotAnimate)
+{
+    FakeClock clock;
+    FakeRandom random;
+    ZubWidget widget(clock, random);
+    ZubView v(Mood::fire, 1234, 80, 70);
+    v.lean = -1;
+    widget.setView(v);
+    EXPECT_FALSE(widget.animator().isAnimating());
+    const ZubView p = widget.presentedView();
+    EXPECT_DOUBLE_EQ(p.lean, -1);
+    EXPECT_DOUBLE_EQ(*p.animation.pillAppearance, 1);
+    EXPECT_FALSE(p.animation.fromMood.has_value());
+}
+
 TEST(ZubWidget, TickPlaysSquashHopTravelAndPops)
 {
     LiveZub z;
