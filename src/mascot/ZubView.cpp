@@ -351,6 +351,12 @@ void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
         bandH = headband.boxSize().height();
     if (showsWornHatOnBand())
         bandH = std::max(bandH, worn.boxSize().height());
+    const double hatIn = std::clamp(animation.hatAppearance, 0.0, 1.0);
+    const bool leaving = animation.leavingHat && hatIn < 1 && *animation.leavingHat != hat
+                         && *animation.leavingHat != Hat::none && !HatView::isGlasses(*animation.leavingHat);
+    const HatView leavingView(leaving ? *animation.leavingHat : Hat::none, S);
+    if (leaving)
+        bandH = std::max(bandH, leavingView.boxSize().height());
     auto hangHat = [&](const HatView &h, double amount, double grow) {
         const QSizeF box = h.boxSize();
         if (box.isEmpty() || amount <= 0)
@@ -370,10 +376,10 @@ void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
     };
     if (headbandAmount > 0)
         hangHat(headband, headbandAmount, 1);
-    if (showsWornHatOnBand()) {
-        const double a = std::clamp(animation.hatAppearance, 0.0, 1.0);
-        hangHat(worn, a, a);
-    }
+    if (leaving)
+        hangHat(leavingView, 1 - hatIn, 1 - hatIn);
+    if (showsWornHatOnBand())
+        hangHat(worn, hatIn, hatIn);
 
     // In front: ear cups, worn glasses, the mood badge, centred on the top face.
     const QPointF centre = top.center();

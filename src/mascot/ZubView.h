@@ -27,6 +27,7 @@ struct ZubAnimationState {
     double moodProgress = 1;                   // 0 = all fromMood … 1 = all mood
     std::optional<double> pillAppearance;      // 0 hidden … 1 shown; absent: from the fields
     double hatAppearance = 1;                  // a newly worn hat fades and grows in from 0.4
+    std::optional<Hat> leavingHat;             // the hat taken off, fading out as the new one comes
 };
 
 // Zub drawn as a plain value: set the fields, then paint into any painter at

@@ -77,7 +77,9 @@ void ZubWidget::setView(const ZubView &next)
         animator_.setModelValue(kMood, 0);
         animator_.springTo(kMood, 1, kMoodSpring);
     }
-    if (next.hat != old.hat && next.showsWornHatOnBand()) {
+    if (next.hat != old.hat && (next.showsWornHatOnBand() || old.showsWornHatOnBand())) {
+        // The hat taken off fades and shrinks as the new one fades and grows in.
+        leavingHat_ = old.showsWornHatOnBand() ? old.hat : Hat::none;
         animator_.setModelValue(kHat, 0);
         animator_.springTo(kHat, 1, kMoodSpring);
     }
@@ -124,6 +126,8 @@ ZubView ZubWidget::presentedView() const
         a.moodProgress = mood;
     }
     a.hatAppearance = animator_.presentationValue(kHat, 1);
+    if (a.hatAppearance < 1 && leavingHat_ != Hat::none)
+        a.leavingHat = leavingHat_;
     a.pillAppearance = std::clamp(animator_.presentationValue(kPill, view_.pillVisible() ? 1 : 0), 0.0, 1.0);
     if (v.runsOwnBlink())
         a.blinkAmount = std::clamp(animator_.presentationValue(kBlink, view_.blinkState ? 1 : 0), 0.0, 1.0);

@@ -50,6 +50,7 @@ private:
     Animator animator_;
     ZubView view_;
     Mood fromMood_ = Mood::happy;
+    Hat leavingHat_ = Hat::none;
     QTimer blinkTimer_;
     QTimer reopenTimer_;
     bool stopAfterBlink_ = false;

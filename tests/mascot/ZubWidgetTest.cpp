@@ -124,9 +124,17 @@ TEST(ZubWidget, ANewHatGrowsIn)
     EXPECT_GT(mid, 0);
     z.settle();
     EXPECT_DOUBLE_EQ(z.widget.presentedView().animation.hatAppearance, 1);
-    // Glasses sit on the face and simply appear.
+    // Taking it off: the crown leaves while nothing comes in.
     z.widget.setView(z.with([](ZubView &v) { v.hat = Hat::sunglasses; }));
-    EXPECT_DOUBLE_EQ(z.widget.presentedView().animation.hatAppearance, 1);
+    ZubView p = z.widget.presentedView();
+    ASSERT_TRUE(p.animation.leavingHat.has_value());
+    EXPECT_EQ(*p.animation.leavingHat, Hat::crown);
+    z.settle();
+    p = z.widget.presentedView();
+    EXPECT_FALSE(p.animation.leavingHat.has_value());
+    // Glasses to glasses: they sit on the face and simply change.
+    z.widget.setView(z.with([](ZubView &v) { v.hat = Hat::nerdGlasses; }));
+    EXPECT_FALSE(z.widget.animator().isAnimating());
 }
 
 TEST(ZubWidget, BlinksOnlyWhileShownAndWithoutOverride)
