@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace dorvali {
 
@@ -149,6 +150,8 @@ void AppDelegate::applicationDidFinishLaunching()
                 self->quit();
         };
         tray_->show();
+        // Ready the popover once the loop is idle, off the start-up path.
+        QTimer::singleShot(0, tray_, [tray = tray_] { tray->preparePopover(); });
     }
     // 7. Onboarding unless permission is granted and it was finished before.
     if (model_->hasPermission() && model_->defaults().boolValue(QStringLiteral("onboarded")))

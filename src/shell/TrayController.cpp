@@ -76,6 +76,16 @@ PopoverWindow *TrayController::popover()
     return popover_;
 }
 
+void TrayController::preparePopover()
+{
+    PopoverWindow *p = popover();
+    if (p->isVisible())
+        return;
+    p->menu()->refresh();
+    p->adjustSize();
+    (void)p->grab();
+}
+
 bool TrayController::popoverOpen() const { return popover_ && popover_->isVisible(); }
 
 void TrayController::openPopover()

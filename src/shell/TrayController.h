@@ -30,6 +30,9 @@ public:
     // Built on first use.
     PopoverWindow *popover();
     bool popoverOpen() const;
+    // Builds the popover and draws it once off screen, so that the first
+    // click shows it at once.
+    void preparePopover();
     // Opens the popover next to the tray icon, or at the pointer when the
     // tray tells no position.
     void openPopover();

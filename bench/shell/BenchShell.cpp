@@ -1,0 +1,131 @@
+// Figures of the tray application on a private X server with a tray host:
+// start-up to the tray icon shown, click to the popover painted, resident
+// memory with the popover open.
+#include "TestEnvironment.h"
+
+#include "platform/linux/LinuxServices.h"
+#include "shell/AppDelegate.h"
+#include "shell/PopoverWindow.h"
+#include "shell/TrayController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <cstdio>
+#include <vector>
+#include <algorithm>
+
+using namespace dorvali;
+
+namespace {
+
+template <typename F>
+bool waitFor(F cond, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+}
+
+double residentMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void row(const char *figure, double value, const char *unit, const char *target)
+{
+    std::printf("%-42s %10.1f %-3s %s\n", figure, value, unit, target);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    dorvali::test::XvfbServer xvfb(QStringLiteral("1280x800x24"));
+    if (!xvfb.ok()) {
+        std::fprintf(stderr, "bench_shell: Xvfb did not start\n");
+        return 1;
+    }
+    dorvali::test::TempXdg xdg;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype",
+                                            "request", "--height", "24", "--SetDockType", "true",
+                                            "--transparent", "false"});
+    trayer.waitForStarted();
+
+    QElapsedTimer startup;
+    startup.start();
+    QApplication app(argc, argv);
+    const double appMs = startup.nsecsElapsed() / 1e6;
+    if (!waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); })) {
+        std::fprintf(stderr, "bench_shell: no tray host\n");
+        return 1;
+    }
+    // The program's own start-up: services, model, delegate, tray icon.
+    QElapsedTimer own;
+    own.start();
+    LinuxServices platform;
+    ShellServices shell;
+    AppDelegate delegate(platform.services(), shell);
+    delegate.applicationDidFinishLaunching();
+    TrayController *tray = delegate.tray();
+    const bool shown = waitFor([&] { return !tray->icon()->geometry().isEmpty(); });
+    const double startMs = own.nsecsElapsed() / 1e6;
+    // The tray host finishes embedding the icon before anyone can click it.
+    QTest::qWait(500);
+
+    // Click to popover painted: the first open builds it, later ones reuse it.
+    std::vector<double> first, again;
+    for (int i = 0; i < 6; ++i) {
+        bool painted = false;
+        QMetaObject::Connection c =
+            QObject::connect(tray, &TrayController::popoverShown, [&] { painted = true; });
+        QElapsedTimer t;
+        t.start();
+        tray->togglePopover(); // what a click on the icon runs
+        const bool ok = waitFor([&] { return painted; });
+        if (!ok)
+            std::fprintf(stderr, "no paint: open %d\n", int(tray->popoverOpen()));
+        (i == 0 ? first : again).push_back(t.nsecsElapsed() / 1e6);
+        QObject::disconnect(c);
+        if (i < 5) {
+            tray->closePopover();
+            QTest::qWait(50);
+        }
+    }
+    QTest::qWait(200);
+    const double rss = residentMegabytes();
+
+    std::printf("%-42s %10s %-3s %s\n", "figure", "measured", "", "target");
+    row("start-up to tray icon shown", shown ? startMs : -1, "ms", "< 300 ms");
+    row("  (plus connecting the application to X)", appMs, "ms", "");
+    row("click to popover painted (first open)", median(first), "ms", "< 50 ms");
+    row("click to popover painted (again, median)", median(again), "ms", "< 50 ms");
+    row("resident memory with popover open", rss, "MB", "< 80 MB");
+
+    tray->closePopover();
+    trayer.terminate();
+    trayer.waitForFinished(2000);
+    return 0;
+}
