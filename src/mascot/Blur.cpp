@@ -131,16 +131,44 @@ void gaussianBlur(QImage &image, double sigma)
     const int m = int(std::round((12 * sigma * sigma - passes * wl * wl - 4 * passes * wl - 3 * passes)
                                  / (-4 * wl - 4)));
     const int w = image.width(), h = image.height();
-    std::vector<quint32> tmp(size_t(w) * h);
-    auto *px = reinterpret_cast<quint32 *>(image.bits());
     // 32-bit rows carry no padding, so a row is exactly w pixels.
-    const int stride = w;
+    auto *px = reinterpret_cast<quint32 *>(image.bits());
+    std::vector<quint32> tmp(size_t(w) * h);
+    std::vector<int> sums(size_t(w) * 4);
     for (int pass = 0; pass < passes; ++pass) {
         const int r = ((pass < m ? wl : wu) - 1) / 2;
+        if (r <= 0)
+            continue;
+        const int win = 2 * r + 1;
+        // Across: one row at a time.
         for (int y = 0; y < h; ++y)
-            boxLine(px + y * stride, tmp.data() + size_t(y) * w, w, 1, r);
-        for (int x = 0; x < w; ++x)
-            boxLine(tmp.data() + x, px + x, h, w, r);
+            boxLine(px + size_t(y) * w, tmp.data() + size_t(y) * w, w, 1, r);
+        // Down: all columns together, row by row, so memory is read in order.
+        std::fill(sums.begin(), sums.end(), 0);
+        auto addRow = [&](int y, int sign) {
+            if (y < 0 || y >= h)
+                return;
+            const quint32 *row = tmp.data() + size_t(y) * w;
+            int *s = sums.data();
+            for (int x = 0; x < w; ++x, s += 4) {
+                const quint32 v = row[x];
+                s[0] += sign * int(v >> 24);
+                s[1] += sign * int((v >> 16) & 0xff);
+                s[2] += sign * int((v >> 8) & 0xff);
+                s[3] += sign * int(v & 0xff);
+            }
+        };
+        for (int y = -r; y <= r; ++y)
+            addRow(y, 1);
+        for (int y = 0; y < h; ++y) {
+            quint32 *out = px + size_t(y) * w;
+            const int *s = sums.data();
+            for (int x = 0; x < w; ++x, s += 4)
+                out[x] = (quint32((s[0] + win / 2) / win) << 24) | (quint32((s[1] + win / 2) / win) << 16)
+                         | (quint32((s[2] + win / 2) / win) << 8) | quint32((s[3] + win / 2) / win);
+            addRow(y - r, -1);
+            addRow(y + r + 1, 1);
+        }
     }
 }
 
