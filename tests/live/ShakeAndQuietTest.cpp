@@ -17,8 +17,9 @@ TEST(ShakeDetector, SixQuickReversalsMakeAShake)
         x += (i % 2 == 0) ? 20 : -20;
         t += 0.05;
         shaken = s.registerMove(x, t);
-        if (i < 6)
+        if (i < 6) {
             EXPECT_FALSE(shaken) << "step " << i;
+        }
     }
     EXPECT_TRUE(shaken);
     EXPECT_TRUE(s.reversals.empty());

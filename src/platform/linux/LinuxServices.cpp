@@ -10,6 +10,7 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemRandom.h"
 #include "platform/linux/X11FrontAppSource.h"
+#include "platform/linux/X11PointerSource.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/PointerSource.h"
 
@@ -28,12 +29,15 @@ LinuxServices::LinuxServices()
       appearance_(std::make_unique<PortalAppearanceSource>()),
       microphone_(std::make_unique<PulseMicrophoneProbe>())
 {
-    // The frontmost application is known only on X11; under evdev (Wayland,
-    // consoles) per-application rules never apply.
-    if (keys_.backend == KeyBackend::xinput2)
+    // The frontmost application and the global pointer are known only on
+    // X11; under evdev (Wayland, consoles) per-application rules never apply
+    // and the buddy does not follow the pointer.
+    if (keys_.backend == KeyBackend::xinput2) {
         frontApps_ = std::make_unique<X11FrontAppSource>();
-    else
+        pointer_ = std::make_unique<X11PointerSource>();
+    } else {
         frontApps_ = std::make_unique<NoFrontAppSource>();
+    }
 }
 
 LinuxServices::~LinuxServices() = default;
