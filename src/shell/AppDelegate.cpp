@@ -10,6 +10,7 @@
 #include "shell/GlobalShortcuts.h"
 #include "shell/SettingsWindow.h"
 #include "shell/TrayController.h"
+#include "shell/UpdatePrompt.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -112,8 +113,13 @@ void AppDelegate::applicationDidFinishLaunching()
     // 2. The light appearance for the whole application.
     forceLightAppearance();
     // 3. The updater starts its background checks.
-    if (shell_.updater)
+    if (shell_.updater) {
+        // A newer release found in the background is offered once, with its link.
+        connect(shell_.updater, &Updater::updateAvailable, this,
+                [](const UpdateCheckResult &r) { showUpdateResult(nullptr, r); },
+                Qt::SingleShotConnection);
         shell_.updater->startBackgroundChecks();
+    }
     // 4. The model's window hooks; each does nothing once the delegate is gone.
     QPointer<AppDelegate> self(this);
     model_->setOnShowZubChanged([self](bool show) {

@@ -328,6 +328,7 @@ QWidget *MenuView::buildVolumeRow()
     l->addWidget(low);
     l->addWidget(volume_, 1);
     l->addWidget(high);
+    w->setGraphicsEffect(new QGraphicsOpacityEffect(w));
     return w;
 }
 
@@ -594,6 +595,8 @@ void MenuView::refresh()
 
     // Volume.
     volumeRow_->setEnabled(model_.enabled());
+    static_cast<QGraphicsOpacityEffect *>(volumeRow_->graphicsEffect())
+        ->setOpacity(model_.enabled() ? 1.0 : 0.45);
     {
         const QSignalBlocker block(volume_);
         volume_->setValue(int(std::lround(std::clamp(model_.volume(), 0.0, 1.0) * kSliderSteps)));

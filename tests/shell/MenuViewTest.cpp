@@ -109,6 +109,9 @@ TEST_F(MenuViewTest, SoundsSwitchDimsTheVolumeRowAndTurnsSoundsOff)
     v.soundsSwitch()->click();
     EXPECT_FALSE(m.enabled());
     EXPECT_FALSE(v.volumeRow()->isEnabled());
+    auto *dim = qobject_cast<QGraphicsOpacityEffect *>(v.volumeRow()->graphicsEffect());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_LT(dim->opacity(), 1.0);
     EXPECT_EQ(v.soundsSwitch()->toolTip(), QStringLiteral("Turn sounds on"));
 
     m.setEnabled(true);

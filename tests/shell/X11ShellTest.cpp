@@ -186,6 +186,7 @@ TEST(X11Tray, SecondStartOpensTheRunningInstancesPopover)
 // Pictures of the popover in its main states, for people to look at.
 TEST(X11Screenshots, PopoverStates)
 {
+    AppDelegate::forceLightAppearance(); // as the program looks
     const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
     QDir().mkpath(dir);
     struct State {
