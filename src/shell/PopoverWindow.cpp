@@ -25,7 +25,7 @@ PopoverWindow::PopoverWindow(AppModel &model, QWidget *parent)
     l->setSizeConstraint(QLayout::SetFixedSize);
     menu_ = new MenuView(model, this);
     l->addWidget(menu_);
-    menu_->dismiss = [this] { close(); };
+    menu_->dismiss = [this] { dismiss(); };
 }
 
 QPoint PopoverWindow::placement(const QRect &anchor, const QSize &size, const QRect &available)
@@ -57,10 +57,39 @@ void PopoverWindow::showNear(const QRect &anchor)
     adjustSize();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     move(placement(a, size(), available));
+    retries_ = 0;
+    present();
+}
+
+void PopoverWindow::present()
+{
     announcePaint_ = true;
+    shownFor_.start();
     show();
     raise();
     activateWindow();
+}
+
+void PopoverWindow::dismiss()
+{
+    shownFor_.invalidate();
+    close();
+}
+
+void PopoverWindow::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    // A popup that cannot take the pointer (another client holds a grab for
+    // a moment, as a tray host does while it embeds an icon) is closed by the
+    // toolkit at once, before anyone could have clicked: show it again.
+    if (shownFor_.isValid() && shownFor_.elapsed() < 100 && retries_ < 3) {
+        ++retries_;
+        QTimer::singleShot(150, this, [this] {
+            if (!isVisible())
+                present();
+        });
+    }
+    shownFor_.invalidate();
 }
 
 void PopoverWindow::paintEvent(QPaintEvent *)
@@ -79,7 +108,7 @@ void PopoverWindow::paintEvent(QPaintEvent *)
 void PopoverWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ public:
     // Opens next to anchor (the tray icon's rectangle on screen); an empty
     // anchor means "at the pointer".
     void showNear(const QRect &anchor);
+    // Closes it on purpose (never shown again by itself).
+    void dismiss();
 
     // Where a popup of size goes for an anchor rectangle: under it when the
     // anchor is in the upper half of the screen, else above it, centred on
@@ -33,10 +36,14 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
+    void present();
     MenuView *menu_;
     bool announcePaint_ = false;
+    QElapsedTimer shownFor_;
+    int retries_ = 0;
 };
 
 } // namespace dorvali

@@ -107,7 +107,7 @@ void TrayController::togglePopover()
 void TrayController::closePopover()
 {
     if (popover_)
-        popover_->close();
+        popover_->dismiss();
 }
 
 } // namespace dorvali
