@@ -126,3 +126,35 @@ TEST_F(ShortcutsTest, HandlersDoNothingOnceTheModelIsGone)
     registry.release(sound); // must not touch freed memory
     SUCCEED();
 }
+
+TEST_F(ShortcutsTest, PausingGivesEveryGrabBackAndResumingTakesThemAgain)
+{
+    AppModel &m = make();
+    FakeHotkeyRegistry registry(fakes.store, &fakes.log);
+    registry.setCombination(shortcut::toggleSound, sound);
+    registry.setCombination(shortcut::toggleFocus, focus);
+    registerGlobalShortcuts(registry, m);
+    EXPECT_EQ(registry.held.size(), 2);
+    registry.setPaused(true); // while a recorder listens
+    EXPECT_TRUE(registry.held.isEmpty());
+    const bool before = m.enabled();
+    registry.release(sound);
+    EXPECT_EQ(m.enabled(), before);
+    registry.setPaused(false);
+    EXPECT_EQ(registry.held.size(), 2);
+
+    // A new combination replaces the old grab.
+    registry.setCombination(shortcut::toggleSound, random);
+    EXPECT_FALSE(registry.held.contains(sound));
+    EXPECT_TRUE(registry.held.contains(random));
+}
+
+TEST_F(ShortcutsTest, UnreadableStoredCombinationNeverFires)
+{
+    AppModel &m = make();
+    fakes.store.preset(QStringLiteral("globalShortcut_toggleSound"), QStringLiteral("{broken"));
+    FakeHotkeyRegistry registry(fakes.store, &fakes.log);
+    registerGlobalShortcuts(registry, m);
+    EXPECT_FALSE(registry.combination(shortcut::toggleSound).has_value());
+    EXPECT_TRUE(registry.held.isEmpty());
+}
