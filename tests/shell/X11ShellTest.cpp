@@ -6,6 +6,7 @@
 #include "platform/linux/X11HotkeyRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/GlobalShortcuts.h"
+#include "shell/MenuBarIcon.h"
 #include "shell/MenuView.h"
 #include "shell/PopoverWindow.h"
 #include "shell/TrayController.h"
@@ -18,6 +19,8 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPainter>
+#include <QImage>
 
 using namespace dorvali;
 using namespace dorvali::test;
@@ -227,4 +230,25 @@ TEST(X11Screenshots, PopoverStates)
         EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(s.file)));
         popover.close();
     }
+}
+
+// The tray icon on a light and on a dark panel, enabled and dimmed.
+TEST(X11Screenshots, TrayIconOnLightAndDarkPanels)
+{
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    const QImage icon = menuBarIconAsset(22, 4);
+    QImage sheet(4 * 32 * 4, 32 * 4, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(4);
+    QPainter p(&sheet);
+    const QColor panels[] = {QColor(240, 240, 240), QColor(240, 240, 240), QColor(40, 40, 44),
+                             QColor(40, 40, 44)};
+    for (int i = 0; i < 4; ++i) {
+        p.fillRect(QRectF(i * 32, 0, 32, 32), panels[i]);
+        p.setOpacity(i % 2 ? 0.45 : 1.0);
+        p.drawImage(QPointF(i * 32 + 5, 5), icon);
+        p.setOpacity(1);
+    }
+    p.end();
+    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-icon.png")));
 }
