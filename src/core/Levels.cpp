@@ -20,10 +20,12 @@ int levelForTaps(int64_t t)
     if (t <= 0)
         return 1;
     int level = int(std::pow(double(t) / 250.0, 0.4)) + 1;
-    constexpr int64_t top = std::numeric_limits<int64_t>::max();
-    while (t >= tapsForLevel(level + 1) && tapsForLevel(level + 1) < top)
+    // Step up while the next threshold is reached. Thresholds saturate at the
+    // top of the integer range, so stop once the next one is saturated.
+    for (int64_t next = tapsForLevel(level + 1);
+         next <= t && next != std::numeric_limits<int64_t>::max(); next = tapsForLevel(level + 1))
         ++level;
-    while (level > 1 && t < tapsForLevel(level))
+    while (level > 1 && tapsForLevel(level) > t)
         --level;
     return level;
 }
