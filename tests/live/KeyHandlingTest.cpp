@@ -171,6 +171,31 @@ TEST_F(KeyHandling, FirstPressAfterMidnightStartsANewDay)
     }
 }
 
+TEST_F(KeyHandling, ClockMovedBackOntoAStoredDayKeepsThatDaysTotal)
+{
+    clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 50), QTimeZone("UTC")));
+    model.reset();
+    store = MemoryPreferencesStore();
+    start();
+    type(5, 1.0);
+    clock.setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0, 5), QTimeZone("UTC")));
+    type(2, 1.0);
+    EXPECT_EQ(model->history().value(QStringLiteral("2026-03-10")), 5);
+
+    // The clock steps back to the evening before: that day goes on from 5.
+    clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 58), QTimeZone("UTC")));
+    model->handleKey(stroke());
+    EXPECT_EQ(model->countingDay(), QStringLiteral("2026-03-10"));
+    EXPECT_EQ(model->tapsToday(), 6);
+    EXPECT_EQ(model->history().value(QStringLiteral("2026-03-11")), 2);
+
+    // And forward again: the next day keeps its 2 and adds to them.
+    clock.setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 1), QTimeZone("UTC")));
+    model->handleKey(stroke());
+    EXPECT_EQ(model->history().value(QStringLiteral("2026-03-10")), 6);
+    EXPECT_EQ(model->tapsToday(), 3);
+}
+
 TEST_F(KeyHandling, ChecksEveryTwentyFiveAndSavesEveryFiftyTaps)
 {
     // Two presses a second: too slow for any speed badge to join in.

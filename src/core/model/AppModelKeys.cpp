@@ -125,7 +125,10 @@ void AppModel::rollOverDayIfNeeded()
             setRecords(r);
         }
     }
-    setTapsToday(0);
+    // Normally a new day starts from nothing. When the clock or the time zone
+    // moved back onto a day the history already holds, that day goes on from
+    // its stored count, so the next save does not overwrite its real total.
+    setTapsToday(history_.value(today, 0));
     setCountingDay(today);
     saveStats();
 }
