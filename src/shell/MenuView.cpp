@@ -293,7 +293,7 @@ QWidget *MenuView::buildBanner()
     c->addWidget(detail);
     auto *open = new BrandButton(QStringLiteral("Open System Settings\u2026"), true, text);
     open->setObjectName(QStringLiteral("openPermissionSettings"));
-    connect(open, &QAbstractButton::clicked, this, [this] { requestInputPermission(model_); });
+    connect(open, &QAbstractButton::clicked, this, [this] { model_.requestPermission(); });
     c->addWidget(open, 0, Qt::AlignLeft);
     l->addWidget(text, 1);
     return banner;

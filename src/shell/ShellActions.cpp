@@ -35,20 +35,3 @@ void stopFocus(AppModel &model)
 }
 
 } // namespace dorvali
-
-#include "platform/InputPermission.h"
-
-namespace dorvali {
-
-void requestInputPermission(AppModel &model)
-{
-    InputPermission *permission = model.services().permission;
-    if (!permission)
-        return;
-    permission->request();
-    if (permission->preflight() || permission->probe())
-        return;
-    permission->openSettings();
-}
-
-} // namespace dorvali

@@ -18,9 +18,3 @@ void stopFocus(AppModel &model);
 void playPreview(AppModel &model, const struct Recipe &recipe);
 
 } // namespace dorvali
-
-namespace dorvali {
-// Asks for the keyboard permission and, when it is still missing, shows the
-// user how to grant it.
-void requestInputPermission(AppModel &model);
-} // namespace dorvali

@@ -41,6 +41,25 @@ TEST_F(Startup, WithoutPermissionNothingIsCountedUntilItAppears)
     EXPECT_EQ(keys.starts, 0);
 }
 
+TEST_F(Startup, AskingForPermissionOpensHelpOnlyWhileItIsMissing)
+{
+    const struct { bool grantOnRequest; bool probe; int opened; } cases[] = {
+        {true, false, 0},  // granted by the request itself
+        {false, true, 0},  // a listener can be created after all
+        {false, false, 1}, // still missing: show how to grant it
+    };
+    for (const auto &c : cases) {
+        permission = FakeInputPermission();
+        permission.preflightGranted = false;
+        permission.grantOnRequest = c.grantOnRequest;
+        permission.probeGranted = c.probe;
+        start();
+        model->requestPermission();
+        EXPECT_EQ(permission.requests, 1);
+        EXPECT_EQ(permission.settingsOpened, c.opened) << c.grantOnRequest << c.probe;
+    }
+}
+
 TEST_F(Startup, MuteRuleOfTheFrontmostAppWaitsForTheFirstHeartbeat)
 {
     store.preset(QStringLiteral("appRules"), QVariantMap{{QStringLiteral("zoom"), QStringLiteral("mute")}});

@@ -283,6 +283,10 @@ public:
     void saveStats();
 
     // ---- live core: further declarations below this line ----
+    // Asks for the keyboard permission and, when it is still missing, opens the
+    // page that shows the user how to grant it. Called by the popover, the
+    // settings and the first-run window.
+    void requestPermission();
     // Key handling (installed on the key monitor at start-up).
     void handleKey(const KeyStroke &stroke);
     void handleModifier(const KeyStroke &stroke);
