@@ -3,6 +3,8 @@
 #include "core/Levels.h"
 #include "core/model/DayKey.h"
 
+#include <limits>
+
 using namespace dorvali;
 using dorvali::test::LiveModelTest;
 
@@ -281,6 +283,22 @@ TEST_F(KeyHandling, CrossingALevelCelebratesAndNamesTheHat)
     EXPECT_EQ(model->mood(), Mood::party);
     EXPECT_EQ(soundsPlayed(), before + 2);
     EXPECT_FALSE(model->ownedHats().contains(levelTwo)) << "level hats come by level, not ownership";
+}
+
+TEST_F(KeyHandling, CountersAtTheTopOfTheirRangeDoNotWrap)
+{
+    // A statistics file can hold any integer; a press must not turn the
+    // totals negative (and so lose them at the next save).
+    const qint64 top = std::numeric_limits<qint64>::max();
+    model->setTotalTaps(top);
+    model->setTapsToday(top);
+    model->handleKey(stroke());
+    model->handleKey(stroke());
+    EXPECT_EQ(model->totalTaps(), top);
+    EXPECT_EQ(model->tapsToday(), top);
+    model->saveStats();
+    EXPECT_EQ(store.intValue(QStringLiteral("totalTaps")), top);
+    EXPECT_EQ(model->history().value(model->countingDay()), top);
 }
 
 TEST_F(KeyHandling, SaveKeepsThirtyDaysOfHistoryAndTwentyEightOfHourly)

@@ -6,8 +6,16 @@
 #include "platform/Clock.h"
 #include "platform/PreferencesStore.h"
 #include <algorithm>
+#include <limits>
 
 namespace dorvali {
+
+// Counters read back from storage may already stand at the top of their
+// range; they stay there instead of wrapping around to a negative count.
+static qint64 plusOne(qint64 v)
+{
+    return v == std::numeric_limits<qint64>::max() ? v : v + 1;
+}
 
 static bool noisePlaysFor(NoiseBinding binding, KeyKind kind)
 {
@@ -51,10 +59,10 @@ void AppModel::handleKey(const KeyStroke &stroke)
 
     moods_.capsLock = stroke.capsLock;
     moods_.key(mono, stroke.kind == KeyKind::deleteKey);
-    setTick(tick_ + 1);
+    setTick(plusOne(tick_));
     setLastPan(stroke.pan);
     rollOverDayIfNeeded();
-    setTapsToday(tapsToday_ + 1);
+    setTapsToday(plusOne(tapsToday_));
 
     // Counting a tap always changes the record, so it is updated in place
     // instead of copied.
@@ -62,7 +70,7 @@ void AppModel::handleKey(const KeyStroke &stroke)
     emit changed(Field::records);
 
     const int levelBefore = levelForTaps(totalTaps_);
-    setTotalTaps(totalTaps_ + 1);
+    setTotalTaps(plusOne(totalTaps_));
     if (levelForTaps(totalTaps_) > levelBefore)
         levelUp();
 
