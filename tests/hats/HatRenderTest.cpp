@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace dorvali;
 
@@ -66,6 +67,26 @@ bool near(const QColor &a, uint32_t rgb, int tolerance = 12)
 TEST(HatRender, NoneDrawsNothing)
 {
     EXPECT_TRUE(inkBounds(render(Hat::none)).isNull());
+}
+
+TEST(HatRender, SizesOutsideTheUsualRangeDrawSafely)
+{
+    // A size that is not a positive, finite number draws nothing; very small
+    // and very large sizes draw without trouble.
+    const double nothing[] = {0, -40, std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+    for (double s : nothing) {
+        for (Hat hat : allHats()) {
+            const HatView v(hat, s);
+            EXPECT_TRUE(v.boxSize().isEmpty()) << hatRawValue(hat).toStdString() << " " << s;
+            EXPECT_TRUE(v.drawing().isEmpty());
+            EXPECT_TRUE(inkBounds(render(hat, s)).isNull()) << hatRawValue(hat).toStdString() << " " << s;
+        }
+    }
+    for (double s : {1e-6, 1e6}) {
+        for (Hat hat : {Hat::headphones, Hat::crown, Hat::halo, Hat::cap, Hat::heartGlasses})
+            render(hat, s, 2);
+    }
 }
 
 TEST(HatRender, EveryHatDrawsWhereItsPiecesSay)

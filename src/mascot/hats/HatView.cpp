@@ -5,10 +5,14 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace dorvali {
 
 HatView::HatView(Hat hat, double size)
-    : hat_(hat), size_(size), drawing_(size > 0 ? hatDrawing(hat, size) : HatDrawing{})
+    : hat_(hat), size_(size),
+      // A size that is not a positive, finite number of points draws nothing.
+      drawing_(std::isfinite(size) && size > 0 ? hatDrawing(hat, size) : HatDrawing{})
 {
     drawing_.cacheKey = QStringLiteral("%1@%2").arg(hatRawValue(hat)).arg(size, 0, 'g', 10);
 }
