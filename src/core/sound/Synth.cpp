@@ -85,6 +85,19 @@ private:
     double phase_ = 0.0;
 };
 
+// Adds a tone of `hz` with the tone envelope of `decay` at `level` for
+// (decay + 0.05) s, from sample 0; returns that sample count.
+int addTone(std::vector<float> &buf, double hz, Recipe::Wave wave, double decay, double level,
+            EnvelopeCache &envs)
+{
+    const int n = sampleCount(decay + 0.05);
+    const std::vector<double> &env = envs.get(EnvelopeCache::Shape::tone, decay, n);
+    Oscillator osc;
+    for (int i = 0; i < std::min(n, cap); ++i)
+        buf[size_t(i)] += float(env[size_t(i)] * osc.step(hz, wave) * level);
+    return n;
+}
+
 bool lowAndLong(KeyKind kind) { return kind == KeyKind::space || kind == KeyKind::enter; }
 
 void addNoise(std::vector<float> &buf, const Recipe &r, KeyKind kind, double d, SplitMix64 &rng,
@@ -136,22 +149,12 @@ void addPlainTone(std::vector<float> &buf, const Recipe &r, KeyKind kind, double
     const double dt = lowAndLong(kind) ? r.toneDecay * 1.4 : r.toneDecay;
     const double level = (r.bell ? 0.25 : 0.35) * r.toneLevel;
 
-    const int n = sampleCount(dt + 0.05);
-    const std::vector<double> &env = envs.get(EnvelopeCache::Shape::tone, dt, n);
-    Oscillator osc;
-    for (int i = 0; i < std::min(n, cap); ++i)
-        buf[size_t(i)] += float(env[size_t(i)] * osc.step(f, r.wave) * level);
-    len = std::max(len, n);
+    len = std::max(len, addTone(buf, f, r.wave, dt, level, envs));
 
     if (r.bell) {
         const double fb = d * r.toneHz * 2.4;
         const double db = r.toneDecay * 0.5;
-        const int nb = sampleCount(db + 0.05);
-        const std::vector<double> &benv = envs.get(EnvelopeCache::Shape::tone, db, nb);
-        Oscillator bell;
-        for (int i = 0; i < std::min(nb, cap); ++i)
-            buf[size_t(i)] += float(benv[size_t(i)] * bell.step(fb, Recipe::Wave::sine) * 0.08);
-        len = std::max(len, nb);
+        len = std::max(len, addTone(buf, fb, Recipe::Wave::sine, db, 0.08, envs));
     }
 }
 
@@ -227,20 +230,9 @@ void addNote(std::vector<float> &buf, const Recipe &r, KeyKind kind, std::option
     if (kind == KeyKind::deleteKey)
         f /= 2.0;
 
-    const double dt = r.toneDecay;
-    const int n = sampleCount(dt + 0.05);
-    const std::vector<double> &env = envs.get(EnvelopeCache::Shape::tone, dt, n);
-    Oscillator main;
-    for (int i = 0; i < std::min(n, cap); ++i)
-        buf[size_t(i)] += float(env[size_t(i)] * main.step(f, r.wave) * 0.35);
-
+    const int n = addTone(buf, f, r.wave, r.toneDecay, 0.35, envs);
     const double fp = f * (isChime ? 2.76 : 2.0);
-    const double dp = r.toneDecay * 0.4;
-    const int np = sampleCount(dp + 0.05);
-    const std::vector<double> &penv = envs.get(EnvelopeCache::Shape::tone, dp, np);
-    Oscillator partial;
-    for (int i = 0; i < std::min(np, cap); ++i)
-        buf[size_t(i)] += float(penv[size_t(i)] * partial.step(fp, Recipe::Wave::sine) * 0.08);
+    const int np = addTone(buf, fp, Recipe::Wave::sine, r.toneDecay * 0.4, 0.08, envs);
     len = std::max({len, n, np});
 }
 
