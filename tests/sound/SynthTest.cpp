@@ -62,6 +62,38 @@ TEST(Render, LengthsOfBuiltInSounds)
         EXPECT_EQ(render(c.recipe, c.kind, 1, c.note).size(), c.length) << c.what;
 }
 
+TEST(Render, FirstSamplesFollowTheFilterAndToneFormulas)
+{
+    // "classic", key, seed 1, worked out step by step: the jitter from the
+    // first draw, then one draw per noise sample through the band-pass, plus
+    // the 200 Hz sine under its 4 ms attack.
+    const Recipe r = keyboard("classic");
+    SplitMix64 rng(1);
+    const double d = (rng.next() - 0.5) * 0.12 + 1.0;
+    const double twoPi = 6.283185307179586;
+    const double w0 = twoPi * (1300.0 * d) / 48000.0;
+    const double alpha = std::sin(w0) / (2.0 * 2.2);
+    const double a0 = 1.0 + alpha;
+    double x[3], y[3];
+    for (double &v : x)
+        v = 2.0 * rng.next() - 1.0;
+    y[0] = (alpha / a0) * x[0];
+    y[1] = (alpha / a0) * x[1] + (2.0 * std::cos(w0) / a0) * y[0];
+    y[2] = (alpha / a0) * x[2] + (-alpha / a0) * x[0] + (2.0 * std::cos(w0) / a0) * y[1]
+        - ((1.0 - alpha) / a0) * y[0];
+
+    const auto s = render(r, KeyKind::key, 1);
+    ASSERT_GE(s.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const double t = i / 48000.0;
+        const double noise = std::exp(-6.9 * t / 0.06) * 0.85 * y[i];
+        const double phase = (i + 1) * (200.0 * d) / 48000.0;
+        const double tone = (t / 0.004) * std::sin(twoPi * (phase - std::floor(phase))) * 0.35;
+        EXPECT_FLOAT_EQ(s[size_t(i)], float(noise) + float(tone)) << i;
+    }
+    EXPECT_NE(s[0], 0.0f); // the noise starts at once, the tone from silence
+}
+
 TEST(Render, ARecipeWithoutSoundGivesOneSilentSample)
 {
     Recipe r;
