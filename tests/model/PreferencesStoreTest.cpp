@@ -216,6 +216,37 @@ TEST_F(JsonStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
     }
 }
 
+// A hand-edited number JSON cannot carry reads as missing; the rest of the
+// file, statistics included, is kept and the file is not set aside.
+TEST_F(JsonStoreTest, NonFiniteNumbersInTheFileReadAsMissing)
+{
+    const struct { const char *name; QByteArray literal; } cases[] = {
+        {"NaN", "NaN"}, {"Infinity", "Infinity"}, {"-Infinity", "-Infinity"},
+        {"overflow", "1e999"}, {"negative overflow", "-2E+400"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(xdg_.configHome() + "/dorvali").removeRecursively();
+        log_.lines.clear();
+        writeFile("{\"volume\": " + c.literal + ", \"name\": \"NaN 1e999\", \"totalTaps\": 12345,"
+                  " \"history\": {\"2026-12-16\": 700},"
+                  " \"records\": {\"$data\": {\"bestWPM\": " + c.literal + "}}}");
+        JsonPreferencesStore s(log_, clock_, path());
+        s.registerDefaults({{"volume", 0.8}});
+        EXPECT_TRUE(s.setAsidePath().isEmpty());
+        EXPECT_TRUE(log_.lines.isEmpty());
+        EXPECT_FALSE(s.storedValue("volume").has_value());
+        EXPECT_EQ(s.doubleValue("volume"), 0.8);
+        EXPECT_EQ(s.stringValue("name"), QStringLiteral("NaN 1e999"));  // text is untouched
+        EXPECT_EQ(s.intValue("totalTaps"), 12345);
+        EXPECT_EQ(s.objectValue("history")->value("2026-12-16").toLongLong(), 700);
+        EXPECT_EQ(s.dataValue("records"), QByteArray(R"({"bestWPM":null})"));
+        EXPECT_EQ(filesInDir(), QStringList{"preferences.json"});
+    }
+    // A bare word that is no number still makes the file unreadable.
+    writeFile("{\"volume\": maybe}");
+    EXPECT_FALSE(JsonPreferencesStore(log_, clock_, path()).setAsidePath().isEmpty());
+}
+
 TEST_F(JsonStoreTest, ASecondUnreadableFileInTheSameSecondGetsItsOwnName)
 {
     writeFile("garbage");

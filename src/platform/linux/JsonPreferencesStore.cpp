@@ -8,8 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -106,6 +108,62 @@ QVariant fromJson(const QJsonValue &v)
     default:
         return QVariant();  // null: no usable value
     }
+}
+
+// A hand-edited file may hold numbers that JSON cannot carry: NaN,
+// Infinity or a literal beyond the double range such as 1e999. The parser
+// rejects the whole document for one of them; instead each such number is
+// read as null, so it counts as missing like any other non-finite stored
+// number, and every other value in the file is kept. Returns the document
+// with those numbers replaced, or nothing when it holds none.
+std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
+{
+    static const QRegularExpression jsonNumber(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression nonFiniteWord(
+        QStringLiteral("^[+-]?(nan|inf|infinity)$"), QRegularExpression::CaseInsensitiveOption);
+    auto isWordChar = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || c == '+' || c == '-' || c == '.';
+    };
+    QByteArray out;
+    out.reserve(document.size());
+    bool replaced = false;
+    const qsizetype n = document.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = document[i];
+        if (c == '"') {
+            // Strings are copied as they are, up to their closing quote.
+            qsizetype j = i + 1;
+            while (j < n && document[j] != '"')
+                j += document[j] == '\\' ? 2 : 1;
+            j = std::min(j + 1, n);
+            out.append(document.mid(i, j - i));
+            i = j;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(document[j]))
+                ++j;
+            const QByteArray token = document.mid(i, j - i);
+            const QString text = QString::fromLatin1(token);
+            bool nonFinite = nonFiniteWord.match(text).hasMatch();
+            if (!nonFinite && jsonNumber.match(text).hasMatch()) {
+                QJsonParseError err{};
+                QJsonDocument::fromJson("[" + token + "]", &err);
+                nonFinite = err.error != QJsonParseError::NoError;
+            }
+            out.append(nonFinite ? QByteArray("null") : token);
+            replaced = replaced || nonFinite;
+            i = j;
+        } else {
+            out.append(c);
+            ++i;
+        }
+    }
+    if (!replaced)
+        return std::nullopt;
+    return out;
 }
 
 } // namespace
@@ -256,7 +314,17 @@ QByteArray JsonPreferencesStore::encode(const QVariantMap &values)
 std::optional<QVariantMap> JsonPreferencesStore::decode(const QByteArray &document, QString *error)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(document, &err);
+    QJsonDocument doc = QJsonDocument::fromJson(document, &err);
+    if (err.error != QJsonParseError::NoError) {
+        if (const auto repaired = nullNonFiniteNumbers(document)) {
+            QJsonParseError again{};
+            const QJsonDocument second = QJsonDocument::fromJson(*repaired, &again);
+            if (again.error == QJsonParseError::NoError) {
+                doc = second;
+                err = again;
+            }
+        }
+    }
     if (err.error != QJsonParseError::NoError) {
         if (error)
             *error = err.errorString();
