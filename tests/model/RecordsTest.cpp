@@ -85,7 +85,11 @@ TEST(DayKeys, FormatAndParse)
     const struct { const char *key; QDate date; } cases[] = {
         {"2024-03-07", QDate(2024, 3, 7)}, {"2024-03", QDate()}, {"2024-03-07-01", QDate()},
         {"2024--03-07", QDate(2024, 3, 7)}, {"2024-x-03-07", QDate(2024, 3, 7)},
-        {"2024-02-30", QDate()}, {"", QDate()}};
+        {"2024-02-30", QDate()}, {"", QDate()},
+        // A piece with spaces is no decimal integer; a number beyond 32 bits
+        // is still a number, so it makes a fourth piece.
+        {"2024- 03-07", QDate()}, {"2024-+03-07", QDate(2024, 3, 7)},
+        {"2024-03-07-99999999999", QDate()}};
     for (const auto &c : cases) {
         const auto date = dateFromDayKey(QString::fromLatin1(c.key));
         EXPECT_EQ(date, c.date.isValid() ? std::optional<QDate>(c.date) : std::nullopt) << c.key;
