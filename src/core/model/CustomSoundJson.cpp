@@ -21,11 +21,10 @@ QByteArray customSoundToJson(const CustomSound &s)
 
 std::optional<CustomSound> customSoundFromJson(const QByteArray &json)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const auto parsed = json::parseObject(json);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject o = doc.object();
+    const QJsonObject &o = *parsed;
     CustomSound s;
     qint64 wave = 0, color = 0;
     if (!json::readDouble(o.value(QLatin1String("pitch")), &s.pitch)

@@ -1,4 +1,5 @@
 #include "core/model/JsonRead.h"
+#include <QJsonDocument>
 #include <QString>
 #include <cmath>
 
@@ -44,6 +45,15 @@ bool readString(const QJsonValue &v, QString *out)
         return false;
     *out = v.toString();
     return true;
+}
+
+std::optional<QJsonObject> parseObject(const QByteArray &json)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 } // namespace dorvali::json

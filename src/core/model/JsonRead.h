@@ -1,5 +1,8 @@
 #pragma once
+#include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <optional>
 
 namespace dorvali::json {
 
@@ -10,5 +13,9 @@ bool readInt(const QJsonValue &v, qint64 *out);
 bool readDouble(const QJsonValue &v, double *out);
 bool readBool(const QJsonValue &v, bool *out);
 bool readString(const QJsonValue &v, QString *out);
+
+// The object of a stored JSON form; nothing for broken JSON or another
+// top-level value.
+std::optional<QJsonObject> parseObject(const QByteArray &json);
 
 } // namespace dorvali::json

@@ -32,11 +32,10 @@ QByteArray QuietHours::toJson() const
 
 std::optional<QuietHours> QuietHours::fromJson(const QByteArray &json)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const auto parsed = json::parseObject(json);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject o = doc.object();
+    const QJsonObject &o = *parsed;
     QuietHours q;
     qint64 start = 0, end = 0;
     QString mode;

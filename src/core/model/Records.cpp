@@ -101,11 +101,10 @@ QByteArray Records::toJson() const
 
 std::optional<Records> Records::fromJson(const QByteArray &json)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const auto parsed = json::parseObject(json);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject o = doc.object();
+    const QJsonObject &o = *parsed;
     Records r;
     if (!json::readInt(o.value(QLatin1String("bestWPM")), &r.bestWPM)
         || !json::readString(o.value(QLatin1String("bestWPMDay")), &r.bestWPMDay)
