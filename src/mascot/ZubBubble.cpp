@@ -2,6 +2,7 @@
 
 #include "mascot/Blur.h"
 #include "mascot/Drawing.h"
+#include "mascot/hats/HatShapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -26,8 +27,11 @@ double bubbleCornerRadius(const QRectF &rect)
 QPainterPath bubbleShapePath(const QRectF &rect)
 {
     const double r = bubbleCornerRadius(rect);
-    QPainterPath path;
-    path.addRoundedRect(rect, r, r);
+    // The body runs the same way round as the tail below, and the path fills
+    // by winding, so the strip where the tail's base overlaps the body stays
+    // filled instead of cancelling out.
+    QPainterPath path = continuousRoundedRect(rect, r).toReversed();
+    path.setFillRule(Qt::WindingFill);
     const double midX = rect.center().x(), maxY = rect.bottom();
     path.moveTo(midX - 6, maxY - 0.5);
     path.lineTo(midX - 1, maxY + 6);

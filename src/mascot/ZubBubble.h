@@ -9,7 +9,7 @@ class QPainter;
 
 namespace dorvali {
 
-// The outline of a speech bubble over `rect`: a rounded rectangle (radius
+// The outline of a speech bubble over `rect`: a smooth-cornered rectangle (radius
 // min(height / 2, 12)) and, as a second closed sub-path, a tail hanging 6 pt
 // below the bottom edge just left of the centre.
 QPainterPath bubbleShapePath(const QRectF &rect);

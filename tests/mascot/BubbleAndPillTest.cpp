@@ -22,6 +22,9 @@ TEST(BubbleShape, CornerRadiusAndTail)
     // The tail: 6 pt below the body, tip 1 pt left of the centre.
     EXPECT_NEAR(path.boundingRect().bottom(), 36, 1e-9);
     EXPECT_TRUE(path.contains(QPointF(49, 35.5)));
+    // Where the tail's base overlaps the body the shape stays filled.
+    for (double x : {45.0, 49.0, 54.0})
+        EXPECT_TRUE(path.contains(QPointF(x, 29.75))) << x;
     EXPECT_FALSE(path.contains(QPointF(56, 34)));
     EXPECT_FALSE(path.contains(QPointF(0.5, 0.5))); // rounded corner
     EXPECT_TRUE(path.contains(QPointF(50, 15)));
