@@ -40,9 +40,14 @@ void MoodBadge::paint(QPainter &p, const QPointF &centre) const
     p.translate(centre + offset);
     p.rotate(rotation); // clockwise on screen
     if (shadows) {
-        p.fillPath(glyphs.translated(1, 1), Qt::white);
-        paintBlurredPath(p, glyphs, QColor(255, 255, 255, 230), 1.5,
+        // A crisp white copy 1 pt down and right, then a soft white glow
+        // around the mark and that copy together, drawn behind both.
+        QPainterPath withCopy = glyphs;
+        withCopy.addPath(glyphs.translated(1, 1));
+        withCopy.setFillRule(Qt::WindingFill);
+        paintBlurredPath(p, withCopy, QColor(255, 255, 255, 230), 1.5,
                          QStringLiteral("badge:%1:%2").arg(text).arg(S, 0, 'f', 3));
+        p.fillPath(glyphs.translated(1, 1), Qt::white);
     }
     p.fillPath(glyphs, hexColor(colour));
     p.restore();

@@ -1,4 +1,6 @@
+#include "mascot/Drawing.h"
 #include "mascot/Face.h"
+#include "mascot/MoodBadge.h"
 #include "mascot/MoodExtra.h"
 
 #include <QImage>
@@ -84,4 +86,35 @@ TEST(MoodExtra, OneItemForTheMoodsThatHaveOne)
     EXPECT_EQ(MoodExtra(Mood::sweating, 100).offset(), QPointF(48, 20));
     EXPECT_EQ(MoodExtra(Mood::ears, 100).frameSize(), QSizeF(95, 95));
     EXPECT_EQ(MoodExtra(Mood::ears, 100).offset(), QPointF(0, 62));
+}
+
+TEST(MoodBadge, SoftGlowSurroundsTheMarkAndItsOffsetCopy)
+{
+    // The white glow is the shadow of the mark together with its crisp copy
+    // 1 pt down and right, so it reaches further on that side.
+    const double S = 120;
+    QImage img(QSize(400, 400), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    const QPointF centre(100, 100);
+    MoodBadge{Mood::shocked, S}.paint(p, centre);
+    p.end();
+
+    const QRectF mark = centredText(QStringLiteral("!"), pixelFont(0.22 * S, QFont::Black), {0, 0}).boundingRect();
+    QTransform t;
+    t.translate(centre.x() + 0.46 * S, centre.y() - 0.32 * S);
+    t.rotate(12); // clockwise on screen
+    auto alphaAt = [&](QPointF local) {
+        const QPointF at = t.map(local) * 2;
+        return img.pixelColor(int(at.x()), int(at.y())).alpha();
+    };
+    // The mark itself is red, turned clockwise: its foot lies left of its head.
+    const QColor body = img.pixelColor((t.map(mark.center()) * 2).toPoint());
+    EXPECT_GT(body.red(), 200);
+    EXPECT_LT(body.green(), 100);
+    EXPECT_LT(t.map(QPointF(0, mark.bottom())).x(), t.map(QPointF(0, mark.top())).x());
+    const int belowCopy = alphaAt({mark.center().x() + 1, mark.bottom() + 1.5});
+    const int aboveMark = alphaAt({mark.center().x() - 1, mark.top() - 2});
+    EXPECT_GT(belowCopy, aboveMark + 10);
 }
