@@ -36,7 +36,7 @@ Item itemFor(Mood mood)
 
 bool isSleepy(Mood m) { return m == Mood::sleepy || m == Mood::asleep; }
 
-QFont zFont(double S) { return pixelFont(0.14 * S, QFont::Black); }
+QFont zFont(double S) { return pixelFont(0.14 * S, QFont::ExtraBold); } // heavy
 const QString kZ = QStringLiteral("z z Z");
 
 } // namespace
