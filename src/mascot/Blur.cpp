@@ -7,6 +7,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,36 @@ BlurCache &blurCache()
     return cache;
 }
 
+// The image kept under `key`, or a new transparent one of `pixels` that
+// `make` draws, then kept under `key` (an empty key keeps nothing).
+QImage cachedImage(const QString &key, const QSize &pixels, const std::function<void(QImage &)> &make)
+{
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&blurCache().mutex);
+        if (QImage *hit = blurCache().images.object(key))
+            return *hit;
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    make(image);
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&blurCache().mutex);
+        blurCache().images.insert(key, new QImage(image), image.width() * image.height());
+    }
+    return image;
+}
+
+// Paints into `image` in layout coordinates whose point `origin` is the
+// image's top-left pixel, at `scale` pixels per point.
+void paintInto(QImage &image, double scale, const QPointF &origin, const std::function<void(QPainter &)> &draw)
+{
+    QPainter ip(&image);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.scale(scale, scale);
+    ip.translate(-origin);
+    draw(ip);
+}
+
 double deviceScale(const QPainter &p)
 {
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -87,28 +118,10 @@ void paintBlurred(QPainter &p, const QPainterPath &shape, const QBrush &brush, d
               .arg(radius, 0, 'f', 3).arg(scale, 0, 'f', 3)
               .arg(origin.x() - std::floor(origin.x()), 0, 'f', 3)
               .arg(origin.y() - std::floor(origin.y()), 0, 'f', 3);
-    QImage image;
-    if (!key.isEmpty()) {
-        QMutexLocker lock(&blurCache().mutex);
-        if (QImage *hit = blurCache().images.object(key))
-            image = *hit;
-    }
-    if (image.isNull()) {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter ip(&image);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.scale(scale, scale);
-            ip.translate(-origin);
-            ip.fillPath(shape, brush);
-        }
-        gaussianBlur(image, sigma * scale);
-        if (!key.isEmpty()) {
-            QMutexLocker lock(&blurCache().mutex);
-            blurCache().images.insert(key, new QImage(image), image.width() * image.height());
-        }
-    }
+    QImage image = cachedImage(key, pixels, [&](QImage &fresh) {
+        paintInto(fresh, scale, origin, [&](QPainter &ip) { ip.fillPath(shape, brush); });
+        gaussianBlur(fresh, sigma * scale);
+    });
     image.setDevicePixelRatio(scale);
     p.drawImage(origin, image);
 }
@@ -188,25 +201,7 @@ void paintCachedPicture(QPainter &p, const QRectF &area, const QString &key,
                                 .arg(area.width(), 0, 'f', 3).arg(area.height(), 0, 'f', 3)
                                 .arg(phase.x() * scale, 0, 'f', 2).arg(phase.y() * scale, 0, 'f', 2)
                                 .arg(scale, 0, 'f', 3);
-    QImage image;
-    {
-        QMutexLocker lock(&blurCache().mutex);
-        if (QImage *hit = blurCache().images.object(fullKey))
-            image = *hit;
-    }
-    if (image.isNull()) {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter ip(&image);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.scale(scale, scale);
-            ip.translate(-origin);
-            draw(ip);
-        }
-        QMutexLocker lock(&blurCache().mutex);
-        blurCache().images.insert(fullKey, new QImage(image), image.width() * image.height());
-    }
+    QImage image = cachedImage(fullKey, pixels, [&](QImage &fresh) { paintInto(fresh, scale, origin, draw); });
     image.setDevicePixelRatio(scale);
     p.drawImage(origin, image);
 }

@@ -76,21 +76,7 @@ void Animator::addKeyframes(const QString &key, const QString &property, const K
     add(key, std::move(r));
 }
 
-void Animator::springTo(const QString &property, double target, Spring spring)
-{
-    Running r;
-    r.property = property;
-    r.offset = presentationValue(property, target) - target;
-    model_.insert(property, target);
-    r.start = clock_.monotonic();
-    r.duration = spring.settlingTime();
-    r.additive = true;
-    r.spring = spring;
-    r.kind = Running::Kind::spring;
-    add(property, std::move(r));
-}
-
-void Animator::easeTo(const QString &property, double target, double duration, TimingCurve curve)
+Animator::Running Animator::moveModelValue(const QString &property, double target, double duration)
 {
     Running r;
     r.property = property;
@@ -99,6 +85,20 @@ void Animator::easeTo(const QString &property, double target, double duration, T
     r.start = clock_.monotonic();
     r.duration = duration;
     r.additive = true;
+    return r;
+}
+
+void Animator::springTo(const QString &property, double target, Spring spring)
+{
+    Running r = moveModelValue(property, target, spring.settlingTime());
+    r.spring = spring;
+    r.kind = Running::Kind::spring;
+    add(property, std::move(r));
+}
+
+void Animator::easeTo(const QString &property, double target, double duration, TimingCurve curve)
+{
+    Running r = moveModelValue(property, target, duration);
     r.curve = curve;
     r.kind = Running::Kind::curve;
     add(property, std::move(r));

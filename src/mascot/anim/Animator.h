@@ -65,6 +65,9 @@ private:
         quint64 order = 0;
     };
 
+    // An additive animation that starts where `property` is drawn now, after
+    // moving its model value to `target`.
+    Running moveModelValue(const QString &property, double target, double duration);
     void add(const QString &key, Running r);
     double valueOf(const Running &r, double now) const;
 
