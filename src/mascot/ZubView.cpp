@@ -126,7 +126,7 @@ QImage ZubView::render(double devicePixelRatio) const
 
 void ZubView::paint(QPainter &p) const
 {
-    if (size <= 0)
+    if (!(size > 0) || !std::isfinite(size))
         return;
     if (part != Part::pill) {
         const QRectF c = characterRect();
