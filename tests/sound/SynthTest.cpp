@@ -162,6 +162,25 @@ TEST(Render, DripTakesItsPitchFromTheDrawAfterTheNoise)
     EXPECT_NEAR(zeroCrossingHz(s, 0, 480), f0 * 1.04, 60.0);
 }
 
+TEST(Render, DripWithNoiseDrawsItsPitchAfterTheLastNoiseSample)
+{
+    Recipe r = noise("slime");
+    r.filterHz = 900;
+    r.decay = 0.02;
+    r.noise = 0.3;
+    const int noiseSamples = int((0.02 + 0.02) * 48000);
+    SplitMix64 rng(1);
+    for (int i = 0; i < 1 + noiseSamples; ++i)
+        rng.next(); // the jitter, then one per noise sample
+    const double f0 = 700.0 + 500.0 * rng.next(); // 871 Hz (the second draw would give 1186 Hz)
+
+    // After the noise has ended only the drip sounds; 42 to 52 ms in it has
+    // risen by about 2.6^(46.7 / 120).
+    const auto s = render(r, KeyKind::key, 1);
+    ASSERT_EQ(s.size(), 8159u);
+    EXPECT_NEAR(zeroCrossingHz(s, 2000, 2480), f0 * std::pow(2.6, 0.0467 / 0.12), 80.0);
+}
+
 TEST(Render, KindGains)
 {
     const Recipe r = keyboard("classic");
