@@ -240,4 +240,33 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
 }
 
+TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
+{
+    test::TempXdg xdg;
+    ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    auto server = std::make_unique<test::PrivatePulse>();
+    if (!server->ok())
+        GTEST_SKIP() << "no private sound server";
+
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    SdlAudioDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
+    clock.advance(20);
+    engine.runIdleCheck();
+    ASSERT_FALSE(device.isOpen());
+
+    // The server restarts while nothing is open; the next sound plays at once.
+    server.reset();
+    server = std::make_unique<test::PrivatePulse>();
+    ASSERT_TRUE(server->ok());
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+}
+
 } // namespace
