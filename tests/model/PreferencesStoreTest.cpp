@@ -242,6 +242,15 @@ TEST_F(JsonStoreTest, NonFiniteNumbersInTheFileReadAsMissing)
         EXPECT_EQ(s.dataValue("records"), QByteArray(R"({"bestWPM":null})"));
         EXPECT_EQ(filesInDir(), QStringList{"preferences.json"});
     }
+    // A literal too small for a double is 0, not missing.
+    writeFile("{\"volume\": 1e-400, \"totalTaps\": 5}");
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.registerDefaults({{"volume", 0.8}});
+        EXPECT_TRUE(s.storedValue("volume").has_value());
+        EXPECT_EQ(s.doubleValue("volume"), 0.0);
+        EXPECT_EQ(s.intValue("totalTaps"), 5);
+    }
     // A bare word that is no number still makes the file unreadable.
     writeFile("{\"volume\": maybe}");
     EXPECT_FALSE(JsonPreferencesStore(log_, clock_, path()).setAsidePath().isEmpty());

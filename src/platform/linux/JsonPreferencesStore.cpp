@@ -110,12 +110,31 @@ QVariant fromJson(const QJsonValue &v)
     }
 }
 
+// Roughly the decimal exponent of a JSON number literal: above 0 for values
+// of 1 or more, 0 or below for smaller ones.
+qint64 decimalMagnitude(const QRegularExpressionMatch &number)
+{
+    const QString integerPart = number.captured(1);
+    qsizetype digits = integerPart.size();
+    if (integerPart == QLatin1String("0"))
+        digits = 0;
+    const QString exponent = number.captured(3);
+    if (exponent.isEmpty())
+        return digits;
+    bool ok = false;
+    qint64 e = exponent.mid(1).toLongLong(&ok);
+    if (!ok)  // too many digits for any integer: only its sign matters
+        e = exponent.mid(1).startsWith(QLatin1Char('-')) ? -(qint64(1) << 40) : (qint64(1) << 40);
+    return digits + std::clamp<qint64>(e, -(qint64(1) << 40), qint64(1) << 40);
+}
+
 // A hand-edited file may hold numbers that JSON cannot carry: NaN,
 // Infinity or a literal beyond the double range such as 1e999. The parser
 // rejects the whole document for one of them; instead each such number is
 // read as null, so it counts as missing like any other non-finite stored
-// number, and every other value in the file is kept. Returns the document
-// with those numbers replaced, or nothing when it holds none.
+// number (a literal too small for a double reads as 0), and every other
+// value in the file is kept. Returns the document with those numbers
+// replaced, or nothing when it holds none.
 std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
 {
     static const QRegularExpression jsonNumber(
@@ -147,14 +166,19 @@ std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
                 ++j;
             const QByteArray token = document.mid(i, j - i);
             const QString text = QString::fromLatin1(token);
-            bool nonFinite = nonFiniteWord.match(text).hasMatch();
-            if (!nonFinite && jsonNumber.match(text).hasMatch()) {
+            QByteArray replacement;
+            if (nonFiniteWord.match(text).hasMatch()) {
+                replacement = "null";
+            } else if (const auto m = jsonNumber.match(text); m.hasMatch()) {
                 QJsonParseError err{};
                 QJsonDocument::fromJson("[" + token + "]", &err);
-                nonFinite = err.error != QJsonParseError::NoError;
+                // A literal the parser refuses lies beyond the double range:
+                // too large (infinite) or too small (it is 0).
+                if (err.error != QJsonParseError::NoError)
+                    replacement = decimalMagnitude(m) > 0 ? "null" : "0";
             }
-            out.append(nonFinite ? QByteArray("null") : token);
-            replaced = replaced || nonFinite;
+            out.append(replacement.isEmpty() ? token : replacement);
+            replaced = replaced || !replacement.isEmpty();
             i = j;
         } else {
             out.append(c);
