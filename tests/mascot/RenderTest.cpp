@@ -180,3 +180,20 @@ TEST(ZubRender, SquashScalesAboutTheFoot)
     EXPECT_NEAR(c1.x(), c0.x(), 0.5);
     EXPECT_NEAR(c1.y(), f.y() - (f.y() - c0.y()) * 0.9 - 3, 1.0);
 }
+
+TEST(ZubRender, PopsTakeTheSeasonTint)
+{
+    // Happy has no extra, so the pops' row hangs alone: the middle capsule's
+    // centre sits 0.25S above the top face (0.3S up, 0.05S lifted, half its height down).
+    struct Case { std::optional<Season> season; uint32_t colour; };
+    for (Case c : {Case{std::nullopt, 0x2B2233}, Case{Season::winter, 0x4F9EE0},
+                   Case{Season::halloween, 0xE8772E}, Case{Season::valentine, 0xE24F85}}) {
+        ZubView v(Mood::happy, 0, 0, 120);
+        v.part = ZubView::Part::pops;
+        v.season = c.season;
+        const QRectF top = v.topRect();
+        const QColor pop = pixelAt(v.render(2), {top.center().x(), top.top() - 0.25 * 120});
+        EXPECT_EQ(pop.alpha(), 255);
+        EXPECT_LE(channelDistance(pop, QColor::fromRgb(c.colour)), 3) << std::hex << c.colour;
+    }
+}
