@@ -243,6 +243,20 @@ TEST(EvdevKeyReader, HandlesRecordsSplitAcrossReadsAndLostEvents)
             2);
     ASSERT_EQ(kb.keys.size(), 2u);
     EXPECT_EQ(kb.keys[1].code, 14);
+
+    // A release lost with the dropped events: the key's next press still
+    // counts, and a key really held on comes back only as repeats.
+    kb.send({record(EV_KEY, KEY_R, 1), record(EV_SYN, SYN_REPORT, 0), record(EV_KEY, KEY_T, 1),
+             record(EV_SYN, SYN_REPORT, 0), record(EV_SYN, SYN_DROPPED, 0), record(EV_SYN, SYN_REPORT, 0),
+             record(EV_KEY, KEY_T, 2), record(EV_SYN, SYN_REPORT, 0), record(EV_KEY, KEY_R, 1),
+             record(EV_SYN, SYN_REPORT, 0)},
+            5);
+    ASSERT_EQ(kb.keys.size(), 5u);
+    EXPECT_EQ(kb.keys[2].code, 15); // R
+    EXPECT_EQ(kb.keys[3].code, 17); // T
+    EXPECT_EQ(kb.keys[4].code, 15); // R again, after its release was lost
+    spin(30);
+    EXPECT_EQ(kb.keys.size(), 5u) << "the held T only repeats";
 }
 
 TEST(EvdevKeyReader, AClosedDeviceIsDroppedWithItsHeldKeys)

@@ -95,8 +95,14 @@ void EvdevKeyReader::readDevice(int id)
 void EvdevKeyReader::handleRecord(Device &d, int type, int code, int value)
 {
     if (type == EV_SYN) {
-        if (code == SYN_DROPPED)
+        if (code == SYN_DROPPED) {
+            // Releases may be among the lost events: a key still marked down
+            // would take its next press for a repeat and lose that tap. Keys
+            // really still held come back as repeats, which count for nothing.
+            tracker_.forget(d.down);
+            d.down.clear();
             d.dropping = true;
+        }
         else if (code == SYN_REPORT)
             d.dropping = false;
         return;
