@@ -175,6 +175,20 @@ TEST(HatRender, ShadowsFallBehindAndBelow)
         const QPointF at(100, 150 + 0.04 * S + below);
         EXPECT_NEAR(colourAt(one, at).alpha(), colourAt(img, at * 2).alpha(), 12) << below;
     }
+    // Each headphone cup casts its shadow below itself: the two cups are the
+    // same shape, so their shadows are the same too, each under its own cup.
+    clearHatPictureCache();
+    const QImage phones = render(Hat::headphones, S, 2);
+    const double cupBottom = 150 - 0.15 * S + 0.47 * S + 0.13 * S;
+    for (double below : {0.5, 1.0, 1.5, 2.0}) {
+        const QColor l = colourAt(phones, QPointF(100 - 0.415 * S, cupBottom + below) * 2);
+        const QColor r = colourAt(phones, QPointF(100 + 0.415 * S, cupBottom + below) * 2);
+        EXPECT_GT(l.alpha(), 0) << below;
+        EXPECT_LT(l.alpha(), 200) << below;
+        EXPECT_NEAR(l.alpha(), r.alpha(), 3) << below;
+    }
+    // Nothing shades the free space between the cups, below the band.
+    EXPECT_EQ(colourAt(phones, QPointF(100, cupBottom) * 2).alpha(), 0);
     // The halo floats 0.24 to 0.12 above the band; its yellow glow reaches
     // outside the ring by a few radii (0.04 S each) but not much further.
     const QImage halo = render(Hat::halo);

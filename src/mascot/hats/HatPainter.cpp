@@ -192,13 +192,72 @@ double deviceScale(const QPainter &p)
     return std::sqrt(std::abs(t.determinant()));
 }
 
-CachedShadow renderShadow(const HatDrawing &d, const HatShadow &shadow, double k)
+QRectF groupBounds(const HatDrawing &d, int group)
+{
+    QRectF bounds;
+    for (const HatPiece &piece : d.pieces) {
+        if (piece.group == group)
+            bounds |= pieceBounds(piece);
+    }
+    return bounds;
+}
+
+void describePaint(QString &out, const HatPaint &paint)
+{
+    out += QString::number(int(paint.kind));
+    for (const QColor &c : paint.colors)
+        out += QLatin1Char(',') + QString::number(quint64(c.rgba64()), 16);
+    out += QStringLiteral(",%1,%2,%3,%4,%5")
+               .arg(paint.from.x())
+               .arg(paint.from.y())
+               .arg(paint.to.x())
+               .arg(paint.to.y())
+               .arg(paint.conicStart);
+}
+
+// Names what a shadow looks like: the outlines and paints of its group's
+// pieces measured from the group's top-left corner, and the shadow's own
+// colour, blur and scale. Two groups that differ only by where they lie (the
+// headphones' two cups) cast the same shadow and share one rendering.
+QString shadowKey(const HatDrawing &d, const HatShadow &shadow, const QRectF &bounds, double k)
+{
+    const QPointF o = bounds.topLeft();
+    auto pt = [](QPointF v) { return QStringLiteral("%1,%2").arg(v.x(), 0, 'f', 5).arg(v.y(), 0, 'f', 5); };
+    QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(QString::number(quint64(shadow.color.rgba64()), 16))
+                      .arg(shadow.radius, 0, 'g', 10)
+                      .arg(k, 0, 'f', 4)
+                      .arg(bounds.width(), 0, 'f', 5)
+                      .arg(bounds.height(), 0, 'f', 5);
+    for (const HatPiece &piece : d.pieces) {
+        if (piece.group != shadow.group)
+            continue;
+        key += QStringLiteral("|%1;%2;%3;%4;%5;%6;%7;")
+                   .arg(int(piece.shape))
+                   .arg(pt(piece.centre - o))
+                   .arg(pt(QPointF(piece.box.width(), piece.box.height())))
+                   .arg(piece.turn, 0, 'g', 10)
+                   .arg(pt(piece.turnPivot() - o))
+                   .arg(piece.cornerRadius, 0, 'f', 5)
+                   .arg(piece.textSize, 0, 'f', 5);
+        key += piece.text + QLatin1Char(';');
+        describePaint(key, piece.fill);
+        if (piece.stroke) {
+            key += QStringLiteral(";s%1,%2,").arg(piece.stroke->width, 0, 'f', 5).arg(int(piece.stroke->roundEnds));
+            describePaint(key, piece.stroke->paint);
+        }
+        if (piece.clipShape) {
+            key += QStringLiteral(";c%1,%2,%3").arg(int(*piece.clipShape))
+                       .arg(pt(piece.clipBox.topLeft() - o))
+                       .arg(pt(QPointF(piece.clipBox.width(), piece.clipBox.height())));
+        }
+    }
+    return key;
+}
+
+CachedShadow renderShadow(const HatDrawing &d, const HatShadow &shadow, const QRectF &bounds, double k)
 {
     CachedShadow out;
-    for (const HatPiece &piece : d.pieces) {
-        if (piece.group == shadow.group)
-            out.bounds |= pieceBounds(piece);
-    }
+    out.bounds = bounds;
     if (out.bounds.isEmpty())
         return out;
     const double sigma = shadowSigma(shadow.radius) * k;
@@ -231,15 +290,16 @@ void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
     // soft, so one rendered at the nearest sixteenth of a step serves.
     const double exact = std::max(deviceScale(p), 0.01);
     const double k = exact < 0.25 ? exact : std::round(exact * 16) / 16;
+    const QRectF bounds = groupBounds(d, shadow.group);
     CachedShadow kept;
     if (d.cacheKey.isEmpty()) {
-        kept = renderShadow(d, shadow, k);
+        kept = renderShadow(d, shadow, bounds, k);
     } else {
-        const QString key = QStringLiteral("%1|%2|%3").arg(d.cacheKey).arg(shadow.group).arg(k, 0, 'f', 4);
+        const QString key = shadowKey(d, shadow, bounds, k);
         if (auto hit = cachedCopy(shadowCache(), key)) {
             kept = *hit;
         } else {
-            kept = renderShadow(d, shadow, k);
+            kept = renderShadow(d, shadow, bounds, k);
             keep(shadowCache(), key, kept, kept.image.sizeInBytes());
         }
     }
@@ -247,10 +307,11 @@ void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
     if (s->image.isNull())
         return;
     // The image carries the device scale as its pixel ratio, so under an
-    // unrotated transform it lands pixel for pixel.
+    // unrotated transform it lands pixel for pixel. A shared rendering is
+    // placed on this group's own corner.
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(s->bounds.topLeft() + shadow.offset - QPointF(s->margin, s->margin) / k, s->image);
+    p.drawImage(bounds.topLeft() + shadow.offset - QPointF(s->margin, s->margin) / k, s->image);
     p.restore();
 }
 
