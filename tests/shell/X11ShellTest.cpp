@@ -159,6 +159,16 @@ TEST(X11Tray, ClickOnTheTrayIconOpensThePopoverNextToIt)
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return !tray->popoverOpen(); }));
 
+    // A second click on the icon closes the open popover and leaves it closed.
+    xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
+    ASSERT_TRUE(waitFor([&] { return tray->popoverOpen(); }));
+    QTest::qWait(300);
+    const int before = activations;
+    xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
+    ASSERT_TRUE(waitFor([&] { return !tray->popoverOpen(); }));
+    QTest::qWait(600); // whatever the click still delivers has arrived by now
+    EXPECT_FALSE(tray->popoverOpen()) << "activations since: " << activations - before;
+
     tray->icon()->hide();
     trayer.terminate();
     trayer.waitForFinished(3000);
