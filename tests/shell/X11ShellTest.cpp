@@ -100,6 +100,24 @@ TEST(X11Hotkeys, CombinationHeldByAnotherProgramIsLoggedAndLeftAlone)
     ASSERT_TRUE(waitFor([&] { return firstFired == 1; }));
 }
 
+TEST(X11Hotkeys, ReleaseReadWhileAnotherShortcutIsTakenStillFires)
+{
+    MemoryPreferencesStore store;
+    X11HotkeyRegistry registry(store);
+    int fired = 0;
+    registry.setCombination(shortcut::toggleSound, kCtrlAltS);
+    registry.onKeyUp(shortcut::toggleSound, [&] { ++fired; });
+    ASSERT_TRUE(registry.isActive(shortcut::toggleSound));
+
+    // The press and release wait on the connection; taking another shortcut
+    // before the event loop runs reads them off it along with the reply.
+    ASSERT_EQ(xdotool({"key", "ctrl+alt+s"}), 0);
+    registry.onKeyUp(shortcut::toggleFocus, [] {});
+    registry.setCombination(shortcut::toggleFocus,
+                            HotkeyCombo{2, HotkeyCombo::controlBit | HotkeyCombo::optionBit});
+    EXPECT_TRUE(waitFor([&] { return fired == 1; }, 3000));
+}
+
 class X11ShellTest : public ShellModelTest {};
 
 TEST_F(X11ShellTest, GlobalShortcutTogglesSounds)

@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxKeyCodes.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -105,6 +106,11 @@ bool X11HotkeyRegistry::grab(const HotkeyCombo &combo)
         XGrabKey(display_, keycode, mods | v, root_, True, GrabModeAsync, GrabModeAsync);
     XSync(display_, False);
     XSetErrorHandler(previous);
+    // The round trip may have read key events off the connection along with
+    // its reply: the socket notifier will not announce those, so read them
+    // once control is back in the event loop.
+    if (XEventsQueued(display_, QueuedAlready) > 0)
+        QTimer::singleShot(0, this, [this] { readEvents(); });
 
     if (g_grabError != 0) {
         // Partly taken (some variants may have succeeded): give all of it back.
