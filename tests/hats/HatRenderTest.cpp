@@ -309,3 +309,36 @@ TEST(HatRender, TurnedPaintersDrawDirectly)
     EXPECT_NEAR(ink.top(), 150 - 0.37 * S, 2);
     EXPECT_GT(ink.bottom(), 150 + 0.37 * S);
 }
+
+TEST(HatRender, TranslucentPaintsGiveThePixelsOfTheirPlainColour)
+{
+    // Translucent plain colours are painted through a one-colour brush of
+    // another kind; the pixels must be those of the colour itself, on an
+    // empty canvas and over other paint, for fills and thin strokes alike.
+    const HatPaint paints[] = {HatPaint::solid(0xFFFFFF, 0.35), HatPaint::solid(0xFFFFFF, 0.55),
+                               HatPaint::solid(0xB9771A, 0.6), HatPaint::solid(0xFFD45C, 0.9),
+                               HatPaint::solid(0x000000, 0.22)};
+    const HatPaint under = HatPaint::linear({0x5B5B66, 0x2A2A31});
+    const QRectF box(6, 4, 40, 52);
+    QPainterPath shape;
+    shape.addEllipse(box);
+    for (const HatPaint &paint : paints) {
+        const QColor plain = paint.colors.first();
+        for (bool overPaint : {false, true}) {
+            auto draw = [&](const QBrush &brush) {
+                QImage img(QSize(60, 64) * 2, QImage::Format_ARGB32_Premultiplied);
+                img.setDevicePixelRatio(2);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing);
+                if (overPaint)
+                    p.fillRect(box, hatBrush(under, box));
+                p.fillPath(shape, brush);
+                p.strokePath(shape.translated(3.3, 2.7), QPen(brush, 1));
+                return img;
+            };
+            EXPECT_EQ(draw(hatBrush(paint, box)), draw(QBrush(plain)))
+                << plain.name(QColor::HexArgb).toStdString() << (overPaint ? " over paint" : " alone");
+        }
+    }
+}

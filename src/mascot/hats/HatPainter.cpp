@@ -382,7 +382,19 @@ QBrush hatBrush(const HatPaint &paint, const QRectF &box)
     const int n = paint.colors.size();
     switch (paint.kind) {
     case HatPaint::Kind::none: return QBrush(Qt::NoBrush);
-    case HatPaint::Kind::solid: return QBrush(paint.colors.value(0));
+    case HatPaint::Kind::solid: {
+        const QColor c = paint.colors.value(0);
+        if (c.alpha() == 255)
+            return QBrush(c);
+        // Qt's raster engine hands antialiased fills in a translucent plain
+        // colour to its thread pool, which costs far more than the fill itself
+        // at hat sizes (the thin 1-pt edges most of all). A gradient of one
+        // colour gives the very same pixels and is blended on this thread.
+        QLinearGradient g(0, 0, 0, 1);
+        g.setColorAt(0, c);
+        g.setColorAt(1, c);
+        return QBrush(g);
+    }
     case HatPaint::Kind::linear: {
         const QPointF a(box.left() + paint.from.x() * box.width(), box.top() + paint.from.y() * box.height());
         const QPointF b(box.left() + paint.to.x() * box.width(), box.top() + paint.to.y() * box.height());
