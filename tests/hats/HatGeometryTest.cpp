@@ -349,3 +349,41 @@ TEST(HatGeometry, BeanieRibsNeedABuddyOfAtLeast45Points)
     }
     EXPECT_NE(HatView(Hat::beanie, 45).drawing().piece(QStringLiteral("rib 0")), nullptr);
 }
+
+TEST(HatGeometry, PiecesAreDrawnBackToFront)
+{
+    struct Case {
+        Hat hat;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {Hat::partyHat, {"cone", "cone edge", "stripe 1", "stripe 2", "stripe 3", "pompom"}},
+        {Hat::sunglasses, {"left lens", "left glint", "right lens", "right glint", "bridge"}},
+        {Hat::headphones,
+         {"band", "left cup", "left cup edge", "left accent", "right cup", "right cup edge", "right accent"}},
+        {Hat::cap, {"peak", "crown", "button", "letter"}},
+        {Hat::crown,
+         {"crown", "crown edge", "gem 1", "gem light 1", "gem 2", "gem light 2", "gem 3", "gem light 3"}},
+        {Hat::wizard, {"cone", "star", "moon", "brim"}},
+        {Hat::pirate, {"hat", "hat edge", "skull", "left eye", "right eye"}},
+        {Hat::topHat, {"crown", "band", "brim"}},
+        {Hat::nightcap, {"cap", "star 1", "star 2", "star 3", "band", "pompom"}},
+        {Hat::propeller, {"dome", "stem", "left blade", "right blade", "hub"}},
+        {Hat::headband, {"band", "shine", "tail 1", "tail 2"}},
+        {Hat::santa, {"hat", "trim", "pompom"}},
+        {Hat::witch, {"hat", "band", "brim"}},
+        {Hat::heartGlasses, {"left lens", "left rim", "right lens", "right rim", "bridge"}},
+    };
+    for (const Case &c : cases) {
+        QStringList names;
+        const HatView v(c.hat, S);
+        for (const HatPiece &p : v.drawing().pieces)
+            names.append(p.name);
+        EXPECT_EQ(names, c.order) << hatRawValue(c.hat).toStdString();
+    }
+    // The beanie's pompom comes first in its column but is drawn in front.
+    const QList<HatPiece> beanie = HatView(Hat::beanie, 120).drawing().pieces;
+    EXPECT_EQ(beanie.first().name, QStringLiteral("dome"));
+    EXPECT_EQ(beanie.at(1).name, QStringLiteral("band"));
+    EXPECT_EQ(beanie.last().name, QStringLiteral("pompom"));
+}
