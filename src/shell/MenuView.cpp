@@ -276,21 +276,31 @@ QWidget *MenuView::buildBanner()
     QColor border = brand::systemOrange();
     border.setAlphaF(0.25);
     auto *banner = new RoundedPanel(fill, border, 12, this);
-    auto *l = row(banner, 10);
-    l->setContentsMargins(12, 12, 12, 12);
+    // The button's widget reaches past its capsule to leave room for the
+    // shadow; that room is taken out of the gaps around it, so the capsule
+    // lines up with the texts and keeps the banner's 12 pt padding and the
+    // column's 6 pt spacing.
+    const QMargins shadow = BrandButton::shadowMargins();
+    auto *l = row(banner, 10 - shadow.left());
+    l->setContentsMargins(12, 12, 12, std::max(0, 12 - shadow.bottom()));
     l->addWidget(new IconBadge(QStringLiteral("keyboard.badge.ellipsis"), brand::systemOrange(),
                                banner),
                  0, Qt::AlignTop);
     auto *text = new QWidget(banner);
-    auto *c = column(text, 6);
-    c->addWidget(plainLabel(QStringLiteral("Allow Input Monitoring"),
-                            styleFont(TextStyle::Subheadline, QFont::DemiBold),
-                            brand::primaryLabel(), text));
+    auto *c = column(text, 0);
+    auto *title = plainLabel(QStringLiteral("Allow Input Monitoring"),
+                             styleFont(TextStyle::Subheadline, QFont::DemiBold),
+                             brand::primaryLabel(), text);
+    title->setContentsMargins(shadow.left(), 0, 0, 0);
+    c->addWidget(title);
+    c->addSpacing(6);
     auto *detail = plainLabel(
         QStringLiteral("Dorvali only learns that a key went down, never what you type."),
         styleFont(TextStyle::Caption), brand::secondaryLabel(), text);
+    detail->setContentsMargins(shadow.left(), 0, 0, 0);
     detail->setWordWrap(true);
     c->addWidget(detail);
+    c->addSpacing(std::max(0, 6 - shadow.top()));
     auto *open = new BrandButton(QStringLiteral("Open System Settings\u2026"), true, text);
     open->setObjectName(QStringLiteral("openPermissionSettings"));
     connect(open, &QAbstractButton::clicked, this, [this] { model_.requestPermission(); });

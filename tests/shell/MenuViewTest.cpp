@@ -4,6 +4,7 @@
 #include "core/model/DayKey.h"
 #include "core/sound/Keyboard.h"
 #include "core/sound/Noise.h"
+#include "shell/BrandButton.h"
 #include "shell/GoalRing.h"
 #include "shell/KeyTile.h"
 #include "shell/LevelBar.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -137,6 +139,31 @@ TEST_F(MenuViewTest, PermissionBannerAndQuietReason)
     open->click();
     EXPECT_EQ(fakes.permission.requests, 1);
     EXPECT_EQ(fakes.permission.settingsOpened, 1);
+
+    // The button's capsule (not its shadow room) lines up with the texts, sits
+    // 6 pt under the explanation and 12 pt above the banner's lower edge.
+    v.show();
+    QCoreApplication::processEvents();
+    QWidget *banner = v.permissionBanner();
+    QLabel *title = nullptr, *detail = nullptr;
+    for (QLabel *label : banner->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Allow Input Monitoring"))
+            title = label;
+        else if (label->text().startsWith(QStringLiteral("Dorvali only learns")))
+            detail = label;
+    }
+    ASSERT_TRUE(title && detail);
+    auto *button = qobject_cast<BrandButton *>(open);
+    ASSERT_NE(button, nullptr);
+    const QRectF capsule =
+        button->capsuleRect().translated(QPointF(button->mapTo(banner, QPoint(0, 0))));
+    const int textLeft = title->mapTo(banner, QPoint(0, 0)).x() + title->contentsMargins().left();
+    EXPECT_EQ(detail->mapTo(banner, QPoint(0, 0)).x() + detail->contentsMargins().left(), textLeft);
+    EXPECT_NEAR(capsule.left(), textLeft, 0.5);
+    const int detailBottom = detail->mapTo(banner, QPoint(0, detail->height())).y();
+    EXPECT_NEAR(capsule.top() - detailBottom, 6, 0.5);
+    EXPECT_NEAR(banner->height() - capsule.bottom(), 12, 0.5);
+    EXPECT_EQ(title->mapTo(banner, QPoint(0, 0)).y(), 12);
 
     // Application names come from other programs: shown as plain text.
     const QString reason = QStringLiteral("Muted in <b>Evil</b> <img src=x>");
