@@ -146,6 +146,58 @@ TEST(Xi2KeySource, HearsKeysSentToARealXServer)
     EXPECT_EQ(keys.size(), expected.size());
 }
 
+TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+        GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+    dorvali::test::XvfbServer xvfb;
+    if (!xvfb.ok())
+        GTEST_SKIP() << "Xvfb did not start";
+    X11FrontAppSource keepAlive(xvfb.display().toUtf8());
+    ASSERT_TRUE(keepAlive.startWatching());
+    // Caps Lock and Escape swap places: the key where Escape lies locks, the
+    // Caps Lock key sends Escape.
+    if (dorvali::test::runProgram(QStringLiteral("setxkbmap"),
+                                  {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-option"),
+                                   QStringLiteral("caps:swapescape")})
+        != 0)
+        GTEST_SKIP() << "setxkbmap could not load the keymap";
+
+    Xi2KeySource source(xvfb.display().toUtf8());
+    Xi2Permission permission(&source, xvfb.display().toUtf8());
+    FakeLogSink log;
+    KeyMonitor monitor(source, permission, log);
+    std::vector<KeyStroke> keys;
+    std::vector<bool> caps;
+    monitor.onKey = [&](const KeyStroke &s) { keys.push_back(s); };
+    monitor.onCapsLock = [&](bool on) { caps.push_back(on); };
+    monitor.start();
+    ASSERT_TRUE(monitor.isRunning());
+    auto xdotool = [&](const QStringList &args) {
+        EXPECT_EQ(dorvali::test::runProgram(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+    };
+
+    // The Caps Lock key (now Escape) leaves the lock alone: nothing to report.
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Escape"),
+             QStringLiteral("a")});
+    ASSERT_TRUE(waitUntil([&] { return keys.size() >= 1; }));
+    spin(100);
+    EXPECT_TRUE(caps.empty());
+    EXPECT_FALSE(keys.back().capsLock);
+
+    // The key that locks now is reported with the server's new state, and
+    // later keys carry it.
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Caps_Lock"),
+             QStringLiteral("b")});
+    ASSERT_TRUE(waitUntil([&] { return caps.size() >= 1 && keys.size() >= 3; }));
+    spin(100);
+    EXPECT_EQ(caps, std::vector<bool>{true});
+    EXPECT_TRUE(keys.back().capsLock);
+    EXPECT_EQ(keys.back().code, 11); // b
+    monitor.stop();
+}
+
 TEST(Xi2KeySource, WithoutADisplayThereIsNoListenerAndNoPermission)
 {
     Xi2KeySource source("no-such-host:93");

@@ -35,6 +35,14 @@ void KeyStateTracker::forget(const QSet<int> &evdevCodes)
         down_.remove(code);
 }
 
+std::optional<KeyEvent> KeyStateTracker::capsLockChanged(bool on)
+{
+    if (on == capsLock_)
+        return std::nullopt;
+    capsLock_ = on;
+    return KeyEvent{KeyEvent::Type::flagsChanged, keyCodeFromEvdev(KEY_CAPSLOCK), false, flags()};
+}
+
 std::optional<KeyEvent> KeyStateTracker::feed(int evdevCode, int transition)
 {
     const bool isCaps = evdevCode == KEY_CAPSLOCK;
@@ -52,6 +60,8 @@ std::optional<KeyEvent> KeyStateTracker::feed(int evdevCode, int transition)
         }
         down_.insert(evdevCode);
         if (isCaps) {
+            if (capsFollowsLock_)
+                return std::nullopt;
             capsLock_ = !capsLock_;
             return KeyEvent{KeyEvent::Type::flagsChanged, code, false, flags()};
         }

@@ -18,6 +18,14 @@ public:
 
     // Sets the Caps Lock state without reporting it (the state the system knows).
     void setCapsLock(bool on) { capsLock_ = on; }
+    // When on, a press of the Caps Lock key changes nothing by itself: the
+    // state follows the system's lock state, told through capsLockChanged().
+    // A Caps Lock key remapped to another key (Ctrl, Escape) then never
+    // flips the state, and a lock changed by another key is still seen.
+    void setCapsFollowsLockState(bool on) { capsFollowsLock_ = on; }
+    // The system's Caps Lock state is now `on`: the event to report when
+    // that is a change, else none.
+    std::optional<KeyEvent> capsLockChanged(bool on);
     bool capsLock() const { return capsLock_; }
     // The flag word for the keys down now.
     quint64 flags() const;
@@ -29,6 +37,7 @@ public:
 private:
     QSet<int> down_;
     bool capsLock_ = false;
+    bool capsFollowsLock_ = false;
 };
 
 } // namespace dorvali
