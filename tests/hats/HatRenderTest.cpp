@@ -342,3 +342,29 @@ TEST(HatRender, TranslucentPaintsGiveThePixelsOfTheirPlainColour)
         }
     }
 }
+
+TEST(HatRender, ShadowsKeepToThePaintersClip)
+{
+    // Drawn straight onto a one-to-one canvas, a hat's shadow stays inside the
+    // clip the caller set, and matches an unclipped drawing inside it.
+    for (Hat hat : {Hat::chef, Hat::halo, Hat::headphones}) {
+        SCOPED_TRACE(hatRawValue(hat).toStdString());
+        const HatView v(hat, 120);
+        const QRectF box(QPointF(100 - v.boxSize().width() / 2, 150), v.boxSize());
+        const QRect clip(0, 0, 200, 112);
+        auto draw = [&](bool clipped) {
+            QImage img = blankCanvas(1);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (clipped)
+                p.setClipRect(clip);
+            p.setTransform(v.placement(box), true);
+            drawHatPieces(p, v.drawing());
+            return img;
+        };
+        const QImage whole = draw(false), clipped = draw(true);
+        ASSERT_GT(inkBounds(whole).bottom(), clip.bottom());
+        EXPECT_LE(inkBounds(clipped).bottom(), clip.bottom());
+        EXPECT_EQ(clipped.copy(clip), whole.copy(clip));
+    }
+}

@@ -309,9 +309,31 @@ void drawShadow(QPainter &p, const HatDrawing &d, const HatShadow &shadow)
     // The image carries the device scale as its pixel ratio, so under an
     // unrotated transform it lands pixel for pixel. A shared rendering is
     // placed on this group's own corner.
+    const QPointF at = bounds.topLeft() + shadow.offset - QPointF(s->margin, s->margin) / k;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(bounds.topLeft() + shadow.offset - QPointF(s->margin, s->margin) / k, s->image);
+    const QTransform world = p.worldTransform();
+    const bool pixels = p.device() && p.device()->devicePixelRatio() == 1 && isUprightScale(world);
+    if (!pixels) {
+        p.drawImage(at, s->image);
+        p.restore();
+        return;
+    }
+    // Qt hands a resampled copy of more than about a hundred rows to its
+    // thread pool, which costs more than the copy. Copy in bands of whole
+    // device rows instead: each pixel is sampled exactly as in one copy.
+    constexpr int kBandRows = 64;
+    const QRectF target = world.mapRect(QRectF(at, QSizeF(s->image.size()) / k));
+    const int top = int(std::floor(target.top())), bottom = int(std::ceil(target.bottom()));
+    const int left = int(std::floor(target.left())), width = int(std::ceil(target.right())) - left;
+    for (int y = top; y < bottom; y += kBandRows) {
+        p.save();
+        p.resetTransform();
+        p.setClipRect(QRect(left, y, width, std::min(kBandRows, bottom - y)), Qt::IntersectClip);
+        p.setTransform(world);
+        p.drawImage(at, s->image);
+        p.restore();
+    }
     p.restore();
 }
 
