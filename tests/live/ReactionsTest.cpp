@@ -151,6 +151,15 @@ TEST_F(Reactions, HidingTheBuddyEndsTheCuriousLook)
     model->setZubFrame(std::nullopt);
     pointer.moveTo({600, 300});
     EXPECT_NE(model->mood(), Mood::curious);
+    // A curious buddy that loses its frame while shown: the next move ends the look.
+    placeBuddy();
+    pointer.moveTo({610, 300});
+    ASSERT_EQ(model->mood(), Mood::curious);
+    model->setZubFrame(std::nullopt);
+    pointer.moveTo({600, 300});
+    EXPECT_NE(model->mood(), Mood::curious);
+    EXPECT_FALSE(model->cursorNear());
+    EXPECT_FALSE(model->look());
 }
 
 TEST_F(Reactions, QuickShakeMakesDizzySlowOneDoesNot)
