@@ -69,6 +69,17 @@ TEST(SingleInstance, LeftoverSocketOfADeadInstanceIsReplaced)
     EXPECT_EQ(received, QList<QByteArray>{"hello"});
 }
 
+TEST(SingleInstance, ALockThatCannotBeMadeDoesNotPretendAnotherIsRunning)
+{
+    QTemporaryDir dir;
+    // A plain file where the folder should be: neither folder nor lock can be made.
+    QFile blocker(dir.path() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LocalSocketInstance inst(blocker.fileName() + QStringLiteral("/dorvali"));
+    EXPECT_TRUE(inst.claim("x"));
+}
+
 TEST(ShutdownSignals, EachSignalArrivesOnTheEventLoop)
 {
     UnixShutdownSignals watcher;

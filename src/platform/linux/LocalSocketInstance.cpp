@@ -31,7 +31,8 @@ bool LocalSocketInstance::claim(const QByteArray &message)
     QDir().mkpath(dir_);
     lock_ = std::make_unique<QLockFile>(dir_ + QStringLiteral("/dorvali.lock"));
     lock_->setStaleLockTime(0); // only a dead owner makes the lock stale
-    if (!lock_->tryLock(0)) {
+    if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) {
+        // Another Dorvali holds the lock: hand it the message.
         lock_.reset();
         QLocalSocket socket;
         socket.connectToServer(socketPath());
@@ -42,7 +43,9 @@ bool LocalSocketInstance::claim(const QByteArray &message)
         }
         return false;
     }
-    // We own the lock, so any socket left behind belongs to a dead instance.
+    // We own the lock (or it cannot be made at all, e.g. the runtime folder is
+    // missing: then run rather than claim that another Dorvali is running), so
+    // any socket left behind belongs to a dead instance.
     QLocalServer::removeServer(socketPath());
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
