@@ -1,4 +1,5 @@
 #include "platform/linux/JsonPreferencesStore.h"
+#include "platform/linux/XdgConfigHome.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
 #include <QCoreApplication>
@@ -321,10 +322,7 @@ void JsonPreferencesStore::logWriterErrors()
 
 QString JsonPreferencesStore::defaultPath()
 {
-    QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/dorvali/preferences.json");
+    return xdgConfigHome() + QStringLiteral("/dorvali/preferences.json");
 }
 
 QByteArray JsonPreferencesStore::encode(const QVariantMap &values)

@@ -1,4 +1,5 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/linux/XdgConfigHome.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,7 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(const QString &programPath, const Q
 
 QString XdgAutostartLoginItem::defaultEntryPath()
 {
-    QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/autostart/dorvali.desktop");
+    return xdgConfigHome() + QStringLiteral("/autostart/dorvali.desktop");
 }
 
 QString XdgAutostartLoginItem::execValue(const QString &programPath)
