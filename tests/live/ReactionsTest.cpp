@@ -41,6 +41,16 @@ TEST_F(Reactions, RemarkCooldownRunsWhileBubblesAreOff)
     EXPECT_TRUE(model->bubble());
 }
 
+TEST_F(Reactions, WallClockStepBackDoesNotSilenceRemarks)
+{
+    model->say(QStringLiteral("zone"), QStringLiteral("In the zone 🎯"), 1800);
+    EXPECT_TRUE(model->bubble());
+    clock.setNow(clock.now().addDays(-1));
+    clock.advance(1801);
+    model->say(QStringLiteral("zone"), QStringLiteral("In the zone 🎯"), 1800);
+    EXPECT_EQ(bubbles.count(QStringLiteral("In the zone 🎯")), 2);
+}
+
 TEST_F(Reactions, NewerBubbleReplacesAndKeepsItsOwnTime)
 {
     model->presentBubble(QStringLiteral("first"), 2.8);

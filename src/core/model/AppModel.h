@@ -425,7 +425,7 @@ private:
     QTimer *heartbeat_ = nullptr;
     int bubbleCounter_ = 0;
     std::optional<int> pendingRecord_;
-    QHash<QString, QDateTime> lastSaid_;
+    QHash<QString, double> lastSaid_; // monotonic seconds
     bool cursorNear_ = false;
     std::optional<QSizeF> cursorLook_;
     double volumeFactor_ = 1.0;

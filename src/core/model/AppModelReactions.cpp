@@ -30,9 +30,11 @@ void AppModel::refreshMood()
 
 void AppModel::say(const QString &key, const QString &text, double cooldown)
 {
-    const QDateTime now = services_.clock->now();
+    // Cooldowns are durations: on the monotonic clock, so a wall-clock step
+    // back cannot silence a remark for as long as the step.
+    const double now = services_.clock->monotonic();
     const auto it = lastSaid_.constFind(key);
-    if (it != lastSaid_.cend() && it->msecsTo(now) < qint64(cooldown * 1000.0))
+    if (it != lastSaid_.cend() && now - *it < cooldown)
         return;
     // The cooldown starts even when the bubble is then not shown.
     lastSaid_.insert(key, now);
