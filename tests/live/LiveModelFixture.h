@@ -4,18 +4,7 @@
 #include "core/sound/Keyboard.h"
 #include "core/sound/Noise.h"
 #include "core/sound/SoundEngine.h"
-#include "platform/fake/FakeAppearanceSource.h"
-#include "platform/fake/FakeAudioDevice.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontAppSource.h"
-#include "platform/fake/FakeInputPermission.h"
-#include "platform/fake/FakeKeyEventSource.h"
-#include "platform/fake/FakeLogSink.h"
-#include "platform/fake/FakePointerSource.h"
-#include "platform/fake/FakePowerSource.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeSleepSource.h"
-#include "platform/fake/MemoryPreferencesStore.h"
+#include "FakeAppServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,42 +20,11 @@ namespace dorvali::test {
 // A model on fakes: a clock the test moves, an in-memory store, a pulled
 // audio device and fake sources for keys, power, sleep, pointer, the
 // frontmost application and the appearance.
-class LiveModelTest : public ::testing::Test {
+class LiveModelTest : public ::testing::Test, public FakeAppServices {
 protected:
-    FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(14, 0), QTimeZone("UTC"))};
-    FakeLogSink log;
-    FakeRandom random;
-    MemoryPreferencesStore store;
-    FakeAudioDevice audio;
-    FakeKeyEventSource keys;
-    FakeInputPermission permission;
-    FakePowerSource power;
-    FakeSleepSource sleep;
-    FakePointerSource pointer;
-    FakeFrontAppSource front;
-    FakeAppearanceSource appearance;
     std::unique_ptr<AppModel> model;
 
-    AppServices services()
-    {
-        AppServices s;
-        s.clock = &clock;
-        s.log = &log;
-        s.random = &random;
-        s.preferences = &store;
-        s.audio = &audio;
-        s.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        s.isDarkMode = [this] { return appearance.isDarkMode(); };
-        s.isMicrophoneInUse = [this] { return micInUse; };
-        s.keys = &keys;
-        s.permission = &permission;
-        s.power = &power;
-        s.sleep = &sleep;
-        s.pointer = &pointer;
-        s.frontApps = &front;
-        s.appearance = &appearance;
-        return s;
-    }
+    AppServices services() { return allServices(); }
 
     void start()
     {
@@ -129,8 +87,6 @@ protected:
         while (!done() && t.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-
-    bool micInUse = false;
 };
 
 } // namespace dorvali::test

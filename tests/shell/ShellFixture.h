@@ -2,13 +2,7 @@
 #include "core/AppServices.h"
 #include "core/model/AppModel.h"
 #include "core/sound/SoundEngine.h"
-#include "platform/fake/FakeAudioDevice.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeInputPermission.h"
-#include "platform/fake/FakeKeyEventSource.h"
-#include "platform/fake/FakeLogSink.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/MemoryPreferencesStore.h"
+#include "FakeAppServices.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -16,29 +10,10 @@
 
 namespace dorvali::test {
 
-// Fake services for the model the shell's views are given.
-struct FakeShellServices {
-    FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(14, 0), QTimeZone("UTC"))};
-    FakeLogSink log;
-    FakeRandom random;
-    MemoryPreferencesStore store;
-    FakeAudioDevice audio;
-    FakeKeyEventSource keys;
-    FakeInputPermission permission;
-
-    AppServices services()
-    {
-        AppServices s;
-        s.clock = &clock;
-        s.log = &log;
-        s.random = &random;
-        s.preferences = &store;
-        s.audio = &audio;
-        s.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        s.keys = &keys;
-        s.permission = &permission;
-        return s;
-    }
+// Fake services for the model the shell's views are given: enough to count
+// and play keys; no system events.
+struct FakeShellServices : FakeAppServices {
+    AppServices services() { return keyServices(); }
 };
 
 // Total buffers scheduled on the engine's voices so far.
