@@ -61,14 +61,8 @@ std::vector<input_event> tap(int code)
 }
 
 // The pipe-fed reader wired into a key monitor, as the evdev backend runs it.
-struct PipeKeyboard {
+struct PipeKeyboard : test::RecordingKeyMonitor {
     EvdevKeyReader reader;
-    FakeKeyEventSource source;
-    FakeInputPermission permission;
-    FakeLogSink log;
-    KeyMonitor monitor{source, permission, log};
-    std::vector<KeyStroke> keys, modifiers;
-    std::vector<bool> caps;
     std::vector<int> gone;
     int writeFd = -1;
     int id = 0;
@@ -81,9 +75,6 @@ struct PipeKeyboard {
         id = reader.addDevice(fds[0]);
         reader.onEvent = [this](const KeyEvent &e) { source.send(e); };
         reader.onDeviceGone = [this](int i) { gone.push_back(i); };
-        monitor.onKey = [this](const KeyStroke &s) { keys.push_back(s); };
-        monitor.onModifier = [this](const KeyStroke &s) { modifiers.push_back(s); };
-        monitor.onCapsLock = [this](bool on) { caps.push_back(on); };
         monitor.start();
     }
     ~PipeKeyboard()

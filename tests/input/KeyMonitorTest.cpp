@@ -1,7 +1,4 @@
-#include "core/KeyMonitor.h"
-#include "platform/fake/FakeInputPermission.h"
-#include "platform/fake/FakeKeyEventSource.h"
-#include "platform/fake/FakeLogSink.h"
+#include "InputTestSupport.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -9,20 +6,7 @@ using namespace dorvali;
 
 namespace {
 
-struct Monitor {
-    FakeKeyEventSource source;
-    FakeInputPermission permission;
-    FakeLogSink log;
-    KeyMonitor monitor{source, permission, log};
-    std::vector<KeyStroke> keys, modifiers;
-    std::vector<bool> caps;
-
-    Monitor()
-    {
-        monitor.onKey = [this](const KeyStroke &s) { keys.push_back(s); };
-        monitor.onModifier = [this](const KeyStroke &s) { modifiers.push_back(s); };
-        monitor.onCapsLock = [this](bool on) { caps.push_back(on); };
-    }
+struct Monitor : test::RecordingKeyMonitor {
     void down(int code, quint64 flags = 0, bool repeat = false)
     {
         source.send({KeyEvent::Type::keyDown, code, repeat, flags});

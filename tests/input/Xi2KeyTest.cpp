@@ -20,22 +20,10 @@ namespace {
 
 // A stand-in for the X server's raw key stream: X keycodes (evdev + 8) with
 // the server's repeat mark, decoded and handed to a key monitor.
-struct FakeXi2 {
+struct FakeXi2 : test::RecordingKeyMonitor {
     Xi2KeyDecoder decoder;
-    FakeKeyEventSource source;
-    FakeInputPermission permission;
-    FakeLogSink log;
-    KeyMonitor monitor{source, permission, log};
-    std::vector<KeyStroke> keys, modifiers;
-    std::vector<bool> caps;
 
-    FakeXi2()
-    {
-        monitor.onKey = [this](const KeyStroke &s) { keys.push_back(s); };
-        monitor.onModifier = [this](const KeyStroke &s) { modifiers.push_back(s); };
-        monitor.onCapsLock = [this](bool on) { caps.push_back(on); };
-        monitor.start();
-    }
+    FakeXi2() { monitor.start(); }
     void raw(int evdev, bool press, bool repeat = false)
     {
         if (auto e = decoder.rawKey(evdev + 8, press, repeat))
