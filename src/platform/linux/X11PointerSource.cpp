@@ -39,9 +39,11 @@ bool X11PointerSource::start()
     if (!open())
         return false;
     auto *dpy = static_cast<Display *>(display_);
-    int event = 0, error = 0, major = 2, minor = 0;
+    // XInput 2.2: raw motion then arrives during other clients' pointer
+    // grabs too (a drag), which 2.0 withholds.
+    int event = 0, error = 0, major = 2, minor = 2;
     if (!XQueryExtension(dpy, "XInputExtension", &xiOpcode_, &event, &error)
-        || XIQueryVersion(dpy, &major, &minor) != Success)
+        || XIQueryVersion(dpy, &major, &minor) != Success || (major == 2 && minor < 2))
         return false;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawMotion);
