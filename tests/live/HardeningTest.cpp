@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace dorvali::test;
 
@@ -102,4 +103,20 @@ TEST(Hardening, SigtermStoresEveryKeyDeliveredBeforeItEvenWithALargeFile)
         EXPECT_EQ(rig.program->terminate(SIGTERM, 60000), 0);
         EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), typed);
     }
+}
+
+// A FIFO in place of the preferences file used to hold the program in open()
+// for ever, deaf to SIGTERM and holding the single-instance lock.
+TEST(Hardening, AFifoInPlaceOfThePreferencesNeitherBlocksNorIsReplaced)
+{
+    Rig rig;
+    QDir().mkpath(rig.xdg.configHome() + QStringLiteral("/dorvali"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rig.prefsPath()).constData(), 0600), 0);
+    const QString problem = rig.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_TRUE(rig.program->output().contains(QStringLiteral("could not be opened")));
+    EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(rig.prefsPath()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -13,10 +13,16 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dorvali {
 
@@ -253,12 +259,14 @@ struct JsonPreferencesStore::Writer {
 
     bool commit(const QByteArray &document, QString *error)
     {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Typing hours are personal: the folder and the file are the user's only.
+        makePrivatePath(QFileInfo(path).absolutePath());
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             *error = file.errorString();
             return false;
         }
+        ::fchmod(file.handle(), 0600);
         file.write(document);
         // commit() flushes to disk and renames over the old file.
         if (!file.commit()) {
@@ -367,21 +375,59 @@ std::optional<QVariantMap> JsonPreferencesStore::decode(const QByteArray &docume
     return values;
 }
 
+std::optional<QByteArray> JsonPreferencesStore::readFile(const QString &path, QString *error)
+{
+    // Non-blocking: a FIFO in the file's place must not hold the program in
+    // open() (with the single-instance lock taken) for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &st) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        // A device such as /dev/zero would be read until memory runs out.
+        *error = QStringLiteral("not a regular file");
+    } else if (st.st_size > maxFileSize) {
+        *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
+    } else {
+        QFile file;
+        // Read to the end, but never past the cap should the file grow meanwhile.
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            QByteArray data = file.read(maxFileSize + 1);
+            if (data.size() > maxFileSize)
+                *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
+            else if (file.error() != QFileDevice::NoError)
+                *error = file.errorString();
+            else
+                bytes = std::move(data);
+        } else {
+            *error = file.errorString();
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 void JsonPreferencesStore::load()
 {
-    QFile file(path_);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return; // nothing there yet
+    QString openError;
+    const std::optional<QByteArray> read = readFile(path_, &openError);
+    if (!read) {
         // Unreadable but present: keep it untouched and do not overwrite it.
         readOnly_ = true;
         log_.log(QStringLiteral("Dorvali: preferences file %1 could not be opened (%2); "
                                 "starting from defaults, changes will not be saved")
-                     .arg(path_, file.errorString()));
+                     .arg(path_, openError));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray &bytes = *read;
     QString error;
     if (const auto values = decode(bytes, &error)) {
         values_ = *values;

@@ -20,7 +20,10 @@ class LogSink;
 // written. flush() writes at once and waits for the disk; it runs on quit
 // and in the destructor. A file that cannot be parsed is renamed aside
 // with the time in its name, kept, and logged; the store then starts empty.
-// Loading never writes.
+// Anything but a regular file of sane size in the file's place (a FIFO, a
+// device) is not read: logged, left as it is, never overwritten; the store
+// starts empty. The file is written readable by the user only (0600), in a
+// folder made with mode 0700. Loading never writes.
 class JsonPreferencesStore final : public QObject, public PreferencesStore {
     Q_OBJECT
 
@@ -50,6 +53,13 @@ public:
     // The document form of the values, and back (used by the file and tests).
     static QByteArray encode(const QVariantMap &values);
     static std::optional<QVariantMap> decode(const QByteArray &document, QString *error);
+
+    // Files beyond this are not read (kept, not overwritten, logged).
+    static constexpr qint64 maxFileSize = 256LL * 1024 * 1024;
+    // The contents of a regular file of at most maxFileSize bytes, opened
+    // without blocking; anything else (a FIFO, a device, a folder) gives
+    // nothing and the reason in `error`.
+    static std::optional<QByteArray> readFile(const QString &path, QString *error);
 
 private:
     void load();
