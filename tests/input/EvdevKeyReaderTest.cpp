@@ -250,6 +250,19 @@ TEST(EvdevKeyReader, HandlesRecordsSplitAcrossReadsAndLostEvents)
     EXPECT_EQ(kb.keys.size(), 5u) << "the held T only repeats";
 }
 
+TEST(EvdevKeyReader, DrainDeliversWhatTheDevicesHoldWithoutTheEventLoop)
+{
+    PipeKeyboard kb;
+    auto events = tap(KEY_A);
+    for (int code : {KEY_S, KEY_D})
+        for (const input_event &e : tap(code))
+            events.push_back(e);
+    writeAll(kb.writeFd, events);
+    kb.reader.drain(); // on the way out, before the statistics are saved
+    ASSERT_EQ(kb.keys.size(), 3u);
+    EXPECT_EQ(kb.keys[2].code, 2);
+}
+
 TEST(EvdevKeyReader, AClosedDeviceIsDroppedWithItsHeldKeys)
 {
     PipeKeyboard kb;

@@ -1,4 +1,5 @@
 #include "platform/linux/EvdevKeyReader.h"
+#include <vector>
 #include "platform/linux/LinuxKeyCodes.h"
 #include <QSocketNotifier>
 #include <QTimer>
@@ -57,6 +58,15 @@ void EvdevKeyReader::drop(int id, bool notify)
     devices_.erase(it);
     if (notify && onDeviceGone)
         onDeviceGone(id);
+}
+
+void EvdevKeyReader::drain()
+{
+    std::vector<int> ids;
+    for (const auto &entry : devices_)
+        ids.push_back(entry.first);
+    for (int id : ids)
+        readDevice(id); // skips devices a callback removed meanwhile
 }
 
 void EvdevKeyReader::readDevice(int id)

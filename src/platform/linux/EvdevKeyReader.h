@@ -33,6 +33,8 @@ public:
     int addDevice(int fd);
     void removeDevice(int id);
     void removeAll();
+    // Reads at once what every device holds.
+    void drain();
     int deviceCount() const { return int(devices_.size()); }
     bool hasDevice(int id) const { return devices_.count(id) != 0; }
 

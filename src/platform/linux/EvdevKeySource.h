@@ -31,6 +31,7 @@ public:
     bool start() override;
     void stop() override;
     bool isRunning() const override { return running_; }
+    void drain() override { reader_.drain(); }
 
     int keyboardCount() const { return reader_.deviceCount(); }
 
