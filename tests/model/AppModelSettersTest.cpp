@@ -103,6 +103,8 @@ TEST_F(ModelSetters, KeyboardAndNoiseChoicesPrepareBanksAndCountAsTried)
     m.setKeyboardID("retro");
     EXPECT_EQ(count(F::keyboardID), 1);
     EXPECT_EQ(count(F::records), 1);
+    // Rendered off the main thread: the setter does not wait for it.
+    EXPECT_TRUE(m.sound()->isPreparing(Keyboard::named("retro").recipe));
     EXPECT_NE(m.sound()->bank(Keyboard::named("retro").recipe), nullptr);
     EXPECT_TRUE(m.records().keyboardsTried.contains("retro"));
     EXPECT_EQ(store.writes, preferenceKeys);

@@ -197,13 +197,14 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     EXPECT_GT(log.lines[0].size(), QString("Dorvali audio failed to start: ").size());
     EXPECT_FALSE(engine.isRunning());
 
+    // Retried by every sound, logged once per outage.
     engine.play(classic, KeyKind::key, 0, false, 0);
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines.size(), 1);
 
     // Once an output exists the next sound plays.
     ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
     engine.play(classic, KeyKind::key, 0, false, 0);
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(engine.isRunning());
 }
 

@@ -211,7 +211,7 @@ TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
 }
 
-TEST_F(SoundEngineTest, FailedStartIsLoggedAndRetriedByTheNextSound)
+TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndRetriedByTheNextSound)
 {
     device.failOpen = true;
     device.failError = "Connection refused";
@@ -221,16 +221,72 @@ TEST_F(SoundEngineTest, FailedStartIsLoggedAndRetriedByTheNextSound)
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0); // armed as usual
     EXPECT_EQ(engine.nextVoice(), 1);                // the sound is lost, nothing breaks
 
-    engine.play(classic, KeyKind::key, 0, false, 0);
-    EXPECT_EQ(device.openAttempts, 2);
-    EXPECT_EQ(log.lines.size(), 2);
+    // Every key tries again; the log hears of the outage once.
+    for (int i = 0; i < 59; ++i)
+        engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(device.openAttempts, 60);
+    EXPECT_EQ(log.lines.size(), 1);
 
     device.failOpen = false;
     engine.play(classic, KeyKind::key, 0, false, 0);
     EXPECT_TRUE(engine.isRunning());
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines.size(), 1);
     // Only the sound made while running reaches the output.
     EXPECT_NE(device.pull(4)[0], 0.0f);
+
+    // The output worked in between: a new outage is logged again, once.
+    device.loseDevice();
+    device.failOpen = true;
+    device.failError = "Device gone";
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(log.lines, (QStringList{"Dorvali audio failed to start: Connection refused",
+                                      "Dorvali audio failed to start: Device gone"}));
+}
+
+TEST_F(SoundEngineTest, ASoundTheMixerRefusesIsNotCountedAsScheduled)
+{
+    // The audio thread stalls (nothing pulls): the command ring fills up.
+    int accepted = 0;
+    for (int i = 0; i < 300; ++i)
+        engine.play(classic, KeyKind::key, i, false, 0);
+    for (int v = 0; v < engine.voiceCount(); ++v)
+        accepted += engine.voice(v).scheduled;
+    EXPECT_LT(accepted, 300);
+    EXPECT_EQ(engine.nextVoice(), accepted % engine.voiceCount());
+    // Once the audio thread moves on, sounds are taken again.
+    device.pull(4);
+    const int before = engine.voice(engine.nextVoice()).scheduled;
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(engine.voice((engine.nextVoice() + engine.voiceCount() - 1) % engine.voiceCount()).scheduled,
+              before + 1);
+}
+
+TEST_F(SoundEngineTest, APreparedBankIsRenderedOffTheCallerAndEqualsAnEnsuredOne)
+{
+    engine.prepareBank(classic);
+    engine.prepareBank(dreamy);
+    EXPECT_TRUE(engine.isPreparing(classic)); // returned at once, nothing taken over yet
+    EXPECT_EQ(engine.bankCount(), 0);
+
+    FakeAudioDevice otherDevice;
+    SoundEngine other{16, otherDevice, clock, log, random};
+    other.ensureBank(classic);
+    other.ensureBank(dreamy);
+    // A key right after the change finds the bank (waiting for the rest of it).
+    engine.play(classic, KeyKind::key, 36, false, 0);
+    EXPECT_FALSE(engine.isPreparing(classic));
+    for (KeyKind kind : {KeyKind::key, KeyKind::space, KeyKind::enter, KeyKind::deleteKey, KeyKind::modifier})
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(*variation(classic, kind, i), *other.bank(classic)->variations.at(kind).at(size_t(i)));
+    EXPECT_EQ(*engine.bank(dreamy)->notes.at(7), *other.bank(dreamy)->notes.at(7));
+
+    // A preparation dropped before it is taken over leaves nothing behind.
+    const Recipe retro = Keyboard::named("retro").recipe;
+    engine.prepareBank(retro);
+    engine.removeBank(retro);
+    EXPECT_FALSE(engine.isPreparing(retro));
+    EXPECT_EQ(engine.bankCount(), 2);
 }
 
 TEST_F(SoundEngineTest, LostDeviceIsReopenedByTheNextSound)

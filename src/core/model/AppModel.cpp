@@ -45,7 +45,7 @@ void AppModel::setKeyboardID(const QString &v)
     assign(keyboardID_, v, Field::keyboardID);
     saveSettings();
     if (sound_)
-        sound_->ensureBank(keyboard(keyboardID_).recipe);
+        sound_->prepareBank(keyboard(keyboardID_).recipe);
     Records r = records_;
     r.keyboardsTried.insert(keyboardID_);
     setRecords(r);
@@ -57,7 +57,7 @@ void AppModel::setNoiseID(const QString &v)
     assign(noiseID_, v, Field::noiseID);
     saveSettings();
     if (sound_)
-        sound_->ensureBank(Noise::named(noiseID_).recipe);
+        sound_->prepareBank(Noise::named(noiseID_).recipe);
     Records r = records_;
     r.noisesTried.insert(noiseID_);
     setRecords(r);
@@ -223,7 +223,7 @@ void AppModel::setCustomSound(const CustomSound &v)
         sound_->removeBank(old);
     saveSettings();
     if (sound_ && keyboardID_ == QLatin1String("custom"))
-        sound_->ensureBank(customSound_.recipe());
+        sound_->prepareBank(customSound_.recipe());
 }
 
 // ---- statistics and live state ----

@@ -28,10 +28,11 @@ void AppModel::startUp()
     load();
     collectSeasonalOutfit();
 
-    // Render the banks in use now, so the first key press finds them ready.
+    // Render the banks in use now, off the main thread, so the first key
+    // press finds them ready and nothing waits for them meanwhile.
     if (sound_) {
-        sound_->ensureBank(keyboard(keyboardID_).recipe);
-        sound_->ensureBank(Noise::named(noiseID_).recipe);
+        sound_->prepareBank(keyboard(keyboardID_).recipe);
+        sound_->prepareBank(Noise::named(noiseID_).recipe);
     }
     applyQuiet();
 

@@ -35,12 +35,14 @@ SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink 
 
 SoundEngine::~SoundEngine()
 {
+    for (auto &entry : preparing_)
+        entry.second->thread.join();
     // The audio thread reads the mixer: stop it before the mixer goes.
     if (device_.isOpen())
         device_.close();
 }
 
-SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
+SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe)
 {
     // Outside tonal notes, Delete shapes a sound exactly as an ordinary key
     // does and Return exactly as Space (only louder), so three renders per
@@ -120,19 +122,47 @@ SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe) const
 
 void SoundEngine::ensureBank(const Recipe &recipe)
 {
+    finishPreparation(recipe);
     if (banks_.count(recipe))
         return;
     banks_.emplace(recipe, buildBank(recipe));
 }
 
+void SoundEngine::prepareBank(const Recipe &recipe)
+{
+    if (banks_.count(recipe) || preparing_.count(recipe))
+        return;
+    auto preparation = std::make_unique<Preparation>();
+    Preparation *p = preparation.get();
+    try {
+        p->thread = std::thread([p, recipe] { p->bank = buildBank(recipe); });
+    } catch (const std::system_error &) {
+        banks_.emplace(recipe, buildBank(recipe)); // no thread to be had: render here
+        return;
+    }
+    preparing_.emplace(recipe, std::move(preparation));
+}
+
+void SoundEngine::finishPreparation(const Recipe &recipe) const
+{
+    auto it = preparing_.find(recipe);
+    if (it == preparing_.end())
+        return;
+    it->second->thread.join();
+    banks_.emplace(recipe, std::move(it->second->bank));
+    preparing_.erase(it);
+}
+
 void SoundEngine::removeBank(const Recipe &recipe)
 {
+    finishPreparation(recipe);
     banks_.erase(recipe);
     mixer_->collect();
 }
 
 const SoundEngine::Bank *SoundEngine::bank(const Recipe &recipe) const
 {
+    finishPreparation(recipe);
     auto it = banks_.find(recipe);
     return it == banks_.end() ? nullptr : &it->second;
 }
@@ -186,17 +216,20 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
         buffer = list[size_t(std::clamp<int64_t>(index, 0, count - 1))];
     }
 
+    float clamped = std::max(std::min(pan, 1.0f), -1.0f);
+    if (std::isnan(clamped))
+        clamped = 0.0f;
     const int index = nextVoice_;
+    // With no output running the sound is lost; nothing queues up for later.
+    // A full command ring (the audio thread stalled) refuses it: then the
+    // voice keeps what it had and stays next.
+    if (device_.isRunning() && !mixer_->schedule(index, buffer, clamped))
+        return;
     nextVoice_ = (nextVoice_ + 1) % voiceCount();
     VoiceState &v = voices_[size_t(index)];
-    v.pan = std::max(std::min(pan, 1.0f), -1.0f);
-    if (std::isnan(v.pan))
-        v.pan = 0.0f;
-    v.buffer = buffer;
+    v.pan = clamped;
+    v.buffer = std::move(buffer);
     ++v.scheduled;
-    // With no output running the sound is lost; nothing queues up for later.
-    if (device_.isRunning())
-        mixer_->schedule(index, std::move(buffer), v.pan);
     if (!v.playing)
         v.playing = true;
 }
@@ -224,8 +257,11 @@ void SoundEngine::start()
         device_.start();
         for (VoiceState &v : voices_)
             v.playing = true;
-    } else {
+        outageLogged_ = false;
+    } else if (!outageLogged_) {
+        // Once per outage: every key tries again, the log hears of it once.
         log_.log(QStringLiteral("Dorvali audio failed to start: ") + error);
+        outageLogged_ = true;
     }
     scheduleIdleCheck(idleSeconds);
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -22,7 +23,9 @@ class Random;
 // pre-rendered buffers per recipe, a fixed pool of voices in round-robin
 // order with a pan each, a 26-step melody for tonal recipes, a lazy start of
 // the output on the first sound and a pause after 20 s of silence.
-// Lives on the main thread.
+// Lives on the main thread. prepareBank() renders on a thread of its own;
+// the finished bank is taken over on the main thread the first time it is
+// asked for, and a request for it before then waits for what remains.
 class SoundEngine {
 public:
     // Rendered sounds of one recipe. Ordinary recipes fill `variations`
@@ -53,12 +56,19 @@ public:
     SoundEngine(const SoundEngine &) = delete;
     SoundEngine &operator=(const SoundEngine &) = delete;
 
-    // Renders and keeps the recipe's bank unless it is already there.
+    // Renders and keeps the recipe's bank unless it is already there (or
+    // waits for the rest of its preparation).
     void ensureBank(const Recipe &recipe);
-    // Drops a recipe's bank (voices still playing its buffers finish them).
+    // Starts rendering the recipe's bank off the main thread unless it is
+    // there or under way: for the keyboard and noise that just became current.
+    void prepareBank(const Recipe &recipe);
+    // Drops a recipe's bank, or its preparation (voices still playing its
+    // buffers finish them).
     void removeBank(const Recipe &recipe);
-    // The bank of a recipe, or null.
+    // The bank of a recipe (waiting for it while it is being prepared), or null.
     const Bank *bank(const Recipe &recipe) const;
+    // Whether a bank is being prepared and not yet taken over.
+    bool isPreparing(const Recipe &recipe) const { return preparing_.count(recipe) != 0; }
     int bankCount() const { return int(banks_.size()); }
 
     // Plays one sound. `code` picks the variation unless `random`; tonal
@@ -88,8 +98,16 @@ public:
     Mixer &mixer() { return *mixer_; }
 
 private:
+    // A bank rendered on its own thread; `bank` is complete once the thread ends.
+    struct Preparation {
+        Bank bank;
+        std::thread thread;
+    };
+
     void scheduleIdleCheck(double seconds);
-    Bank buildBank(const Recipe &recipe) const;
+    static Bank buildBank(const Recipe &recipe);
+    // Takes over a prepared bank, waiting for the rest of its rendering.
+    void finishPreparation(const Recipe &recipe) const;
 
     AudioDevice &device_;
     Clock &clock_;
@@ -98,13 +116,16 @@ private:
     std::unique_ptr<Mixer> mixer_;
     std::vector<VoiceState> voices_;
     int nextVoice_ = 0;
-    std::unordered_map<Recipe, Bank> banks_;
+    // Filled from preparations on demand, also by const inspection.
+    mutable std::unordered_map<Recipe, Bank> banks_;
+    mutable std::unordered_map<Recipe, std::unique_ptr<Preparation>> preparing_;
     int64_t melodyIndex_ = 0; // wide enough never to wrap
     double lastSound_ = -std::numeric_limits<double>::infinity();
     QTimer idleTimer_;
     double idleDelay_ = -1;
     float volume_ = 0.8f;
     bool running_ = false;
+    bool outageLogged_ = false; // the output failed to start and has not worked since
 };
 
 } // namespace dorvali
