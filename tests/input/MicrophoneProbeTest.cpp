@@ -66,6 +66,28 @@ TEST(MicrophoneProbe, NoSoundServerCountsAsNotInUse)
         qputenv("PULSE_SERVER", old);
 }
 
+TEST(MicrophoneProbe, TheCardLevelCheckServesOnlyWhenNoSoundServerAnswers)
+{
+    // A card whose capture stream runs, as a sound server holding it open leaves it.
+    QTemporaryDir proc;
+    addSubstream(proc, QStringLiteral("card0/pcm0c/sub0"), "state: RUNNING\n");
+    {
+        const QByteArray old = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+        PulseMicrophoneProbe probe({proc.path(), true, 200});
+        EXPECT_TRUE(probe.isMicrophoneInUse()) << "no sound server: the card decides";
+        if (old.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", old);
+    }
+    test::TempXdg xdg;
+    test::PrivatePulse pulse;
+    ASSERT_TRUE(pulse.ok()) << "PulseAudio did not start";
+    PulseMicrophoneProbe probe({proc.path(), true, 2000});
+    EXPECT_FALSE(probe.isMicrophoneInUse()) << "the server's default input is idle";
+}
+
 TEST(MicrophoneProbe, FollowsARecordingOnTheSoundServersDefaultInput)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()

@@ -149,7 +149,6 @@ bool PulseMicrophoneProbe::captureRunning(const QString &procAsound)
 
 bool PulseMicrophoneProbe::isMicrophoneInUse()
 {
-    bool inUse = false;
     if (options_.usePulse) {
         if (pulse_ && pulse_->failed)
             pulse_.reset();
@@ -165,10 +164,12 @@ bool PulseMicrophoneProbe::isMicrophoneInUse()
                     QThread::msleep(2);
             }
         }
-        if (pulse_ && !pulse_->failed)
-            inUse = pulse_->running;
+        // A sound server that answers is the truth: it may well keep a
+        // capture stream of the card open while its default input is idle.
+        if (pulse_ && !pulse_->failed && pulse_->answered)
+            return pulse_->running;
     }
-    return inUse || captureRunning(options_.procAsound);
+    return captureRunning(options_.procAsound);
 }
 
 } // namespace dorvali

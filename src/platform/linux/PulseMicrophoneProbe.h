@@ -6,8 +6,8 @@
 namespace dorvali {
 
 // Whether a microphone is recording: the sound server's default input (not a
-// monitor of an output) is RUNNING, or an ALSA capture stream is RUNNING under
-// /proc/asound. The sound server connection is made on first use and kept,
+// monitor of an output) is RUNNING; only when no sound server answers, whether
+// an ALSA capture stream is RUNNING under /proc/asound. The sound server connection is made on first use and kept,
 // following changes by subscription, so each answer is a quick read; when the
 // server is gone it is tried again at most every ten seconds. Any failure
 // counts as not in use.
