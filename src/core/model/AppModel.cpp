@@ -280,6 +280,16 @@ void AppModel::setOnZubWindowOptionsChanged(WindowOptionsHook hook)
     emit changed(Field::onZubWindowOptionsChanged);
 }
 
+QMetaObject::Connection AppModel::observe(QObject *context, FieldSet fields,
+                                         std::function<void(Field)> onChange)
+{
+    return connect(this, &AppModel::changed, context,
+                   [fields, onChange = std::move(onChange)](Field f) {
+                       if (fields.contains(f))
+                           onChange(f);
+                   });
+}
+
 // ---- probes ----
 
 void AppModel::refreshSystemDark()

@@ -30,6 +30,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,7 @@ class QTimer;
 namespace dorvali {
 
 class SoundEngine;
+class FieldSet;
 
 // The one application model: preferences, statistics and live state, shared
 // by every window and view. Main thread only.
@@ -45,7 +47,8 @@ class SoundEngine;
 // Observation: every tracked field has a getter and a setter; a setter that
 // stores a different value emits changed(field) once; an equal value is
 // stored silently. The window hooks and frontApp are not compared and notify
-// on every assignment. A preference setter then runs its side effect (save
+// on every assignment. An observer that cares about some fields only says
+// which through observe() and is called for those alone. A preference setter then runs its side effect (save
 // the preferences, prepare a sound bank, reapply the quiet rules, tell the
 // buddy window...), also for an equal value; the custom sound is the one
 // exception: an equal value does nothing at all.
@@ -64,6 +67,7 @@ public:
         systemDark, loginTick, onShowZubChanged, onZubScaleChanged, onZubWindowOptionsChanged
     };
     Q_ENUM(Field)
+    using FieldSet = dorvali::FieldSet;
 
     // A speech bubble shown now.
     struct Bubble {
@@ -348,6 +352,11 @@ private:
 
 public:
 
+    // Calls onChange(field) for each change of a field in `fields`, for as
+    // long as `context` lives (or until the connection is dropped).
+    QMetaObject::Connection observe(QObject *context, FieldSet fields,
+                                    std::function<void(Field)> onChange);
+
 signals:
     void changed(dorvali::AppModel::Field field);
 
@@ -440,5 +449,57 @@ private:
     QList<BubbleExpiry> bubbleExpiries_;
     QTimer *bubbleTimer_ = nullptr;
 };
+
+// A set of model fields: what an observer wants to hear about.
+class FieldSet {
+public:
+    using Field = AppModel::Field;
+
+    constexpr FieldSet() = default;
+    constexpr FieldSet(std::initializer_list<Field> fields)
+    {
+        for (Field f : fields)
+            bits_ |= bit(f);
+    }
+    static constexpr FieldSet all()
+    {
+        FieldSet s;
+        s.bits_ = ~quint64(0);
+        return s;
+    }
+    // The stored preferences, enabled … customSound.
+    static constexpr FieldSet preferences()
+    {
+        FieldSet s;
+        for (int f = int(Field::enabled); f <= int(Field::customSound); ++f)
+            s.bits_ |= quint64(1) << f;
+        return s;
+    }
+    // What every key press moves.
+    static constexpr FieldSet typing()
+    {
+        return {Field::tick, Field::lastPan, Field::tapsToday, Field::totalTaps, Field::records,
+                Field::wpm};
+    }
+
+    constexpr bool contains(Field f) const { return (bits_ & bit(f)) != 0; }
+    constexpr bool empty() const { return bits_ == 0; }
+    constexpr FieldSet operator|(FieldSet o) const { return fromBits(bits_ | o.bits_); }
+    constexpr FieldSet operator-(FieldSet o) const { return fromBits(bits_ & ~o.bits_); }
+    constexpr FieldSet &operator|=(FieldSet o) { bits_ |= o.bits_; return *this; }
+    friend constexpr bool operator==(FieldSet, FieldSet) = default;
+
+private:
+    static constexpr quint64 bit(Field f) { return quint64(1) << int(f); }
+    static constexpr FieldSet fromBits(quint64 bits)
+    {
+        FieldSet s;
+        s.bits_ = bits;
+        return s;
+    }
+    quint64 bits_ = 0;
+};
+static_assert(int(AppModel::Field::onZubWindowOptionsChanged) < 64,
+              "FieldSet holds at most 64 fields");
 
 } // namespace dorvali
