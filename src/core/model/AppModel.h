@@ -228,13 +228,21 @@ public:
     const AppServices &services() const { return services_; }
 
     // ---- persistence ----
-    // Registers the 18 registered defaults with the store.
+    // The format version of what this program stores.
+    static constexpr int formatVersion = 1;
+    // The stored preference keys, in the order saveSettings() writes them.
+    static QStringList preferenceKeys();
+    // Registers the preference table's registered defaults with the store.
     void registerDefaults();
-    // Reads preferences and statistics with their load rules. Writes nothing
-    // back to the stored keys (an unreadable "records" or "history" is copied
-    // once under "records.unreadable" / "history.unreadable" first).
+    // Reads preferences and statistics with their load rules, then
+    // migrate()s what an older version stored. Writes nothing back to the
+    // stored keys (a statistic that cannot be read, "records", "history",
+    // "totalTaps" and the like, is copied once under "<key>.unreadable").
     void load();
-    // Writes the 26 preference keys.
+    // Brings values read from a file of an older format version forward,
+    // in memory (load() runs it).
+    void migrate(int fromVersion);
+    // Writes every preference key of the table.
     void saveSettings();
     // Reads the appearance and assigns systemDark only when it differs.
     void refreshSystemDark();
@@ -360,7 +368,13 @@ public:
 signals:
     void changed(dorvali::AppModel::Field field);
 
+public:
+    // One row of the preference table (AppModelPersistence.cpp).
+    struct Preference;
+
 private:
+    static const QList<Preference> &preferenceTable();
+
     template <typename T>
     bool assign(T &member, const T &value, Field field)
     {
@@ -370,37 +384,45 @@ private:
         emit changed(field);
         return true;
     }
+    // A preference's assignment: the assignment rule, then the save every
+    // preference's side effect begins with.
+    template <typename T>
+    void assignPreference(T &member, const T &value, Field field)
+    {
+        assign(member, value, field);
+        saveSettings();
+    }
     // The wearing rule: a hat that is not available becomes none.
     void enforceWearingRule();
 
     AppServices services_;
 
-    // tracked
-    bool enabled_ = true;
-    double volume_ = 0.8;
-    QString keyboardID_ = QStringLiteral("clicky");
-    QString noiseID_ = QStringLiteral("bubble");
-    NoiseBinding noiseBinding_ = NoiseBinding::space;
-    bool showZub_ = true;
-    double zubScale_ = 1.0;
-    bool stereo_ = true;
-    bool eventSounds_ = true;
-    bool modifierSounds_ = true;
+    // tracked; the preferences' values at launch come from the preference table
+    bool enabled_ = false;
+    double volume_ = 0;
+    QString keyboardID_;
+    QString noiseID_;
+    NoiseBinding noiseBinding_ = NoiseBinding::none;
+    bool showZub_ = false;
+    double zubScale_ = 0;
+    bool stereo_ = false;
+    bool eventSounds_ = false;
+    bool modifierSounds_ = false;
     Hat hat_ = Hat::none;
     ZubSkin zubSkin_ = ZubSkin::cream;
     ZubGlow zubGlow_ = ZubGlow::automatic;
     bool menuBarZub_ = false;
-    bool speechBubbles_ = true;
-    bool idleAnimations_ = true;
-    bool seasonalOutfits_ = true;
+    bool speechBubbles_ = false;
+    bool idleAnimations_ = false;
+    bool seasonalOutfits_ = false;
     bool hideInScreenShare_ = false;
     bool hideOverFullScreen_ = false;
-    bool quietOnCalls_ = true;
+    bool quietOnCalls_ = false;
     QuietHours quietHours_;
     QHash<QString, AppRule> appRules_;
-    int focusMinutes_ = 25;
-    bool focusSofter_ = true;
-    qint64 dailyGoal_ = 2000;
+    int focusMinutes_ = 0;
+    bool focusSofter_ = false;
+    qint64 dailyGoal_ = 0;
     CustomSound customSound_;
     QMap<QString, qint64> history_;
     QString countingDay_;
