@@ -70,11 +70,11 @@ TEST(MicrophoneProbe, FollowsARecordingOnTheSoundServersDefaultInput)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
-        GTEST_SKIP() << "pactl and parec are needed";
+        GTEST_FAIL() << "pactl and parec are needed (`make deps` installs what tools/debian-packages.txt lists)";
     test::TempXdg xdg;
     test::PrivatePulse pulse;
     if (!pulse.ok())
-        GTEST_SKIP() << "PulseAudio did not start";
+        GTEST_FAIL() << "PulseAudio did not start (`make deps` installs what tools/debian-packages.txt lists)";
     QTemporaryDir emptyProc;
     PulseMicrophoneProbe probe({emptyProc.path(), true, 2000});
 

@@ -189,7 +189,7 @@ TEST(LogindSleepSource, HoldsADelayLockUntilTheSleepHandlerRan)
 {
     test::PrivateBus bus;
     if (!bus.ok())
-        GTEST_SKIP() << "dbus-daemon did not start";
+        GTEST_FAIL() << "dbus-daemon did not start (`make deps` installs what tools/debian-packages.txt lists)";
     test::BusPeer peer(bus.address(), [](QDBusConnection &c) {
         auto *logind = new FakeLogind;
         c.registerObject(QStringLiteral("/org/freedesktop/login1"), logind,
@@ -302,7 +302,7 @@ TEST(PortalAppearanceSource, DarkOnlyForAnExplicitDarkPreference)
 {
     test::PrivateBus bus;
     if (!bus.ok())
-        GTEST_SKIP() << "dbus-daemon did not start";
+        GTEST_FAIL() << "dbus-daemon did not start (`make deps` installs what tools/debian-packages.txt lists)";
     QDBusConnection client = bus.connect(QStringLiteral("portal-client"));
     {
         PortalAppearanceSource appearance(client);
@@ -340,7 +340,7 @@ TEST(PortalAppearanceSource, OlderPortalsAnswerThroughRead)
 {
     test::PrivateBus bus;
     if (!bus.ok())
-        GTEST_SKIP() << "dbus-daemon did not start";
+        GTEST_FAIL() << "dbus-daemon did not start (`make deps` installs what tools/debian-packages.txt lists)";
     test::BusPeer peer(bus.address(), registerPortal<OldPortal>);
     QDBusConnection client = bus.connect(QStringLiteral("old-portal-client"));
     {

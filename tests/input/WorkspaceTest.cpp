@@ -134,10 +134,10 @@ void setProperty(const QString &target, const char *format, const char *name, co
 TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
 {
     if (!haveTools({"xprop", "xmessage", "xdotool"}))
-        GTEST_SKIP() << "xprop, xmessage and xdotool are needed";
+        GTEST_FAIL() << "xprop, xmessage and xdotool are needed (`make deps` installs what tools/debian-packages.txt lists)";
     test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
     QTemporaryDir apps;
     writeFile(apps.filePath("org.example.Notes.desktop"),
               "[Desktop Entry]\nType=Application\nName=Notes <b>bold</b>\nIcon=notes\nStartupWMClass=Xmessage\n");
@@ -198,10 +198,10 @@ TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
 TEST(X11PointerSource, ReportsCoalescedMovesInGlobalCoordinates)
 {
     if (!haveTools({"xdotool"}))
-        GTEST_SKIP() << "xdotool is needed";
+        GTEST_FAIL() << "xdotool is needed (`make deps` installs what tools/debian-packages.txt lists)";
     test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
     X11PointerSource::Options options;
     options.display = xvfb.display().toUtf8();
     options.primaryScreen = [] { return QRectF(0, 0, 1280, 800); };

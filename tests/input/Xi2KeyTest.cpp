@@ -76,10 +76,10 @@ TEST(Xi2KeyDecoder, RawKeysBecomeTheSameStrokesAsOnEveryBackend)
 TEST(Xi2KeySource, HearsKeysSentToARealXServer)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed";
+        GTEST_FAIL() << "xdotool is not installed (`make deps` installs what tools/debian-packages.txt lists)";
     dorvali::test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
 
     // An X server resets when its last client leaves, and refuses connections
     // for a moment then; on a desktop other clients keep it up, here this one.
@@ -138,10 +138,10 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
-        GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+        GTEST_FAIL() << "xdotool or setxkbmap is not installed (`make deps` installs what tools/debian-packages.txt lists)";
     dorvali::test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
     X11FrontAppSource keepAlive(xvfb.display().toUtf8());
     ASSERT_TRUE(keepAlive.startWatching());
     // Caps Lock and Escape swap places: the key where Escape lies locks, the
@@ -150,7 +150,7 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
                                   {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-option"),
                                    QStringLiteral("caps:swapescape")})
         != 0)
-        GTEST_SKIP() << "setxkbmap could not load the keymap";
+        GTEST_FAIL() << "setxkbmap could not load the keymap (`make deps` installs what tools/debian-packages.txt lists)";
 
     Xi2KeySource source(xvfb.display().toUtf8());
     Xi2Permission permission(&source, xvfb.display().toUtf8());
