@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvali;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -105,9 +105,9 @@ TEST(MicrophoneProbe, FollowsARecordingOnTheSoundServersDefaultInput)
               0);
     ASSERT_EQ(test::runProgram(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("mic")}),
               0);
-    EXPECT_TRUE(waitUntil([&] { return !probe.isMicrophoneInUse(); }));
+    EXPECT_TRUE(waitFor([&] { return !probe.isMicrophoneInUse(); }));
     auto micRecorder = record(QStringLiteral("mic"));
-    EXPECT_TRUE(waitUntil([&] { return probe.isMicrophoneInUse(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return probe.isMicrophoneInUse(); }, 8000));
     stop(micRecorder);
-    EXPECT_TRUE(waitUntil([&] { return !probe.isMicrophoneInUse(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return !probe.isMicrophoneInUse(); }, 8000));
 }

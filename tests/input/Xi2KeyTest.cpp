@@ -14,7 +14,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(Xi2KeySource, HearsKeysSentToARealXServer)
              QStringLiteral("keyup"), QStringLiteral("j")});
     xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
 
-    ASSERT_TRUE(waitUntil([&] { return keys.size() >= 7 && caps.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return keys.size() >= 7 && caps.size() >= 2; }));
     spin(200);
     const std::vector<std::pair<int, KeyKind>> expected{
         {0, KeyKind::key}, {49, KeyKind::space}, {36, KeyKind::enter}, {51, KeyKind::deleteKey},
@@ -169,7 +169,7 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
     // The Caps Lock key (now Escape) leaves the lock alone: nothing to report.
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Escape"),
              QStringLiteral("a")});
-    ASSERT_TRUE(waitUntil([&] { return keys.size() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return keys.size() >= 1; }));
     spin(100);
     EXPECT_TRUE(caps.empty());
     EXPECT_FALSE(keys.back().capsLock);
@@ -178,7 +178,7 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
     // later keys carry it.
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Caps_Lock"),
              QStringLiteral("b")});
-    ASSERT_TRUE(waitUntil([&] { return caps.size() >= 1 && keys.size() >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return caps.size() >= 1 && keys.size() >= 3; }));
     spin(100);
     EXPECT_EQ(caps, std::vector<bool>{true});
     EXPECT_TRUE(keys.back().capsLock);
