@@ -21,7 +21,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -85,7 +85,7 @@ struct PipeKeyboard : test::RecordingKeyMonitor {
     void send(const std::vector<input_event> &events, size_t expectKeys, size_t expectModifiers = 0)
     {
         writeAll(writeFd, events);
-        EXPECT_TRUE(waitUntil([&] { return keys.size() >= expectKeys && modifiers.size() >= expectModifiers; }));
+        EXPECT_TRUE(waitFor([&] { return keys.size() >= expectKeys && modifiers.size() >= expectModifiers; }));
     }
     void closeWriter()
     {
@@ -205,7 +205,7 @@ TEST(EvdevKeyReader, CapsLockTogglesAndIsCarriedByLaterKeys)
     add(key(KEY_LEFTSHIFT, 0));
     add(tap(KEY_B));
     kb.send(events, 2, 1);
-    EXPECT_TRUE(waitUntil([&] { return kb.caps.size() >= 2; }));
+    EXPECT_TRUE(waitFor([&] { return kb.caps.size() >= 2; }));
     EXPECT_EQ(kb.caps, (std::vector<bool>{true, false}));
     ASSERT_EQ(kb.keys.size(), 2u);
     EXPECT_TRUE(kb.keys[0].capsLock);
@@ -225,7 +225,7 @@ TEST(EvdevKeyReader, HandlesRecordsSplitAcrossReadsAndLostEvents)
     EXPECT_TRUE(kb.keys.empty());
     const size_t rest = events.size() * sizeof(input_event) - half;
     ASSERT_EQ(::write(kb.writeFd, bytes + half, rest), ssize_t(rest));
-    EXPECT_TRUE(waitUntil([&] { return kb.keys.size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return kb.keys.size() == 1; }));
     EXPECT_EQ(kb.keys[0].code, 12);
 
     // After lost events the rest of that report is skipped.
@@ -272,9 +272,9 @@ TEST(EvdevKeyReader, AClosedDeviceIsDroppedWithItsHeldKeys)
     EXPECT_EQ(kb.reader.deviceCount(), 2);
 
     writeAll(fds[1], key(KEY_LEFTSHIFT, 1)); // Shift held on the second keyboard
-    ASSERT_TRUE(waitUntil([&] { return kb.modifiers.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return kb.modifiers.size() == 1; }));
     ::close(fds[1]);
-    ASSERT_TRUE(waitUntil([&] { return kb.gone.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return kb.gone.size() == 1; }));
     EXPECT_EQ(kb.gone[0], second);
     EXPECT_EQ(kb.reader.deviceCount(), 1);
     EXPECT_FALSE(kb.reader.tracker().isDown(KEY_LEFTSHIFT));
@@ -282,7 +282,7 @@ TEST(EvdevKeyReader, AClosedDeviceIsDroppedWithItsHeldKeys)
     kb.send(tap(KEY_A), 1); // the first keyboard still works
     EXPECT_EQ(kb.reader.tracker().flags() & KeyFlags::shift, 0u);
     kb.closeWriter();
-    ASSERT_TRUE(waitUntil([&] { return kb.gone.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return kb.gone.size() == 2; }));
     EXPECT_EQ(kb.reader.deviceCount(), 0);
 }
 
@@ -332,17 +332,17 @@ TEST(EvdevKeySource, PicksUpKeyboardsThatAppearAndDropsVanishedOnes)
 
     // A second keyboard is plugged in.
     const QString second = makeFifo(dir, QStringLiteral("event7"));
-    ASSERT_TRUE(waitUntil([&] { return source.keyboardCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return source.keyboardCount() == 2; }));
     const int writer = ::open(QFile::encodeName(second).constData(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     writeAll(writer, tap(KEY_SPACE));
-    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
     EXPECT_EQ(events[0], (KeyEvent{KeyEvent::Type::keyDown, 49, false, 0}));
 
     // It vanishes again.
     ASSERT_TRUE(QFile::remove(second));
     ::close(writer);
-    ASSERT_TRUE(waitUntil([&] { return source.keyboardCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return source.keyboardCount() == 1; }));
     spin(50);
     EXPECT_EQ(source.keyboardCount(), 1);
 
@@ -411,7 +411,7 @@ TEST(EvdevKeyReader, AFloodOfKeysLosesNoTap)
     }
     // More than a pipe holds: a writer thread feeds it while the main loop reads.
     std::thread writer([&] { writeAll(kb.writeFd, events); });
-    const bool all = waitUntil([&] { return kb.keys.size() >= size_t(taps); }, 30000);
+    const bool all = waitFor([&] { return kb.keys.size() >= size_t(taps); }, 30000);
     writer.join();
     ASSERT_TRUE(all) << kb.keys.size();
     spin(20);

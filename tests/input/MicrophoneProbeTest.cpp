@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace dorvali;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -92,11 +92,11 @@ TEST(MicrophoneProbe, FollowsARecordingOnTheSoundServersDefaultInput)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
-        GTEST_SKIP() << "pactl and parec are needed";
+        GTEST_FAIL() << "pactl and parec are needed (`make deps` installs what tools/debian-packages.txt lists)";
     test::TempXdg xdg;
     test::PrivatePulse pulse;
     if (!pulse.ok())
-        GTEST_SKIP() << "PulseAudio did not start";
+        GTEST_FAIL() << "PulseAudio did not start (`make deps` installs what tools/debian-packages.txt lists)";
     QTemporaryDir emptyProc;
     PulseMicrophoneProbe probe({emptyProc.path(), true, 2000});
 
@@ -127,9 +127,9 @@ TEST(MicrophoneProbe, FollowsARecordingOnTheSoundServersDefaultInput)
               0);
     ASSERT_EQ(test::runProgram(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("mic")}),
               0);
-    EXPECT_TRUE(waitUntil([&] { return !probe.isMicrophoneInUse(); }));
+    EXPECT_TRUE(waitFor([&] { return !probe.isMicrophoneInUse(); }));
     auto micRecorder = record(QStringLiteral("mic"));
-    EXPECT_TRUE(waitUntil([&] { return probe.isMicrophoneInUse(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return probe.isMicrophoneInUse(); }, 8000));
     stop(micRecorder);
-    EXPECT_TRUE(waitUntil([&] { return !probe.isMicrophoneInUse(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return !probe.isMicrophoneInUse(); }, 8000));
 }

@@ -19,7 +19,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 using Event = SystemEvents::Event;
 
 // ---- power -----------------------------------------------------------------
@@ -113,11 +113,11 @@ TEST(SystemEvents, ReportsChargerChangesOnceFromAPolledTree)
     spin(100); // notices without a change report nothing
     EXPECT_TRUE(seen.empty());
     tree.set("AC", "online", "0");
-    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
     spin(100);
     EXPECT_EQ(seen, std::vector<Event>{Event::chargerDisconnected});
     tree.set("AC", "online", "1");
-    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
     spin(100);
     EXPECT_EQ(seen, (std::vector<Event>{Event::chargerDisconnected, Event::chargerConnected}));
 }
@@ -189,7 +189,7 @@ TEST(LogindSleepSource, HoldsADelayLockUntilTheSleepHandlerRan)
 {
     test::PrivateBus bus;
     if (!bus.ok())
-        GTEST_SKIP() << "dbus-daemon did not start";
+        GTEST_FAIL() << "dbus-daemon did not start (`make deps` installs what tools/debian-packages.txt lists)";
     test::BusPeer peer(bus.address(), [](QDBusConnection &c) {
         auto *logind = new FakeLogind;
         c.registerObject(QStringLiteral("/org/freedesktop/login1"), logind,
@@ -212,7 +212,7 @@ TEST(LogindSleepSource, HoldsADelayLockUntilTheSleepHandlerRan)
                 heldDuringHandler = sleepSource.holdsInhibitor();
         };
         events.start();
-        ASSERT_TRUE(waitUntil([&] { return sleepSource.holdsInhibitor(); }));
+        ASSERT_TRUE(waitFor([&] { return sleepSource.holdsInhibitor(); }));
         EXPECT_EQ(logind->inhibits.load(), 1);
         EXPECT_EQ(logind->lastArgs.section(QLatin1Char('|'), 0, 0), QStringLiteral("sleep"));
         EXPECT_EQ(logind->lastArgs.section(QLatin1Char('|'), 3, 3), QStringLiteral("delay"));
@@ -222,17 +222,17 @@ TEST(LogindSleepSource, HoldsADelayLockUntilTheSleepHandlerRan)
         EXPECT_FALSE(lockReleased(firstLock));
 
         peer.post([logind] { emit logind->PrepareForSleep(true); });
-        ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return seen.size() == 1; }));
         EXPECT_EQ(seen[0], Event::willSleep);
         EXPECT_TRUE(heldDuringHandler);
         EXPECT_FALSE(sleepSource.holdsInhibitor());
-        EXPECT_TRUE(waitUntil([&] { return lockReleased(firstLock); }));
+        EXPECT_TRUE(waitFor([&] { return lockReleased(firstLock); }));
         ::close(firstLock);
 
         peer.post([logind] { emit logind->PrepareForSleep(false); });
-        ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
         EXPECT_EQ(seen[1], Event::didWake);
-        EXPECT_TRUE(waitUntil([&] { return sleepSource.holdsInhibitor(); }));
+        EXPECT_TRUE(waitFor([&] { return sleepSource.holdsInhibitor(); }));
         EXPECT_EQ(logind->inhibits.load(), 2);
         spin(100);
         EXPECT_EQ(seen.size(), 2u);
@@ -302,7 +302,7 @@ TEST(PortalAppearanceSource, DarkOnlyForAnExplicitDarkPreference)
 {
     test::PrivateBus bus;
     if (!bus.ok())
-        GTEST_SKIP() << "dbus-daemon did not start";
+        GTEST_FAIL() << "dbus-daemon did not start (`make deps` installs what tools/debian-packages.txt lists)";
     QDBusConnection client = bus.connect(QStringLiteral("portal-client"));
     {
         PortalAppearanceSource appearance(client);
@@ -328,7 +328,7 @@ TEST(PortalAppearanceSource, DarkOnlyForAnExplicitDarkPreference)
             emit portal->SettingChanged(QStringLiteral("org.freedesktop.appearance"),
                                         QStringLiteral("color-scheme"), QDBusVariant(QVariant::fromValue(uint(1))));
         });
-        ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+        ASSERT_TRUE(waitFor([&] { return changes == 1; }));
         EXPECT_TRUE(appearance.isDarkMode());
         spin(50);
         EXPECT_EQ(changes, 1);
@@ -340,7 +340,7 @@ TEST(PortalAppearanceSource, OlderPortalsAnswerThroughRead)
 {
     test::PrivateBus bus;
     if (!bus.ok())
-        GTEST_SKIP() << "dbus-daemon did not start";
+        GTEST_FAIL() << "dbus-daemon did not start (`make deps` installs what tools/debian-packages.txt lists)";
     test::BusPeer peer(bus.address(), registerPortal<OldPortal>);
     QDBusConnection client = bus.connect(QStringLiteral("old-portal-client"));
     {

@@ -16,7 +16,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 // ---- coordinates ---------------------------------------------------------------
 
@@ -134,10 +134,10 @@ void setProperty(const QString &target, const char *format, const char *name, co
 TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
 {
     if (!haveTools({"xprop", "xmessage", "xdotool"}))
-        GTEST_SKIP() << "xprop, xmessage and xdotool are needed";
+        GTEST_FAIL() << "xprop, xmessage and xdotool are needed (`make deps` installs what tools/debian-packages.txt lists)";
     test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
     QTemporaryDir apps;
     writeFile(apps.filePath("org.example.Notes.desktop"),
               "[Desktop Entry]\nType=Application\nName=Notes <b>bold</b>\nIcon=notes\nStartupWMClass=Xmessage\n");
@@ -164,7 +164,7 @@ TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
         ASSERT_TRUE(source.startWatching());
 
         setProperty(QStringLiteral("root"), "32x", "_NET_ACTIVE_WINDOW", id);
-        ASSERT_TRUE(waitUntil([&] { return activations.size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return activations.size() == 1; }));
         ASSERT_TRUE(activations[0].has_value());
         EXPECT_EQ(activations[0]->bundleId, QStringLiteral("org.example.Notes"));
         EXPECT_EQ(activations[0]->name, QStringLiteral("Notes <b>bold</b>")); // plain text, as given
@@ -177,11 +177,11 @@ TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
         EXPECT_EQ(activations.size(), 1u);
 
         setProperty(id, "32a", "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
-        ASSERT_TRUE(waitUntil([&] { return fullScreen.size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return fullScreen.size() == 1; }));
         EXPECT_TRUE(fullScreen[0]);
         EXPECT_TRUE(source.isFullScreen());
         setProperty(id, "32a", "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_ABOVE"));
-        ASSERT_TRUE(waitUntil([&] { return fullScreen.size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return fullScreen.size() == 2; }));
         EXPECT_FALSE(fullScreen[1]);
 
         // The window goes away; then nothing is active.
@@ -189,7 +189,7 @@ TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
         window.waitForFinished(3000);
         setProperty(QStringLiteral("root"), "32x", "_NET_ACTIVE_WINDOW", id); // a stale id: ignored safely
         setProperty(QStringLiteral("root"), "32x", "_NET_ACTIVE_WINDOW", QStringLiteral("0"));
-        ASSERT_TRUE(waitUntil([&] { return activations.size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return activations.size() == 2; }));
         EXPECT_FALSE(activations[1].has_value());
         EXPECT_FALSE(source.frontmost().has_value());
     }
@@ -198,10 +198,10 @@ TEST(X11FrontAppSource, FollowsTheActiveWindowAndFullScreen)
 TEST(X11PointerSource, ReportsCoalescedMovesInGlobalCoordinates)
 {
     if (!haveTools({"xdotool"}))
-        GTEST_SKIP() << "xdotool is needed";
+        GTEST_FAIL() << "xdotool is needed (`make deps` installs what tools/debian-packages.txt lists)";
     test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
     X11PointerSource::Options options;
     options.display = xvfb.display().toUtf8();
     options.primaryScreen = [] { return QRectF(0, 0, 1280, 800); };
@@ -217,7 +217,7 @@ TEST(X11PointerSource, ReportsCoalescedMovesInGlobalCoordinates)
     ASSERT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("100"),
                                               QStringLiteral("200")}),
               0);
-    ASSERT_TRUE(waitUntil([&] { return moves >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return moves >= 1; }));
     EXPECT_EQ(pointer.position(), QPointF(100, 600));
 
     // A burst of moves is delivered as fewer notices, ending at the last place.
@@ -226,7 +226,7 @@ TEST(X11PointerSource, ReportsCoalescedMovesInGlobalCoordinates)
         burst << QStringLiteral("mousemove_relative") << QStringLiteral("5") << QStringLiteral("3");
     moves = 0;
     ASSERT_EQ(run(QStringLiteral("xdotool"), burst), 0);
-    ASSERT_TRUE(waitUntil([&] { return moves >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return moves >= 1; }));
     spin(100);
     EXPECT_LE(moves, 40);
     EXPECT_EQ(pointer.position(), QPointF(300, 480));

@@ -14,7 +14,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -76,10 +76,10 @@ TEST(Xi2KeyDecoder, RawKeysBecomeTheSameStrokesAsOnEveryBackend)
 TEST(Xi2KeySource, HearsKeysSentToARealXServer)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed";
+        GTEST_FAIL() << "xdotool is not installed (`make deps` installs what tools/debian-packages.txt lists)";
     dorvali::test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
 
     // An X server resets when its last client leaves, and refuses connections
     // for a moment then; on a desktop other clients keep it up, here this one.
@@ -112,7 +112,7 @@ TEST(Xi2KeySource, HearsKeysSentToARealXServer)
              QStringLiteral("keyup"), QStringLiteral("j")});
     xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
 
-    ASSERT_TRUE(waitUntil([&] { return keys.size() >= 7 && caps.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return keys.size() >= 7 && caps.size() >= 2; }));
     spin(200);
     const std::vector<std::pair<int, KeyKind>> expected{
         {0, KeyKind::key}, {49, KeyKind::space}, {36, KeyKind::enter}, {51, KeyKind::deleteKey},
@@ -138,10 +138,10 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
-        GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+        GTEST_FAIL() << "xdotool or setxkbmap is not installed (`make deps` installs what tools/debian-packages.txt lists)";
     dorvali::test::XvfbServer xvfb;
     if (!xvfb.ok())
-        GTEST_SKIP() << "Xvfb did not start";
+        GTEST_FAIL() << "Xvfb did not start (`make deps` installs what tools/debian-packages.txt lists)";
     X11FrontAppSource keepAlive(xvfb.display().toUtf8());
     ASSERT_TRUE(keepAlive.startWatching());
     // Caps Lock and Escape swap places: the key where Escape lies locks, the
@@ -150,7 +150,7 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
                                   {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-option"),
                                    QStringLiteral("caps:swapescape")})
         != 0)
-        GTEST_SKIP() << "setxkbmap could not load the keymap";
+        GTEST_FAIL() << "setxkbmap could not load the keymap (`make deps` installs what tools/debian-packages.txt lists)";
 
     Xi2KeySource source(xvfb.display().toUtf8());
     Xi2Permission permission(&source, xvfb.display().toUtf8());
@@ -169,7 +169,7 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
     // The Caps Lock key (now Escape) leaves the lock alone: nothing to report.
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Escape"),
              QStringLiteral("a")});
-    ASSERT_TRUE(waitUntil([&] { return keys.size() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return keys.size() >= 1; }));
     spin(100);
     EXPECT_TRUE(caps.empty());
     EXPECT_FALSE(keys.back().capsLock);
@@ -178,7 +178,7 @@ TEST(Xi2KeySource, CapsLockFollowsTheServersLockStateWhenTheKeyIsRemapped)
     // later keys carry it.
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Caps_Lock"),
              QStringLiteral("b")});
-    ASSERT_TRUE(waitUntil([&] { return caps.size() >= 1 && keys.size() >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return caps.size() >= 1 && keys.size() >= 3; }));
     spin(100);
     EXPECT_EQ(caps, std::vector<bool>{true});
     EXPECT_TRUE(keys.back().capsLock);

@@ -153,10 +153,3 @@ TEST_F(Heartbeat, SeasonChangesAtMidnightAndCollectsTheOutfit)
     EXPECT_EQ(bubbles, QStringList{QStringLiteral("Winter outfit collected: ") + hatDisplayName(Hat::santa)
                                    + QStringLiteral("!")});
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -150,10 +150,3 @@ TEST(ShutdownSignals, EachSignalArrivesOnTheEventLoop)
     }
     EXPECT_EQ(got, (QList<int>{SIGTERM, SIGINT, SIGHUP}));
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

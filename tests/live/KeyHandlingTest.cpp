@@ -326,10 +326,3 @@ TEST_F(KeyHandling, SaveKeepsThirtyDaysOfHistoryAndTwentyEightOfHourly)
     EXPECT_EQ(stored.value(QStringLiteral("2026-03-10")).toLongLong(), 7);
     EXPECT_FALSE(stored.contains(QStringLiteral("2026-02-07")));
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

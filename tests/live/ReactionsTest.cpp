@@ -239,10 +239,3 @@ TEST_F(Reactions, FloodOfKeysIsCountedAndLeavesNoBacklog)
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float s) { return s == 0.0f; }))
         << "sound went on after the longest buffer";
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -191,10 +191,3 @@ TEST_F(Badges, QuietOrSilentAnnouncements)
     model->checkAchievements(false, false);
     EXPECT_TRUE(store.writes.isEmpty()) << "nothing new: nothing saved";
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "shell/BrandBackdrop.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
@@ -19,19 +20,9 @@
 #include <gtest/gtest.h>
 
 using namespace dorvali;
+using dorvali::test::waitFor;
 
 namespace {
-
-// Runs the event loop until cond holds (or a generous limit passes).
-template <typename F>
-bool waitFor(F cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 5000)
-        QTest::qWait(10);
-    return cond();
-}
 
 QImage render(QWidget &w)
 {

@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "ShellFixture.h"
 
 #include "core/sound/Keyboard.h"
@@ -13,19 +14,10 @@
 #include <cmath>
 
 using namespace dorvali;
+using dorvali::test::waitFor;
 using namespace dorvali::test;
 
 namespace {
-
-template <typename F>
-bool waitFor(F cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 5000)
-        QTest::qWait(10);
-    return cond();
-}
 
 QImage ringImage(double progress)
 {

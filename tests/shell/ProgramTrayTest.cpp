@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -51,16 +52,6 @@ QRect trayerWindow()
                          size.captured(1).toInt(), size.captured(2).toInt());
     }
     return {};
-}
-
-template <typename F>
-bool waitFor(F cond, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(50);
-    return cond();
 }
 
 } // namespace

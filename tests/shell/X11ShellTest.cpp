@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "ShellFixture.h"
 #include "TestEnvironment.h"
 
@@ -23,19 +24,10 @@
 #include <QImage>
 
 using namespace dorvali;
+using dorvali::test::waitFor;
 using namespace dorvali::test;
 
 namespace {
-
-template <typename F>
-bool waitFor(F cond, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return cond();
-}
 
 int xdotool(const QStringList &args)
 {

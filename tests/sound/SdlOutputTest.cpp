@@ -214,7 +214,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
     ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     auto server = std::make_unique<test::PrivatePulse>();
     if (!server->ok())
-        GTEST_SKIP() << "no private sound server";
+        GTEST_FAIL() << "no private sound server (`make deps` installs what tools/debian-packages.txt lists)";
 
     FakeClock clock;
     FakeLogSink log;
@@ -247,7 +247,7 @@ TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
     ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     auto server = std::make_unique<test::PrivatePulse>();
     if (!server->ok())
-        GTEST_SKIP() << "no private sound server";
+        GTEST_FAIL() << "no private sound server (`make deps` installs what tools/debian-packages.txt lists)";
 
     FakeClock clock;
     FakeLogSink log;

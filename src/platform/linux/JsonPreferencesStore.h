@@ -23,7 +23,11 @@ class LogSink;
 // Anything but a regular file of sane size in the file's place (a FIFO, a
 // device) is not read: logged, left as it is, never overwritten; the store
 // starts empty. The file is written readable by the user only (0600), in a
-// folder made with mode 0700. Loading never writes.
+// folder made with mode 0700.
+// Loading never writes. The document carries its format version under
+// "formatVersion" (not one of the values); a document of a newer version
+// than the program's is copied aside, once, before it is first overwritten.
+// A value of a type the store cannot keep is not stored, and logged.
 class JsonPreferencesStore final : public QObject, public PreferencesStore {
     Q_OBJECT
 
@@ -35,9 +39,7 @@ public:
     static QString defaultPath();
     QString path() const { return path_; }
 
-    void registerDefaults(const QVariantMap &defaults) override;
     std::optional<QVariant> storedValue(const QString &key) const override;
-    std::optional<QVariant> registeredDefault(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
     void remove(const QString &key) override;
     void flush() override;
@@ -49,6 +51,12 @@ public:
     bool hasPendingWrite() const { return dirty_; }
     // Where an unreadable file was moved at load, or empty.
     QString setAsidePath() const { return setAside_; }
+    // Where the file of a newer format version was copied before this
+    // program first overwrote it, or empty.
+    QString newerCopyPath() const { return newerCopy_; }
+
+    // The key of the document that holds its format version.
+    static const QString versionKey;
 
     // The document form of the values, and back (used by the file and tests).
     static QByteArray encode(const QVariantMap &values);
@@ -66,16 +74,17 @@ private:
     void scheduleWrite();
     void write();
     void logWriterErrors();
+    bool keepNewerOriginal();
 
     LogSink &log_;
     const Clock &clock_;
     QString path_;
     QVariantMap values_;
-    QVariantMap defaults_;
     bool dirty_ = false;
     bool scheduled_ = false;
     bool readOnly_ = false;
     QString setAside_;
+    QString newerCopy_;
     struct Writer;
     std::unique_ptr<Writer> writer_;
 };
