@@ -1,5 +1,7 @@
 #include "mascot/Drawing.h"
 
+#include "mascot/RoundedFont.h"
+
 #include <QRectF>
 
 namespace dorvali {
@@ -19,21 +21,7 @@ void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, d
     path.arcTo(rect, -from, -(to - from));
 }
 
-QFont pixelFont(double pixelSize, QFont::Weight weight)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(qMax(1, qRound(pixelSize)));
-    font.setWeight(weight);
-    return font;
-}
-
-QPainterPath centredText(const QString &text, const QFont &font, const QPointF &centre)
-{
-    QPainterPath path;
-    path.addText(0, 0, font, text);
-    const QRectF r = path.boundingRect();
-    return path.translated(centre - r.center());
-}
+QFont pixelFont(double pixelSize, QFont::Weight weight) { return roundedFont(pixelSize, weight); }
 
 QLinearGradient standardGradient(const QColor &colour, const QRectF &box)
 {

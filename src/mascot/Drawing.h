@@ -18,11 +18,9 @@ QColor hexColor(uint32_t rgb, double opacity = 1.0);
 // Starts a new sub-path when the path is empty, else joins with a line.
 void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, double from, double to);
 
-// A font in pixels for text given in points (1 point = 1 logical pixel).
+// The rounded brand font in pixels for text given in points (1 point = 1
+// logical pixel).
 QFont pixelFont(double pixelSize, QFont::Weight weight);
-
-// Text as an outline whose bounding box is centred on `centre`.
-QPainterPath centredText(const QString &text, const QFont &font, const QPointF &centre);
 
 // The gentle top-to-bottom gradient that stands for a single colour.
 QLinearGradient standardGradient(const QColor &colour, const QRectF &box);

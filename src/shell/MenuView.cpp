@@ -232,7 +232,7 @@ QWidget *MenuView::buildHeader()
 
     auto *titleLine = new QWidget(titleBlock);
     auto *tl = row(titleLine, 6);
-    tl->addWidget(plainLabel(QStringLiteral("Dorvali"), styleFont(TextStyle::Headline),
+    tl->addWidget(plainLabel(QStringLiteral("Dorvali"), roundedStyleFont(TextStyle::Headline),
                              brand::primaryLabel(), titleLine));
     levelPill_ = new LevelPill(titleLine);
     tl->addWidget(levelPill_, 0, Qt::AlignVCenter);

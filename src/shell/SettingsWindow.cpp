@@ -1,6 +1,7 @@
 #include "shell/SettingsWindow.h"
 
 #include "core/model/AppModel.h"
+#include "mascot/RoundedFont.h"
 #include "platform/Updater.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
@@ -64,7 +65,7 @@ QWidget *SettingsWindow::aboutPage()
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(32, 32, 32, 32);
     l->setSpacing(10);
-    l->addWidget(plainLabel(QStringLiteral("Dorvali"), systemFont(22, QFont::Bold),
+    l->addWidget(plainLabel(QStringLiteral("Dorvali"), roundedFont(22, QFont::Bold),
                             brand::ink(), page));
     l->addWidget(plainLabel(QStringLiteral("Version %1").arg(QStringLiteral(DORVALI_VERSION)),
                             styleFont(TextStyle::Callout), brand::inkSoft(), page));

@@ -1,6 +1,8 @@
 #include "RenderSupport.h"
 
+#include "mascot/RoundedFont.h"
 #include "mascot/StatusPill.h"
+#include "mascot/RoundedFont.h"
 #include "mascot/ZubBubble.h"
 #include "mascot/ZubView.h"
 
@@ -35,9 +37,7 @@ TEST(ZubBubble, OneWordFitsTwoLinesAtMostAndPlainText)
     const ZubBubble word{QStringLiteral("Hi!")};
     const QSizeF s = word.sizeFor(200);
     EXPECT_EQ(word.lines(200), QStringList{QStringLiteral("Hi!")});
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(12); // 11.5 pt rounds to whole pixels
-    f.setBold(true);
+    const QFont f = roundedFont(11.5, QFont::Bold); // 11.5 pt rounds to whole pixels
     EXPECT_NEAR(s.width(), std::ceil(QFontMetricsF(f).horizontalAdvance("Hi!")) + 20, 1.0);
 
     const ZubBubble longText{QStringLiteral("This is a very long sentence that can never fit into two short lines of a bubble")};
