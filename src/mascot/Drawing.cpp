@@ -3,6 +3,7 @@
 #include "mascot/RoundedFont.h"
 
 #include <QRectF>
+#include <algorithm>
 
 namespace dorvali {
 
@@ -22,6 +23,12 @@ void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, d
 }
 
 QFont pixelFont(double pixelSize, QFont::Weight weight) { return roundedFont(pixelSize, weight); }
+
+double thinStroke(double points, double size)
+{
+    constexpr double kFullFrom = 34;
+    return size >= kFullFrom ? points : points * std::max(0.0, size) / kFullFrom;
+}
 
 QLinearGradient standardGradient(const QColor &colour, const QRectF &box)
 {

@@ -22,6 +22,11 @@ void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, d
 // logical pixel).
 QFont pixelFont(double pixelSize, QFont::Weight weight);
 
+// A line width given in points, for a buddy of size S: below S = 34 (the
+// popover header's buddy) it thins in proportion to S, so the small tray
+// buddy's pops and rims do not fill in; from 34 up it is the width given.
+double thinStroke(double points, double size);
+
 // The gentle top-to-bottom gradient that stands for a single colour.
 QLinearGradient standardGradient(const QColor &colour, const QRectF &box);
 

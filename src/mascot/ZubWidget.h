@@ -28,6 +28,8 @@ public:
     const Animator &animator() const { return animator_; }
     bool blinkScheduled() const { return blinkTimer_.isActive() || reopenTimer_.isActive(); }
 
+    // The view's drawingSize(): its layout box with the margin that keeps
+    // hats, extras and shadows whole. Zub's layout box is centred in the widget.
     QSize sizeHint() const override;
 
     // Timings of the key-press animations, in seconds.

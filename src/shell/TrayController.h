@@ -48,6 +48,8 @@ signals:
     void popoverShown();
 
 private:
+    void fitSlot();
+
     AppModel &model_;
     QSystemTrayIcon *tray_;
     QMenu *menu_;

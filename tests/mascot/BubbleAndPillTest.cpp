@@ -78,11 +78,11 @@ TEST(StatusPill, LabelVisibilityAndStates)
     EXPECT_TRUE(isBlank(v.render(2)));
     v.part = ZubView::Part::whole;
     v.wpm = 57;
-    const QColor shown = pixelAt(v.render(2), {v.pillRect().left() + 4, v.pillRect().center().y()});
+    const QColor shown = layoutPixel(v.render(2), v, {v.pillRect().left() + 4, v.pillRect().center().y()});
     EXPECT_EQ(shown.alpha(), 255);
     EXPECT_LT(shown.red(), 80); // the dark capsule
     // Half way in: faded and smaller than the full pill.
     v.animation.pillAppearance = 0.5;
-    const QColor half = pixelAt(v.render(2), {v.pillRect().left() + 1.5, v.pillRect().center().y()});
+    const QColor half = layoutPixel(v.render(2), v, {v.pillRect().left() + 1.5, v.pillRect().center().y()});
     EXPECT_LT(half.alpha(), 40);
 }
