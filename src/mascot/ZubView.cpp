@@ -52,6 +52,14 @@ QString ZubView::partName(Part part)
     return {};
 }
 
+bool ZubView::sameFields(const ZubView &o) const
+{
+    return mood == o.mood && tick == o.tick && wpm == o.wpm && size == o.size && lean == o.lean
+           && hat == o.hat && part == o.part && blinkOverride == o.blinkOverride
+           && palette == o.palette && look == o.look && glow == o.glow && season == o.season
+           && pillText == o.pillText && showsPill == o.showsPill;
+}
+
 bool ZubView::sizeHintChanged(const ZubView &other) const
 {
     return layoutSize() != other.layoutSize();

@@ -89,6 +89,10 @@ struct ZubView {
     // the layout box's top-left corner at (margin(), margin()).
     QImage render(double devicePixelRatio) const;
 
+    // Whether every field an embedder sets is the same (the view's own blink
+    // state and the animation are not compared).
+    bool sameFields(const ZubView &other) const;
+
     static QString partName(Part part);
     // True when the laid-out size differs from `other`'s.
     bool sizeHintChanged(const ZubView &other) const;

@@ -52,6 +52,8 @@ ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
 
 void ZubWidget::setView(const ZubView &next)
 {
+    if (hasView_ && next.sameFields(view_))
+        return; // nothing to draw anew
     const ZubView old = view_;
     view_ = next;
     view_.blinkState = old.blinkState;

@@ -20,6 +20,7 @@ class ZubWidget : public QWidget {
 public:
     ZubWidget(const Clock &clock, Random &random, QWidget *parent = nullptr);
 
+    // Fields equal to the current ones change nothing (and repaint nothing).
     void setView(const ZubView &view);
     const ZubView &view() const { return view_; }
     // The fields with every animated value as it is drawn right now.

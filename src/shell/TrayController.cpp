@@ -57,6 +57,13 @@ void TrayController::show()
         QTimer::singleShot(ms, this, &TrayController::refreshIcon);
 }
 
+void TrayController::setHotkeys(HotkeyRegistry *hotkeys)
+{
+    hotkeys_ = hotkeys;
+    if (popover_)
+        popover_->setHotkeys(hotkeys);
+}
+
 void TrayController::fitSlot()
 {
     // Draw at the slot's own pixel size, so the tray never scales the image.
@@ -87,6 +94,7 @@ PopoverWindow *TrayController::popover()
 {
     if (!popover_) {
         popover_ = new PopoverWindow(model_);
+        popover_->setHotkeys(hotkeys_);
         popover_->menu()->openSettings = [this] {
             if (openSettings)
                 openSettings();
