@@ -3,6 +3,7 @@
 #include "core/model/AppModel.h"
 #include "platform/LogSink.h"
 #include "platform/Updater.h"
+#include "platform/linux/ExitSave.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
@@ -12,19 +13,6 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// Global key grabs need an X11 session (not a native Wayland one).
-bool x11Session()
-{
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,7 +40,8 @@ int main(int argc, char **argv)
     LinuxServices platform;
     const AppServices services = platform.services();
     std::unique_ptr<X11HotkeyRegistry> hotkeys;
-    if (x11Session())
+    // Global key grabs need an X11 session (not a native Wayland one).
+    if (platform.session() == DisplaySession::x11)
         hotkeys = std::make_unique<X11HotkeyRegistry>(*services.preferences, &platform.log());
     Updater updater(Updater::buildFeed(), QStringLiteral(DORVALI_VERSION), services.preferences);
 
@@ -65,6 +54,11 @@ int main(int argc, char **argv)
 
     AppDelegate delegate(services, shell);
     delegate.applicationDidFinishLaunching();
+    // Qt leaves through exit() when its X connection breaks: save then too.
+    ExitSave exitSave([&] {
+        delegate.applicationWillTerminate();
+        platform.flushPreferences();
+    });
     const int code = app.exec();
     // Ends here however the loop was left; saves only if it has not yet.
     delegate.applicationWillTerminate();

@@ -42,6 +42,9 @@ public:
     // Stops listening; harmless when not running.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // Delivers at once every event the system sent so far and the source has
+    // not read yet (on the way out, before the statistics are saved).
+    virtual void drain() {}
 
     std::function<void(const KeyEvent &)> onEvent;
 };

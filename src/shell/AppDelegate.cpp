@@ -2,6 +2,7 @@
 
 #include "core/model/AppModel.h"
 #include "platform/HotkeyRegistry.h"
+#include "platform/KeyEventSource.h"
 #include "platform/PreferencesStore.h"
 #include "platform/ShutdownSignals.h"
 #include "platform/SingleInstance.h"
@@ -173,6 +174,9 @@ void AppDelegate::applicationWillTerminate()
         return;
     terminated_ = true;
     ++saves_;
+    // Keys the system sent before the request to quit still count.
+    if (KeyEventSource *keys = model_->services().keys)
+        keys->drain();
     model_->saveStats();
     model_->defaults().flush();
 }

@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dorvali;
 
@@ -17,6 +21,12 @@ static void spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
     t.start();
     while (!done() && t.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+static int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 TEST(SingleInstance, SecondClaimFailsAndDeliversItsMessage)
@@ -76,8 +86,56 @@ TEST(SingleInstance, ALockThatCannotBeMadeDoesNotPretendAnotherIsRunning)
     QFile blocker(dir.path() + QStringLiteral("/runtime"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    LocalSocketInstance inst(blocker.fileName() + QStringLiteral("/dorvali"));
+    // Nor can the fall-back folder.
+    LocalSocketInstance inst(blocker.fileName() + QStringLiteral("/dorvali"),
+                             blocker.fileName() + QStringLiteral("/cache"));
     EXPECT_TRUE(inst.claim("x"));
+}
+
+TEST(SingleInstance, WithoutAUsableRuntimeFolderThePrivateFallBackKeepsOneInstance)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString runtime = blocker.fileName() + QStringLiteral("/dorvali");
+    const QString fallback = dir.path() + QStringLiteral("/cache/dorvali");
+
+    LocalSocketInstance first(runtime, fallback);
+    QList<QByteArray> received;
+    first.onMessage = [&](const QByteArray &m) { received.append(m); };
+    ASSERT_TRUE(first.claim("activate"));
+    EXPECT_EQ(first.directory(), fallback);
+    // Private: the folder, and the lock inside it.
+    EXPECT_EQ(modeOf(fallback), 0700);
+    EXPECT_EQ(modeOf(fallback + QStringLiteral("/dorvali.lock")), 0600);
+
+    LocalSocketInstance second(runtime, fallback);
+    EXPECT_FALSE(second.claim("activate"));
+    spinUntil([&] { return !received.isEmpty(); });
+    EXPECT_EQ(received, QList<QByteArray>{"activate"});
+}
+
+TEST(SingleInstance, ALockAndSocketOfAnotherUserAreNotTakenForARunningDorvali)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "making files of another user needs root";
+    QTemporaryDir runtime, cache;
+    const uid_t stranger = 54321;
+    // Another user's Dorvali in a shared runtime folder: its lock held by a
+    // live process, its socket listening.
+    QLockFile theirs(runtime.path() + QStringLiteral("/dorvali.lock"));
+    ASSERT_TRUE(theirs.tryLock(0));
+    QLocalServer theirServer;
+    ASSERT_TRUE(theirServer.listen(runtime.path() + QStringLiteral("/dorvali.sock")));
+    for (const char *name : {"/dorvali.lock", "/dorvali.sock"})
+        ASSERT_EQ(::lchown(QFile::encodeName(runtime.path() + QLatin1String(name)).constData(), stranger, stranger), 0);
+
+    LocalSocketInstance ours(runtime.path(), cache.path() + QStringLiteral("/dorvali"));
+    EXPECT_TRUE(ours.claim("activate"));
+    EXPECT_EQ(ours.directory(), cache.path() + QStringLiteral("/dorvali"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(theirServer.hasPendingConnections());
 }
 
 TEST(ShutdownSignals, EachSignalArrivesOnTheEventLoop)

@@ -106,6 +106,15 @@ XvfbServer::XvfbServer(const QString &screen)
     qputenv("DISPLAY", display().toUtf8());
 }
 
+void XvfbServer::crash()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 XvfbServer::~XvfbServer()
 {
     stopChild(pid_);

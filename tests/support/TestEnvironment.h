@@ -29,6 +29,8 @@ public:
     ~XvfbServer();
     bool ok() const { return display_ >= 0; }
     QString display() const { return QStringLiteral(":%1").arg(display_); }
+    // Ends the server at once (SIGKILL), as a crash would, and reaps it.
+    void crash();
 
 private:
     pid_t pid_ = -1;

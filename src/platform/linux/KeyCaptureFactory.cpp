@@ -6,20 +6,17 @@ namespace dorvali {
 
 KeyBackend chooseKeyBackend(const QString &sessionType, const QString &waylandDisplay, const QString &x11Display)
 {
-    if (sessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 || !waylandDisplay.isEmpty()
-        || x11Display.isEmpty())
-        return KeyBackend::evdev;
-    return KeyBackend::xinput2;
+    return keyBackendFor(displaySessionFor(sessionType, waylandDisplay, x11Display));
+}
+
+KeyBackend keyBackendFor(DisplaySession session)
+{
+    return session == DisplaySession::x11 ? KeyBackend::xinput2 : KeyBackend::evdev;
 }
 
 KeyCapture createKeyCapture()
 {
-    KeyBackend backend = chooseKeyBackend(qEnvironmentVariable("XDG_SESSION_TYPE"),
-                                          qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
-    // A display that cannot be opened (or lacks XInput 2) is no X session for keys.
-    if (backend == KeyBackend::xinput2 && !Xi2KeySource::available())
-        backend = KeyBackend::evdev;
-    return createKeyCapture(backend);
+    return createKeyCapture(keyBackendFor(currentDisplaySession()));
 }
 
 KeyCapture createKeyCapture(KeyBackend backend)

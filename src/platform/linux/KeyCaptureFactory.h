@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/InputPermission.h"
 #include "platform/KeyEventSource.h"
+#include "platform/linux/DisplaySession.h"
 #include <QString>
 #include <memory>
 
@@ -12,6 +13,7 @@ enum class KeyBackend { xinput2, evdev };
 // consoles and sessions without an X display read the evdev devices. Only one
 // runs at a time, or every key would count twice.
 KeyBackend chooseKeyBackend(const QString &sessionType, const QString &waylandDisplay, const QString &x11Display);
+KeyBackend keyBackendFor(DisplaySession session);
 
 struct KeyCapture {
     KeyBackend backend = KeyBackend::xinput2;
@@ -19,8 +21,7 @@ struct KeyCapture {
     std::unique_ptr<InputPermission> permission; // refers to `source`: keep both together
 };
 
-// The key source and permission for this session, chosen from the environment;
-// an X display that does not open counts as none.
+// The key source and permission for this session (currentDisplaySession()).
 KeyCapture createKeyCapture();
 KeyCapture createKeyCapture(KeyBackend backend);
 

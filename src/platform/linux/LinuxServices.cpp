@@ -23,7 +23,8 @@ LinuxServices::LinuxServices()
       preferences_(std::make_unique<JsonPreferencesStore>(*log_, *clock_)),
       loginItem_(std::make_unique<XdgAutostartLoginItem>()),
       audio_(std::make_unique<SdlAudioDevice>()),
-      keys_(createKeyCapture()),
+      session_(currentDisplaySession()),
+      keys_(createKeyCapture(keyBackendFor(session_))),
       power_(std::make_unique<SysfsPowerSource>()),
       sleep_(std::make_unique<LogindSleepSource>()),
       appearance_(std::make_unique<PortalAppearanceSource>()),
@@ -32,7 +33,7 @@ LinuxServices::LinuxServices()
     // The frontmost application and the global pointer are known only on
     // X11; under evdev (Wayland, consoles) per-application rules never apply
     // and the buddy does not follow the pointer.
-    if (keys_.backend == KeyBackend::xinput2) {
+    if (session_ == DisplaySession::x11) {
         frontApps_ = std::make_unique<X11FrontAppSource>();
         pointer_ = std::make_unique<X11PointerSource>();
     } else {

@@ -32,6 +32,8 @@ public:
 
     // The services for the model, pointing into this object.
     AppServices services() const;
+    // Decided once, at creation: every X source follows it.
+    DisplaySession session() const { return session_; }
     KeyBackend keyBackend() const { return keys_.backend; }
     LogSink &log() const;
     // Writes what the preferences store still holds back now.
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<JsonPreferencesStore> preferences_;
     std::unique_ptr<LoginItem> loginItem_;
     std::unique_ptr<SdlAudioDevice> audio_;
+    DisplaySession session_;
     KeyCapture keys_;
     std::unique_ptr<PowerSource> power_;
     std::unique_ptr<SleepSource> sleep_;

@@ -1,12 +1,19 @@
 #include "platform/linux/LocalSocketInstance.h"
+#include "platform/linux/XdgConfigHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dorvali {
 
-static QString runtimeDirectory()
+namespace {
+
+QString runtimeDirectory()
 {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && QDir(xdg).exists())
@@ -15,8 +22,18 @@ static QString runtimeDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-LocalSocketInstance::LocalSocketInstance(const QString &directory)
-    : dir_(directory.isEmpty() ? runtimeDirectory() : directory)
+// Whether `path` exists and belongs to this user (the link itself, not its target).
+bool ownedByUs(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::getuid();
+}
+
+} // namespace
+
+LocalSocketInstance::LocalSocketInstance(const QString &directory, const QString &fallback)
+    : dir_(directory.isEmpty() ? runtimeDirectory() : directory),
+      fallback_(fallback.isEmpty() ? xdgCacheHome() + QStringLiteral("/dorvali") : fallback)
 {
 }
 
@@ -28,24 +45,60 @@ LocalSocketInstance::~LocalSocketInstance()
 
 bool LocalSocketInstance::claim(const QByteArray &message)
 {
-    QDir().mkpath(dir_);
-    lock_ = std::make_unique<QLockFile>(dir_ + QStringLiteral("/dorvali.lock"));
-    lock_->setStaleLockTime(0); // only a dead owner makes the lock stale
-    if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) {
-        // Another Dorvali holds the lock: hand it the message.
-        lock_.reset();
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(1000)) {
-            socket.write(message + '\n');
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
+    const QString first = dir_;
+    for (const QString &dir : {first, fallback_}) {
+        if (dir.isEmpty())
+            continue;
+        switch (claimIn(dir, message)) {
+        case Outcome::claimed:
+            return true;
+        case Outcome::heldByUs:
+            return false;
+        case Outcome::unusable:
+            break;
         }
-        return false;
     }
-    // We own the lock (or it cannot be made at all, e.g. the runtime folder is
-    // missing: then run rather than claim that another Dorvali is running), so
-    // any socket left behind belongs to a dead instance.
+    // No lock can be made anywhere: run rather than claim that another
+    // Dorvali is running.
+    dir_ = first;
+    return true;
+}
+
+LocalSocketInstance::Outcome LocalSocketInstance::claimIn(const QString &dir, const QByteArray &message)
+{
+    if (!makePrivatePath(dir))
+        return Outcome::unusable;
+    const QString lockPath = dir + QStringLiteral("/dorvali.lock");
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    lock->setStaleLockTime(0); // only a dead owner makes the lock stale
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError || !ownedByUs(lockPath))
+            return Outcome::unusable; // cannot be made here, or another user's
+        // Another Dorvali of ours holds the lock: hand it the message, over
+        // a socket of ours only.
+        dir_ = dir;
+        if (ownedByUs(socketPath())) {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath());
+            if (socket.waitForConnected(1000)) {
+                socket.write(message + '\n');
+                socket.waitForBytesWritten(1000);
+                socket.disconnectFromServer();
+            }
+        }
+        return Outcome::heldByUs;
+    }
+    // Which hours someone types is their own business.
+    QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    lock_ = std::move(lock);
+    dir_ = dir;
+    listen();
+    return Outcome::claimed;
+}
+
+void LocalSocketInstance::listen()
+{
+    // We own the lock, so any socket left behind belongs to a dead instance.
     QLocalServer::removeServer(socketPath());
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -60,7 +113,6 @@ bool LocalSocketInstance::claim(const QByteArray &message)
             }
         });
     }
-    return true;
 }
 
 void LocalSocketInstance::readClient(QLocalSocket *client)

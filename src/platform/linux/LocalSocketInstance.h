@@ -10,20 +10,31 @@ namespace dorvali {
 
 // A lock file and a local socket in the user's runtime directory. The lock
 // decides who is first (a stale lock of a dead process is taken over); the
-// socket carries messages from later starts.
+// socket carries messages from later starts. Where the lock cannot be made
+// there (the folder is missing or not writable) or is held by another user
+// (a shared or mis-set runtime folder), a private fall-back folder serves,
+// so that two starts of one user still meet. Lock and socket of another user
+// are never taken for a running Dorvali of ours.
 class LocalSocketInstance final : public SingleInstance {
 public:
-    // `directory` empty: the user's runtime directory.
-    explicit LocalSocketInstance(const QString &directory = QString());
+    // `directory` empty: the user's runtime directory. `fallback` empty:
+    // "dorvali" in the user's cache folder, made readable by the user only.
+    explicit LocalSocketInstance(const QString &directory = QString(), const QString &fallback = QString());
     ~LocalSocketInstance() override;
     bool claim(const QByteArray &message) override;
 
+    // The folder the lock was made in (after claim()), else the first choice.
+    QString directory() const { return dir_; }
     QString socketPath() const { return dir_ + QStringLiteral("/dorvali.sock"); }
 
 private:
+    enum class Outcome { claimed, heldByUs, unusable };
+    Outcome claimIn(const QString &dir, const QByteArray &message);
+    void listen();
     void readClient(class QLocalSocket *client);
 
     QString dir_;
+    QString fallback_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
 };

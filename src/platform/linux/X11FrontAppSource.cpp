@@ -1,5 +1,5 @@
 #include "platform/linux/X11FrontAppSource.h"
-#include <QSocketNotifier>
+#include "platform/linux/X11Connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,51 +7,22 @@
 
 namespace dorvali {
 
-namespace {
-
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-// Windows vanish at any time: errors about them are expected and ignored while
-// this lives (the default handler would end the program).
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display *dpy) : dpy_(dpy), previous_(XSetErrorHandler(ignoreXError)) {}
-    ~ErrorTrap()
-    {
-        XSync(dpy_, False);
-        XSetErrorHandler(previous_);
-    }
-
-private:
-    Display *dpy_;
-    XErrorHandler previous_;
-};
-
-} // namespace
-
 X11FrontAppSource::X11FrontAppSource(QByteArray display, DesktopEntryIndex index)
     : displayName_(std::move(display)), index_(std::move(index))
 {
 }
 
-X11FrontAppSource::~X11FrontAppSource()
-{
-    notifier_.reset();
-    if (display_)
-        XCloseDisplay(static_cast<Display *>(display_));
-}
+X11FrontAppSource::~X11FrontAppSource() = default;
 
 bool X11FrontAppSource::open()
 {
-    if (display_)
-        return true;
-    Display *dpy = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
-    if (!dpy)
+    if (x_)
+        return !x_->isLost();
+    auto x = std::make_unique<X11Connection>(displayName_);
+    if (!x->isOpen())
         return false;
-    display_ = dpy;
+    x_ = std::move(x);
+    Display *dpy = x_->display();
     atomActive_ = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
     atomState_ = XInternAtom(dpy, "_NET_WM_STATE", False);
     atomFullScreen_ = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
@@ -64,12 +35,11 @@ bool X11FrontAppSource::startWatching()
         return true;
     if (!open())
         return false;
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
     XFlush(dpy);
     watching_ = true;
-    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(dpy), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readEvents(); });
+    x_->watch([this] { readEvents(); });
     refreshActive(false);
     return true;
 }
@@ -96,7 +66,7 @@ bool X11FrontAppSource::isFullScreen()
 
 unsigned long X11FrontAppSource::activeWindow()
 {
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -115,10 +85,10 @@ unsigned long X11FrontAppSource::activeWindow()
 
 void X11FrontAppSource::refreshActive(bool notify)
 {
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     std::optional<FrontApp> app;
     {
-        ErrorTrap trap(dpy);
+        X11ErrorTrap trap(*x_);
         const Window active = activeWindow();
         if (active != window_) {
             if (window_ && watching_)
@@ -148,10 +118,10 @@ void X11FrontAppSource::refreshActive(bool notify)
 
 void X11FrontAppSource::refreshFullScreen(bool notify)
 {
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     bool full = false;
     if (window_) {
-        ErrorTrap trap(dpy);
+        X11ErrorTrap trap(*x_);
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
@@ -173,12 +143,12 @@ void X11FrontAppSource::refreshFullScreen(bool notify)
 
 void X11FrontAppSource::readEvents()
 {
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     // Refreshing talks to the server, which may queue further events: go on
     // until the queue is empty, or they would wait for the next wake-up.
     do {
         bool active = false, state = false;
-        while (XPending(dpy) > 0) {
+        while (!x_->isLost() && XPending(dpy) > 0) {
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (ev.type != PropertyNotify)
@@ -194,7 +164,7 @@ void X11FrontAppSource::readEvents()
             refreshActive(true);
         else if (state)
             refreshFullScreen(true);
-    } while (XQLength(dpy) > 0);
+    } while (!x_->isLost() && XQLength(dpy) > 0);
 }
 
 } // namespace dorvali

@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <memory>
 
-class QSocketNotifier;
-
 namespace dorvali {
+
+class X11Connection;
 
 // The frontmost application on X11: the window manager's _NET_ACTIVE_WINDOW
 // on the root window, its WM_CLASS looked up among the desktop entries, and
@@ -30,13 +30,12 @@ private:
 
     QByteArray displayName_;
     DesktopEntryIndex index_;
-    void *display_ = nullptr; // Display*
+    std::unique_ptr<X11Connection> x_;
     unsigned long atomActive_ = 0, atomState_ = 0, atomFullScreen_ = 0;
     unsigned long window_ = 0;  // the active window being watched
     std::optional<FrontApp> app_;
     bool fullScreen_ = false;
     bool watching_ = false;
-    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 // Where no program may learn the active window (Wayland): nothing is frontmost.

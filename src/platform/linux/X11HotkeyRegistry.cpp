@@ -1,8 +1,8 @@
 #include "platform/linux/X11HotkeyRegistry.h"
 
 #include "platform/linux/LinuxKeyCodes.h"
+#include "platform/linux/X11Connection.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <X11/XKBlib.h>
@@ -11,52 +11,38 @@
 
 namespace dorvali {
 
-namespace {
-
-// Set by the error handler while a grab is checked.
-int g_grabError = 0;
-
-int recordGrabError(Display *, XErrorEvent *e)
-{
-    g_grabError = e->error_code;
-    return 0;
-}
-
-} // namespace
-
 X11HotkeyRegistry::X11HotkeyRegistry(PreferencesStore &store, LogSink *log,
                                      const QByteArray &display)
     : HotkeyRegistry(store, log)
 {
-    display_ = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
-    if (!display_) {
+    auto x = std::make_unique<X11Connection>(display);
+    if (!x->isOpen()) {
         this->log(QStringLiteral("Dorvali: no X display, global shortcuts are off"));
         return;
     }
-    root_ = DefaultRootWindow(display_);
+    x_ = std::move(x);
+    Display *dpy = x_->display();
+    root_ = DefaultRootWindow(dpy);
     // Held keys must not send a release for every repeat.
     Bool supported = False;
-    XkbSetDetectableAutoRepeat(display_, True, &supported);
-    numLockMask_ = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    XkbSetDetectableAutoRepeat(dpy, True, &supported);
+    numLockMask_ = XkbKeysymToModifiers(dpy, XK_Num_Lock);
     if (numLockMask_ == 0)
         numLockMask_ = Mod2Mask;
-    XSelectInput(display_, root_, KeyPressMask | KeyReleaseMask);
-    XFlush(display_);
-    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_),
-                                                  QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
+    XSelectInput(dpy, root_, KeyPressMask | KeyReleaseMask);
+    XFlush(dpy);
+    x_->watch([this] { readEvents(); });
 }
 
 X11HotkeyRegistry::~X11HotkeyRegistry()
 {
-    notifier_.reset();
-    if (display_) {
+    if (x_ && !x_->isLost()) {
+        Display *dpy = x_->display();
         for (const HotkeyCombo &c : std::as_const(grabbed_)) {
             const int evdev = evdevFromKeyCode(c.keyCode);
             if (evdev >= 0)
-                XUngrabKey(display_, evdev + x11KeycodeOffset, AnyModifier, root_);
+                XUngrabKey(dpy, evdev + x11KeycodeOffset, AnyModifier, root_);
         }
-        XCloseDisplay(display_);
     }
 }
 
@@ -90,8 +76,9 @@ int X11HotkeyRegistry::fromXModifiers(unsigned state) const
 
 bool X11HotkeyRegistry::grab(const HotkeyCombo &combo)
 {
-    if (!display_)
+    if (!x_ || x_->isLost())
         return false;
+    Display *dpy = x_->display();
     const int evdev = evdevFromKeyCode(combo.keyCode);
     if (evdev < 0)
         return false;
@@ -99,24 +86,25 @@ bool X11HotkeyRegistry::grab(const HotkeyCombo &combo)
     const unsigned mods = xModifiers(combo.modifiers);
     const unsigned variants[] = {0, LockMask, numLockMask_, LockMask | numLockMask_};
 
-    XSync(display_, False);
-    g_grabError = 0;
-    auto previous = XSetErrorHandler(recordGrabError);
-    for (unsigned v : variants)
-        XGrabKey(display_, keycode, mods | v, root_, True, GrabModeAsync, GrabModeAsync);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
+    XSync(dpy, False);
+    int error = 0;
+    {
+        X11ErrorTrap trap(*x_);
+        for (unsigned v : variants)
+            XGrabKey(dpy, keycode, mods | v, root_, True, GrabModeAsync, GrabModeAsync);
+        error = trap.error();
+    }
     // The round trip may have read key events off the connection along with
     // its reply: the socket notifier will not announce those, so read them
     // once control is back in the event loop.
-    if (XEventsQueued(display_, QueuedAlready) > 0)
+    if (XEventsQueued(dpy, QueuedAlready) > 0)
         QTimer::singleShot(0, this, [this] { readEvents(); });
 
-    if (g_grabError != 0) {
+    if (error != 0) {
         // Partly taken (some variants may have succeeded): give all of it back.
         for (unsigned v : variants)
-            XUngrabKey(display_, keycode, mods | v, root_);
-        XFlush(display_);
+            XUngrabKey(dpy, keycode, mods | v, root_);
+        XFlush(dpy);
         return false;
     }
     grabbed_.append(combo);
@@ -125,8 +113,9 @@ bool X11HotkeyRegistry::grab(const HotkeyCombo &combo)
 
 void X11HotkeyRegistry::ungrab(const HotkeyCombo &combo)
 {
-    if (!display_)
+    if (!x_ || x_->isLost())
         return;
+    Display *dpy = x_->display();
     grabbed_.removeOne(combo);
     const int evdev = evdevFromKeyCode(combo.keyCode);
     if (evdev < 0)
@@ -134,17 +123,18 @@ void X11HotkeyRegistry::ungrab(const HotkeyCombo &combo)
     const int keycode = evdev + x11KeycodeOffset;
     const unsigned mods = xModifiers(combo.modifiers);
     for (unsigned v : {0u, unsigned(LockMask), numLockMask_, LockMask | numLockMask_})
-        XUngrabKey(display_, keycode, mods | v, root_);
-    XFlush(display_);
+        XUngrabKey(dpy, keycode, mods | v, root_);
+    XFlush(dpy);
     pending_.remove(keycode);
 }
 
 void X11HotkeyRegistry::readEvents()
 {
     QList<HotkeyCombo> released;
-    while (XPending(display_) > 0) {
+    Display *dpy = x_->display();
+    while (!x_->isLost() && XPending(dpy) > 0) {
         XEvent ev;
-        XNextEvent(display_, &ev);
+        XNextEvent(dpy, &ev);
         if (ev.type == KeyPress) {
             const int keycode = int(ev.xkey.keycode);
             const HotkeyCombo pressed{keyCodeFromEvdev(keycode - x11KeycodeOffset),

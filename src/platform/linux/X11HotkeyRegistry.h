@@ -5,10 +5,9 @@
 #include <QSet>
 #include <memory>
 
-class QSocketNotifier;
-struct _XDisplay;
-
 namespace dorvali {
+
+class X11Connection;
 
 // Global shortcuts through key grabs on the X root window, on a connection of
 // its own. Each combination is grabbed with and without Caps Lock and Num Lock,
@@ -23,7 +22,7 @@ public:
                       const QByteArray &display = QByteArray());
     ~X11HotkeyRegistry() override;
     // False when no X display could be opened (then nothing is ever grabbed).
-    bool isConnected() const { return display_ != nullptr; }
+    bool isConnected() const { return x_ != nullptr; }
 
 protected:
     bool grab(const HotkeyCombo &combo) override;
@@ -34,10 +33,9 @@ private:
     unsigned xModifiers(int modifierBits) const;
     int fromXModifiers(unsigned state) const;
 
-    ::_XDisplay *display_ = nullptr;
+    std::unique_ptr<X11Connection> x_;
     unsigned long root_ = 0;
     unsigned numLockMask_ = 0;
-    std::unique_ptr<QSocketNotifier> notifier_;
     // Keys whose grabbed combination went down and is waiting for its release,
     // with the combination they belong to.
     QHash<int, HotkeyCombo> pending_;

@@ -2,7 +2,7 @@
 #include "platform/ScreenCoordinates.h"
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
+#include "platform/linux/X11Connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -17,19 +17,17 @@ X11PointerSource::X11PointerSource(Options options) : options_(std::move(options
     QObject::connect(&coalesce_, &QTimer::timeout, &coalesce_, [this] { deliver(); });
 }
 
-X11PointerSource::~X11PointerSource()
-{
-    notifier_.reset();
-    if (display_)
-        XCloseDisplay(static_cast<Display *>(display_));
-}
+X11PointerSource::~X11PointerSource() = default;
 
 bool X11PointerSource::open()
 {
-    if (display_)
-        return true;
-    display_ = XOpenDisplay(options_.display.isEmpty() ? nullptr : options_.display.constData());
-    return display_ != nullptr;
+    if (!x_) {
+        auto x = std::make_unique<X11Connection>(options_.display);
+        if (!x->isOpen())
+            return false;
+        x_ = std::move(x);
+    }
+    return !x_->isLost();
 }
 
 bool X11PointerSource::start()
@@ -38,11 +36,12 @@ bool X11PointerSource::start()
         return true;
     if (!open())
         return false;
-    auto *dpy = static_cast<Display *>(display_);
-    int event = 0, error = 0, major = 2, minor = 0;
-    if (!XQueryExtension(dpy, "XInputExtension", &xiOpcode_, &event, &error)
-        || XIQueryVersion(dpy, &major, &minor) != Success)
+    // XInput 2.2: raw motion then arrives during other clients' pointer
+    // grabs too (a drag), which 2.0 withholds.
+    xiOpcode_ = x_->xinputOpcode();
+    if (xiOpcode_ <= 0)
         return false;
+    Display *dpy = x_->display();
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawMotion);
     XIEventMask mask;
@@ -52,8 +51,7 @@ bool X11PointerSource::start()
     XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
     XFlush(dpy);
     started_ = true;
-    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(dpy), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readEvents(); });
+    x_->watch([this] { readEvents(); });
     return true;
 }
 
@@ -61,7 +59,7 @@ QPointF X11PointerSource::position()
 {
     if (!open())
         return {};
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned int buttons = 0;
@@ -87,9 +85,9 @@ QPointF X11PointerSource::position()
 
 void X11PointerSource::readEvents()
 {
-    auto *dpy = static_cast<Display *>(display_);
+    Display *dpy = x_->display();
     bool any = false;
-    while (XPending(dpy) > 0) {
+    while (!x_->isLost() && XPending(dpy) > 0) {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (ev.type == GenericEvent && ev.xcookie.extension == xiOpcode_ && ev.xcookie.evtype == XI_RawMotion)

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
-
 namespace dorvali {
+
+class X11Connection;
 
 // The pointer on X11: XInput2 raw motion of all master pointers on the root
 // window (moves and drags alike), coalesced to at most one notice per ~16 ms,
@@ -40,10 +40,9 @@ private:
     bool open();
 
     Options options_;
-    void *display_ = nullptr; // Display*
+    std::unique_ptr<X11Connection> x_;
     int xiOpcode_ = 0;
     bool started_ = false;
-    std::unique_ptr<QSocketNotifier> notifier_;
     QTimer coalesce_;
     QElapsedTimer sinceLast_;
 };

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <memory>
 
-class QSocketNotifier;
-
 namespace dorvali {
+
+class X11Connection;
 
 // Key capture in X11 sessions: raw key events of all master keyboards, on the
 // root window, through a connection of its own, read on the main thread.
@@ -20,24 +20,23 @@ public:
 
     bool start() override;
     void stop() override;
-    bool isRunning() const override { return display_ != nullptr; }
+    bool isRunning() const override { return x_ != nullptr; }
 
-    // Whether the display opens and has XInput 2 (opens and closes a connection).
-    static bool available(const QByteArray &display = {});
+    // Reads at once what the server sent so far (before a shutdown).
+    void drain() override;
 
 private:
     void readEvents();
 
     QByteArray displayName_;
-    void *display_ = nullptr; // Display*
+    std::unique_ptr<X11Connection> x_;
     int xiOpcode_ = 0;
     int xkbEventBase_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
     Xi2KeyDecoder decoder_;
 };
 
 // X11 has no permission model: access is granted when the display opens and
-// has XInput 2. A positive answer is kept.
+// has XInput 2.2. A positive answer is kept.
 class Xi2Permission final : public InputPermission {
 public:
     explicit Xi2Permission(const Xi2KeySource *source, QByteArray display = {})
