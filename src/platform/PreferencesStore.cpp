@@ -79,6 +79,31 @@ bool PreferencesStore::asInteger(const QVariant &v, qint64 *out)
     }
 }
 
+void PreferencesStore::registerDefaults(const QVariantMap &defaults)
+{
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        defaults_.insert(it.key(), it.value());
+}
+
+std::optional<QVariant> PreferencesStore::registeredDefault(const QString &key) const
+{
+    auto it = defaults_.constFind(key);
+    if (it == defaults_.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+bool PreferencesStore::readsAsInteger(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return true;
+    qint64 i = 0;
+    if (asInteger(v, &i))
+        return true;
+    return isDouble(v) && std::isfinite(v.toDouble()) && v.toDouble() < twoTo63
+        && v.toDouble() > -twoTo63;
+}
+
 std::optional<QVariant> PreferencesStore::value(const QString &key) const
 {
     if (auto v = storedValue(key); v && isUsable(*v))

@@ -22,12 +22,22 @@ public:
 
     // Registered defaults: answer reads of keys that hold no (usable) value.
     // Never written anywhere.
-    virtual void registerDefaults(const QVariantMap &defaults) = 0;
+    void registerDefaults(const QVariantMap &defaults);
+    // The registered default of a key, or nothing.
+    std::optional<QVariant> registeredDefault(const QString &key) const;
+    const QVariantMap &registeredDefaults() const { return defaults_; }
+
+    // The format version the stored values were written with; 0 when they
+    // carry none (written before versions were kept, or nothing stored).
+    int storedVersion() const { return storedVersion_; }
+    // The format version this program writes. Values of a newer version are
+    // read as well as possible; a file store keeps the newer original aside
+    // before it first overwrites it.
+    void setVersion(int version) { version_ = version; }
+    int version() const { return version_; }
 
     // The raw stored value, or nothing; registered defaults are not consulted.
     virtual std::optional<QVariant> storedValue(const QString &key) const = 0;
-    // The registered default of a key, or nothing.
-    virtual std::optional<QVariant> registeredDefault(const QString &key) const = 0;
 
     virtual void setValue(const QString &key, const QVariant &value) = 0;
     virtual void remove(const QString &key) = 0;
@@ -67,6 +77,17 @@ public:
     // Whether a value is an integer in the store's sense (qint64/int, or an
     // integral finite double inside the 64-bit range); gives it in *out.
     static bool asInteger(const QVariant &v, qint64 *out);
+    // Whether intValue() reads a stored value as what it holds (a bool, an
+    // integer, a finite double inside the 64-bit range), not as the 0 of a
+    // value of another type.
+    static bool readsAsInteger(const QVariant &v);
+
+protected:
+    int storedVersion_ = 0;
+    int version_ = 0;
+
+private:
+    QVariantMap defaults_;
 };
 
 } // namespace dorvali

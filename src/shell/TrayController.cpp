@@ -33,13 +33,12 @@ TrayController::TrayController(AppModel &model, QObject *parent)
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     togglePopover();
             });
-    connect(&model_, &AppModel::changed, this, [this](AppModel::Field f) {
-        using F = AppModel::Field;
-        if (f == F::tick || f == F::lastPan || f == F::wpm || f == F::look || f == F::bubble ||
-            f == F::tapsToday || f == F::focusLabel)
-            return;
-        refreshIcon();
-    });
+    // The fields the icon is drawn from (see menuBarLabel()).
+    using F = AppModel::Field;
+    model_.observe(this,
+                   {F::menuBarZub, F::enabled, F::mood, F::hat, F::seasonalOutfits, F::season,
+                    F::zubSkin, F::keyboardID, F::customSound},
+                   [this](AppModel::Field) { refreshIcon(); });
     refreshIcon();
 }
 

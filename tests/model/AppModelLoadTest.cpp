@@ -349,3 +349,97 @@ TEST_F(ModelLoad, NumbersAreFormattedWithTheInjectedLocale)
 {
     EXPECT_EQ(AppServices().locale.toString(qint64(2000)), QStringLiteral("2,000"));
 }
+
+// A statistic stored with the wrong type reads as missing; its value is kept
+// once beside the key, so the next save does not destroy it.
+TEST_F(ModelLoad, WrongTypedStatisticsAreKeptBesideTheirKey)
+{
+    const struct {
+        const char *key;
+        QVariant stored;
+    } cases[] = {
+        {"totalTaps", QStringLiteral("5000")},
+        {"totalTaps", QVariantMap{{"n", qlonglong(5000)}}},
+        {"totalTaps", 1e20},  // beyond 64 bits
+        {"totalTaps", QVariantList{qlonglong(5000)}},
+        {"tapsToday", QStringLiteral("12")},
+        {"tapsDay", qlonglong(20260309)},
+        {"ownedHats", QStringLiteral("bow")},
+        {"records", QStringLiteral("{}")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        store = MemoryPreferencesStore();
+        const QString key = QString::fromLatin1(c.key);
+        store.preset(key, c.stored);
+        make();
+        EXPECT_EQ(store.storedValue(key + ".unreadable"), c.stored);
+        // The next save writes the key afresh; the kept value stays.
+        model->saveStats();
+        EXPECT_EQ(store.storedValue(key + ".unreadable"), c.stored);
+        // A later unreadable value does not replace the first one kept.
+        store.preset(key, QVariantMap{{"later", true}});
+        make();
+        EXPECT_EQ(store.storedValue(key + ".unreadable"), c.stored);
+    }
+    // Readable values (and numbers the store reads as missing) leave no side key.
+    store = MemoryPreferencesStore();
+    store.preset("totalTaps", 5000.0);
+    store.preset("tapsToday", std::nan(""));
+    store.preset("tapsDay", "2026-03-10");
+    store.preset("ownedHats", QVariantList{"bow"});
+    EXPECT_EQ(make().totalTaps(), 5000);
+    for (const QString &key : store.values().keys())
+        EXPECT_FALSE(key.endsWith(".unreadable")) << key.toStdString();
+}
+
+// The preferences come from one table: every key it writes has a load rule
+// that reads back what was written.
+TEST_F(ModelLoad, EveryPreferenceWrittenReadsBackTheSame)
+{
+    AppModel &m = make();
+    EXPECT_EQ(AppModel::preferenceKeys().size(), 26);
+    m.setVolume(0.35);
+    m.setKeyboardID("retro");
+    m.setNoiseBinding(NoiseBinding::enter);
+    m.setZubScale(1.25);
+    m.setZubGlow(ZubGlow::off);
+    m.setQuietHours({true, 60, 120, QuietHours::Mode::mute});
+    m.setAppRules({{"org.a", AppRule::mute()}});
+    m.setFocusMinutes(45);
+    m.setDailyGoal(5000);
+    m.setCustomSound(CustomSound{0.9, 0.1, 0.2, 0.3, 0.4, 1, 0x112233});
+    const QVariantMap written = store.values();
+    MemoryPreferencesStore second;
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        second.preset(it.key(), it.value());
+    store = second;
+    AppModel &again = make();
+    again.saveSettings();
+    EXPECT_EQ(store.values(), written);
+    EXPECT_EQ(again.customSound(), (CustomSound{0.9, 0.1, 0.2, 0.3, 0.4, 1, 0x112233}));
+    EXPECT_EQ(again.appRules().value("org.a"), AppRule::mute());
+}
+
+// A file of an older format version is taken forward: before owned hats
+// were kept, hats came with the old levels; a list already kept wins.
+TEST_F(ModelLoad, MigrateTakesAnOldFileForward)
+{
+    store.preset("totalTaps", qlonglong(90000));
+    store.preset("hat", "crown");
+    AppModel &m = make();
+    EXPECT_EQ(m.ownedHats(), legacyHats(31));
+    EXPECT_EQ(m.hat(), Hat::crown);
+    EXPECT_EQ(store.version(), AppModel::formatVersion);
+    m.saveStats();
+    EXPECT_EQ(store.values().value("ownedHats").toList().size(), 5);
+
+    // A current file keeps its own list, even an empty one.
+    store = MemoryPreferencesStore();
+    store.presetVersion(AppModel::formatVersion);
+    store.preset("totalTaps", qlonglong(90000));
+    store.preset("ownedHats", QVariantList{});
+    EXPECT_TRUE(make().ownedHats().isEmpty());
+    store.presetVersion(0);
+    EXPECT_TRUE(make().ownedHats().isEmpty());
+}

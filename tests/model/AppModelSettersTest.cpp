@@ -229,3 +229,36 @@ TEST_F(ModelSetters, LiveStateFollowsTheAssignmentRule)
     EXPECT_EQ(count(F::lastPan), 1);
     EXPECT_TRUE(store.writes.isEmpty());  // statistics are not saved by assignment
 }
+
+TEST_F(ModelSetters, ObserversHearOnlyTheFieldsTheyChose)
+{
+    AppModel &m = make();
+    QList<F> typing, prefs, volumeOnly;
+    m.observe(&m, AppModel::FieldSet::typing(), [&](F f) { typing.append(f); });
+    m.observe(&m, AppModel::FieldSet::preferences(), [&](F f) { prefs.append(f); });
+    QObject context;
+    m.observe(&context, {F::volume}, [&](F f) { volumeOnly.append(f); });
+
+    m.setTick(m.tick() + 1);
+    m.setVolume(0.2);
+    m.setVolume(0.2);  // equal: nobody hears it
+    m.setMood(Mood::sleepy);
+    EXPECT_EQ(typing, QList<F>{F::tick});
+    EXPECT_EQ(prefs, QList<F>{F::volume});
+    EXPECT_EQ(volumeOnly, QList<F>{F::volume});
+
+    // The observer goes with its context.
+    volumeOnly.clear();
+    {
+        QObject shortLived;
+        m.observe(&shortLived, {F::volume}, [&](F f) { volumeOnly.append(f); });
+    }
+    m.setVolume(0.4);
+    EXPECT_EQ(volumeOnly.size(), 1);
+
+    AppModel::FieldSet set{F::tick, F::hat};
+    EXPECT_TRUE(set.contains(F::hat));
+    EXPECT_FALSE((set - AppModel::FieldSet{F::hat}).contains(F::hat));
+    EXPECT_TRUE(AppModel::FieldSet::preferences().contains(F::customSound));
+    EXPECT_FALSE(AppModel::FieldSet::preferences().contains(F::history));
+}

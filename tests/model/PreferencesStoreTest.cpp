@@ -328,3 +328,72 @@ TEST_F(JsonStoreTest, AFailedWriteIsLoggedAndLosesNoValue)
     EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));
     EXPECT_EQ(s.doubleValue("volume"), 0.4);
 }
+
+TEST_F(JsonStoreTest, TheFileCarriesItsFormatVersion)
+{
+    // A file without a version reads as version 0; writing stamps the
+    // program's version, kept out of the values.
+    writeFile(R"({"volume": 0.5})");
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        EXPECT_EQ(s.storedVersion(), 0);
+        s.setVersion(3);
+        s.setDouble("volume", 0.6);
+        s.flush();
+        EXPECT_TRUE(s.newerCopyPath().isEmpty());
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(readFile()).object().value("formatVersion").toInt(), 3);
+    JsonPreferencesStore s(log_, clock_, path());
+    EXPECT_EQ(s.storedVersion(), 3);
+    EXPECT_FALSE(s.storedValue("formatVersion").has_value());
+    EXPECT_EQ(s.doubleValue("volume"), 0.6);
+    EXPECT_EQ(filesInDir(), QStringList{"preferences.json"});
+}
+
+TEST_F(JsonStoreTest, AFileOfANewerVersionIsReadAndCopiedAsideBeforeItIsOverwritten)
+{
+    const QByteArray newer = R"({"formatVersion": 7, "volume": 0.5, "sparkles": {"level": 3}})";
+    writeFile(newer);
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.setVersion(1);
+        EXPECT_EQ(s.storedVersion(), 7);
+        EXPECT_EQ(s.doubleValue("volume"), 0.5);
+        s.setDouble("volume", 0.6);
+        s.flush();
+        s.setDouble("volume", 0.7);  // copied once only
+        s.flush();
+        EXPECT_EQ(s.newerCopyPath(), path() + ".version-7");
+    }
+    EXPECT_EQ(filesInDir(), (QStringList{"preferences.json", "preferences.json.version-7"}));
+    QFile copy(path() + ".version-7");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), newer);
+    ASSERT_EQ(log_.lines.size(), 1);
+    EXPECT_TRUE(log_.lines[0].contains("newer version (7)")) << log_.lines[0].toStdString();
+    // What the newer version stored and this one does not know is kept too.
+    JsonPreferencesStore s(log_, clock_, path());
+    EXPECT_EQ(s.doubleValue("volume"), 0.7);
+    EXPECT_EQ(s.objectValue("sparkles")->value("level").toLongLong(), 3);
+    EXPECT_EQ(s.storedVersion(), 1);
+}
+
+TEST_F(JsonStoreTest, AValueOfATypeTheStoreCannotKeepIsLogged)
+{
+    JsonPreferencesStore s(log_, clock_, path());
+    s.setValue("when", QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(s.storedValue("when").has_value());
+    ASSERT_EQ(log_.lines.size(), 1);
+    EXPECT_EQ(log_.lines[0], "Dorvali: preference \"when\" not saved: a QDateTime cannot be stored");
+}
+
+TEST(PreferencesStore, IntegersReadAsWhatTheyHold)
+{
+    const struct { const char *name; QVariant v; bool readable; } cases[] = {
+        {"integer", qlonglong(5000), true}, {"bool", true, true}, {"whole double", 5000.0, true},
+        {"fraction", 12.5, true}, {"string", QStringLiteral("5000"), false},
+        {"beyond 64 bits", 1e20, false}, {"object", QVariantMap{{"n", 1}}, false},
+        {"array", QVariantList{1}, false}, {"data", QByteArray("5000"), false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(PreferencesStore::readsAsInteger(c.v), c.readable) << c.name;
+}

@@ -27,23 +27,20 @@ AppModel::~AppModel() = default;
 
 void AppModel::setEnabled(bool v)
 {
-    assign(enabled_, v, Field::enabled);
-    saveSettings();
+    assignPreference(enabled_, v, Field::enabled);
     updateMonitor();
     applyQuiet();
 }
 
 void AppModel::setVolume(double v)
 {
-    assign(volume_, v, Field::volume);
-    saveSettings();
+    assignPreference(volume_, v, Field::volume);
     applyQuiet();
 }
 
 void AppModel::setKeyboardID(const QString &v)
 {
-    assign(keyboardID_, v, Field::keyboardID);
-    saveSettings();
+    assignPreference(keyboardID_, v, Field::keyboardID);
     if (sound_)
         sound_->ensureBank(keyboard(keyboardID_).recipe);
     Records r = records_;
@@ -54,8 +51,7 @@ void AppModel::setKeyboardID(const QString &v)
 
 void AppModel::setNoiseID(const QString &v)
 {
-    assign(noiseID_, v, Field::noiseID);
-    saveSettings();
+    assignPreference(noiseID_, v, Field::noiseID);
     if (sound_)
         sound_->ensureBank(Noise::named(noiseID_).recipe);
     Records r = records_;
@@ -66,42 +62,36 @@ void AppModel::setNoiseID(const QString &v)
 
 void AppModel::setNoiseBinding(NoiseBinding v)
 {
-    assign(noiseBinding_, v, Field::noiseBinding);
-    saveSettings();
+    assignPreference(noiseBinding_, v, Field::noiseBinding);
 }
 
 void AppModel::setShowZub(bool v)
 {
-    assign(showZub_, v, Field::showZub);
-    saveSettings();
+    assignPreference(showZub_, v, Field::showZub);
     if (onShowZubChanged_)
         onShowZubChanged_(showZub_);
 }
 
 void AppModel::setZubScale(double v)
 {
-    assign(zubScale_, v, Field::zubScale);
-    saveSettings();
+    assignPreference(zubScale_, v, Field::zubScale);
     if (onZubScaleChanged_)
         onZubScaleChanged_(zubScale_);
 }
 
 void AppModel::setStereo(bool v)
 {
-    assign(stereo_, v, Field::stereo);
-    saveSettings();
+    assignPreference(stereo_, v, Field::stereo);
 }
 
 void AppModel::setEventSounds(bool v)
 {
-    assign(eventSounds_, v, Field::eventSounds);
-    saveSettings();
+    assignPreference(eventSounds_, v, Field::eventSounds);
 }
 
 void AppModel::setModifierSounds(bool v)
 {
-    assign(modifierSounds_, v, Field::modifierSounds);
-    saveSettings();
+    assignPreference(modifierSounds_, v, Field::modifierSounds);
 }
 
 void AppModel::setHat(Hat v)
@@ -119,98 +109,84 @@ void AppModel::enforceWearingRule()
 
 void AppModel::setZubSkin(ZubSkin v)
 {
-    assign(zubSkin_, v, Field::zubSkin);
-    saveSettings();
+    assignPreference(zubSkin_, v, Field::zubSkin);
 }
 
 void AppModel::setZubGlow(ZubGlow v)
 {
-    assign(zubGlow_, v, Field::zubGlow);
-    saveSettings();
+    assignPreference(zubGlow_, v, Field::zubGlow);
     refreshSystemDark();
 }
 
 void AppModel::setMenuBarZub(bool v)
 {
-    assign(menuBarZub_, v, Field::menuBarZub);
-    saveSettings();
+    assignPreference(menuBarZub_, v, Field::menuBarZub);
 }
 
 void AppModel::setSpeechBubbles(bool v)
 {
-    assign(speechBubbles_, v, Field::speechBubbles);
-    saveSettings();
+    assignPreference(speechBubbles_, v, Field::speechBubbles);
     if (!speechBubbles_ && bubble_)
         setBubble(std::nullopt);
 }
 
 void AppModel::setIdleAnimations(bool v)
 {
-    assign(idleAnimations_, v, Field::idleAnimations);
-    saveSettings();
+    assignPreference(idleAnimations_, v, Field::idleAnimations);
 }
 
 void AppModel::setSeasonalOutfits(bool v)
 {
-    assign(seasonalOutfits_, v, Field::seasonalOutfits);
-    saveSettings();
+    assignPreference(seasonalOutfits_, v, Field::seasonalOutfits);
 }
 
 void AppModel::setHideInScreenShare(bool v)
 {
-    assign(hideInScreenShare_, v, Field::hideInScreenShare);
-    saveSettings();
+    assignPreference(hideInScreenShare_, v, Field::hideInScreenShare);
     if (onZubWindowOptionsChanged_)
         onZubWindowOptionsChanged_();
 }
 
 void AppModel::setHideOverFullScreen(bool v)
 {
-    assign(hideOverFullScreen_, v, Field::hideOverFullScreen);
-    saveSettings();
+    assignPreference(hideOverFullScreen_, v, Field::hideOverFullScreen);
     if (onZubWindowOptionsChanged_)
         onZubWindowOptionsChanged_();
 }
 
 void AppModel::setQuietOnCalls(bool v)
 {
-    assign(quietOnCalls_, v, Field::quietOnCalls);
-    saveSettings();
+    assignPreference(quietOnCalls_, v, Field::quietOnCalls);
     updateMicInUse();
     applyQuiet();
 }
 
 void AppModel::setQuietHours(const QuietHours &v)
 {
-    assign(quietHours_, v, Field::quietHours);
-    saveSettings();
+    assignPreference(quietHours_, v, Field::quietHours);
     applyQuiet();
 }
 
 void AppModel::setAppRules(const QHash<QString, AppRule> &v)
 {
-    assign(appRules_, v, Field::appRules);
-    saveSettings();
+    assignPreference(appRules_, v, Field::appRules);
     applyQuiet();
 }
 
 void AppModel::setFocusMinutes(int v)
 {
-    assign(focusMinutes_, v, Field::focusMinutes);
-    saveSettings();
+    assignPreference(focusMinutes_, v, Field::focusMinutes);
 }
 
 void AppModel::setFocusSofter(bool v)
 {
-    assign(focusSofter_, v, Field::focusSofter);
-    saveSettings();
+    assignPreference(focusSofter_, v, Field::focusSofter);
     applyQuiet();
 }
 
 void AppModel::setDailyGoal(qint64 v)
 {
-    assign(dailyGoal_, v, Field::dailyGoal);
-    saveSettings();
+    assignPreference(dailyGoal_, v, Field::dailyGoal);
 }
 
 void AppModel::setCustomSound(const CustomSound &v)
@@ -278,6 +254,16 @@ void AppModel::setOnZubWindowOptionsChanged(WindowOptionsHook hook)
 {
     onZubWindowOptionsChanged_ = std::move(hook);
     emit changed(Field::onZubWindowOptionsChanged);
+}
+
+QMetaObject::Connection AppModel::observe(QObject *context, FieldSet fields,
+                                         std::function<void(Field)> onChange)
+{
+    return connect(this, &AppModel::changed, context,
+                   [fields, onChange = std::move(onChange)](Field f) {
+                       if (fields.contains(f))
+                           onChange(f);
+                   });
 }
 
 // ---- probes ----

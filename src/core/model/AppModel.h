@@ -30,6 +30,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,7 @@ class QTimer;
 namespace dorvali {
 
 class SoundEngine;
+class FieldSet;
 
 // The one application model: preferences, statistics and live state, shared
 // by every window and view. Main thread only.
@@ -45,7 +47,8 @@ class SoundEngine;
 // Observation: every tracked field has a getter and a setter; a setter that
 // stores a different value emits changed(field) once; an equal value is
 // stored silently. The window hooks and frontApp are not compared and notify
-// on every assignment. A preference setter then runs its side effect (save
+// on every assignment. An observer that cares about some fields only says
+// which through observe() and is called for those alone. A preference setter then runs its side effect (save
 // the preferences, prepare a sound bank, reapply the quiet rules, tell the
 // buddy window...), also for an equal value; the custom sound is the one
 // exception: an equal value does nothing at all.
@@ -64,6 +67,7 @@ public:
         systemDark, loginTick, onShowZubChanged, onZubScaleChanged, onZubWindowOptionsChanged
     };
     Q_ENUM(Field)
+    using FieldSet = dorvali::FieldSet;
 
     // A speech bubble shown now.
     struct Bubble {
@@ -224,13 +228,21 @@ public:
     const AppServices &services() const { return services_; }
 
     // ---- persistence ----
-    // Registers the 18 registered defaults with the store.
+    // The format version of what this program stores.
+    static constexpr int formatVersion = 1;
+    // The stored preference keys, in the order saveSettings() writes them.
+    static QStringList preferenceKeys();
+    // Registers the preference table's registered defaults with the store.
     void registerDefaults();
-    // Reads preferences and statistics with their load rules. Writes nothing
-    // back to the stored keys (an unreadable "records" or "history" is copied
-    // once under "records.unreadable" / "history.unreadable" first).
+    // Reads preferences and statistics with their load rules, then
+    // migrate()s what an older version stored. Writes nothing back to the
+    // stored keys (a statistic that cannot be read, "records", "history",
+    // "totalTaps" and the like, is copied once under "<key>.unreadable").
     void load();
-    // Writes the 26 preference keys.
+    // Brings values read from a file of an older format version forward,
+    // in memory (load() runs it).
+    void migrate(int fromVersion);
+    // Writes every preference key of the table.
     void saveSettings();
     // Reads the appearance and assigns systemDark only when it differs.
     void refreshSystemDark();
@@ -348,10 +360,21 @@ private:
 
 public:
 
+    // Calls onChange(field) for each change of a field in `fields`, for as
+    // long as `context` lives (or until the connection is dropped).
+    QMetaObject::Connection observe(QObject *context, FieldSet fields,
+                                    std::function<void(Field)> onChange);
+
 signals:
     void changed(dorvali::AppModel::Field field);
 
+public:
+    // One row of the preference table (AppModelPersistence.cpp).
+    struct Preference;
+
 private:
+    static const QList<Preference> &preferenceTable();
+
     template <typename T>
     bool assign(T &member, const T &value, Field field)
     {
@@ -361,37 +384,45 @@ private:
         emit changed(field);
         return true;
     }
+    // A preference's assignment: the assignment rule, then the save every
+    // preference's side effect begins with.
+    template <typename T>
+    void assignPreference(T &member, const T &value, Field field)
+    {
+        assign(member, value, field);
+        saveSettings();
+    }
     // The wearing rule: a hat that is not available becomes none.
     void enforceWearingRule();
 
     AppServices services_;
 
-    // tracked
-    bool enabled_ = true;
-    double volume_ = 0.8;
-    QString keyboardID_ = QStringLiteral("clicky");
-    QString noiseID_ = QStringLiteral("bubble");
-    NoiseBinding noiseBinding_ = NoiseBinding::space;
-    bool showZub_ = true;
-    double zubScale_ = 1.0;
-    bool stereo_ = true;
-    bool eventSounds_ = true;
-    bool modifierSounds_ = true;
+    // tracked; the preferences' values at launch come from the preference table
+    bool enabled_ = false;
+    double volume_ = 0;
+    QString keyboardID_;
+    QString noiseID_;
+    NoiseBinding noiseBinding_ = NoiseBinding::none;
+    bool showZub_ = false;
+    double zubScale_ = 0;
+    bool stereo_ = false;
+    bool eventSounds_ = false;
+    bool modifierSounds_ = false;
     Hat hat_ = Hat::none;
     ZubSkin zubSkin_ = ZubSkin::cream;
     ZubGlow zubGlow_ = ZubGlow::automatic;
     bool menuBarZub_ = false;
-    bool speechBubbles_ = true;
-    bool idleAnimations_ = true;
-    bool seasonalOutfits_ = true;
+    bool speechBubbles_ = false;
+    bool idleAnimations_ = false;
+    bool seasonalOutfits_ = false;
     bool hideInScreenShare_ = false;
     bool hideOverFullScreen_ = false;
-    bool quietOnCalls_ = true;
+    bool quietOnCalls_ = false;
     QuietHours quietHours_;
     QHash<QString, AppRule> appRules_;
-    int focusMinutes_ = 25;
-    bool focusSofter_ = true;
-    qint64 dailyGoal_ = 2000;
+    int focusMinutes_ = 0;
+    bool focusSofter_ = false;
+    qint64 dailyGoal_ = 0;
     CustomSound customSound_;
     QMap<QString, qint64> history_;
     QString countingDay_;
@@ -440,5 +471,57 @@ private:
     QList<BubbleExpiry> bubbleExpiries_;
     QTimer *bubbleTimer_ = nullptr;
 };
+
+// A set of model fields: what an observer wants to hear about.
+class FieldSet {
+public:
+    using Field = AppModel::Field;
+
+    constexpr FieldSet() = default;
+    constexpr FieldSet(std::initializer_list<Field> fields)
+    {
+        for (Field f : fields)
+            bits_ |= bit(f);
+    }
+    static constexpr FieldSet all()
+    {
+        FieldSet s;
+        s.bits_ = ~quint64(0);
+        return s;
+    }
+    // The stored preferences, enabled … customSound.
+    static constexpr FieldSet preferences()
+    {
+        FieldSet s;
+        for (int f = int(Field::enabled); f <= int(Field::customSound); ++f)
+            s.bits_ |= quint64(1) << f;
+        return s;
+    }
+    // What every key press moves.
+    static constexpr FieldSet typing()
+    {
+        return {Field::tick, Field::lastPan, Field::tapsToday, Field::totalTaps, Field::records,
+                Field::wpm};
+    }
+
+    constexpr bool contains(Field f) const { return (bits_ & bit(f)) != 0; }
+    constexpr bool empty() const { return bits_ == 0; }
+    constexpr FieldSet operator|(FieldSet o) const { return fromBits(bits_ | o.bits_); }
+    constexpr FieldSet operator-(FieldSet o) const { return fromBits(bits_ & ~o.bits_); }
+    constexpr FieldSet &operator|=(FieldSet o) { bits_ |= o.bits_; return *this; }
+    friend constexpr bool operator==(FieldSet, FieldSet) = default;
+
+private:
+    static constexpr quint64 bit(Field f) { return quint64(1) << int(f); }
+    static constexpr FieldSet fromBits(quint64 bits)
+    {
+        FieldSet s;
+        s.bits_ = bits;
+        return s;
+    }
+    quint64 bits_ = 0;
+};
+static_assert(int(AppModel::Field::onZubWindowOptionsChanged) < 64,
+              "FieldSet holds at most 64 fields");
 
 } // namespace dorvali

@@ -1,5 +1,6 @@
 #include "core/Levels.h"
 #include "core/model/AppModel.h"
+#include "core/model/StoredKeys.h"
 #include "core/model/DayKey.h"
 #include "core/sound/Noise.h"
 #include "core/sound/SoundEngine.h"
@@ -161,18 +162,18 @@ void AppModel::saveStats()
     QVariantMap historyValue;
     for (auto it = history_.cbegin(); it != history_.cend(); ++it)
         historyValue.insert(it.key(), QVariant(qlonglong(it.value())));
-    store.setObject(QStringLiteral("history"), historyValue);
-    store.setInt(QStringLiteral("tapsToday"), tapsToday_);
-    store.setString(QStringLiteral("tapsDay"), countingDay_);
-    store.setInt(QStringLiteral("totalTaps"), totalTaps_);
+    store.setObject(storedKey::history, historyValue);
+    store.setInt(storedKey::tapsToday, tapsToday_);
+    store.setString(storedKey::tapsDay, countingDay_);
+    store.setInt(storedKey::totalTaps, totalTaps_);
     const QByteArray json = records_.toJson();
     if (!json.isEmpty())
-        store.setData(QStringLiteral("records"), json);
+        store.setData(storedKey::records, json);
     QStringList hats;
     for (Hat hat : ownedHats_)
         hats.append(hatRawValue(hat));
     std::sort(hats.begin(), hats.end());
-    store.setArray(QStringLiteral("ownedHats"), QVariant(hats).toList());
+    store.setArray(storedKey::ownedHats, QVariant(hats).toList());
 }
 
 void AppModel::levelUp()

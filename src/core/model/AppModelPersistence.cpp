@@ -1,48 +1,133 @@
-// Loading and saving the preferences and reading the statistics at launch.
+// The preference table, loading and saving the preferences, and reading the
+// statistics at launch.
 #include "core/Levels.h"
 #include "core/model/AppModel.h"
 #include "core/model/CustomSoundJson.h"
 #include "core/model/DayKey.h"
+#include "core/model/StoredKeys.h"
 #include "platform/Clock.h"
 #include "platform/PreferencesStore.h"
 #include <algorithm>
 
 namespace dorvali {
 
+// One stored preference: its key, the field it fills, its registered default
+// (none for keys without one), how it is read back at launch and how it is
+// written. The rows are in the order saveSettings() writes them.
+struct AppModel::Preference {
+    QString key;
+    Field field;
+    std::optional<QVariant> registeredDefault;
+    std::function<void(AppModel &, const PreferencesStore &)> load;
+    std::function<QVariant(const AppModel &)> stored;
+};
+
 namespace {
 
-const QString kEnabled = QStringLiteral("enabled");
-const QString kVolume = QStringLiteral("volume");
-const QString kKeyboard = QStringLiteral("keyboard");
-const QString kNoise = QStringLiteral("noise");
-const QString kNoiseBinding = QStringLiteral("noiseBinding");
-const QString kShowZub = QStringLiteral("showZub");
-const QString kZubScale = QStringLiteral("zubScale");
-const QString kStereo = QStringLiteral("stereo");
-const QString kEventSounds = QStringLiteral("eventSounds");
-const QString kModifierSounds = QStringLiteral("modifierSounds");
-const QString kHat = QStringLiteral("hat");
-const QString kZubSkin = QStringLiteral("zubSkin");
-const QString kZubGlow = QStringLiteral("zubGlow");
-const QString kMenuBarZub = QStringLiteral("menuBarZub");
-const QString kSpeechBubbles = QStringLiteral("speechBubbles");
-const QString kIdleAnimations = QStringLiteral("idleAnimations");
-const QString kSeasonalOutfits = QStringLiteral("seasonalOutfits");
-const QString kHideInScreenShare = QStringLiteral("hideInScreenShare");
-const QString kHideOverFullScreen = QStringLiteral("hideOverFullScreen");
-const QString kQuietOnCalls = QStringLiteral("quietOnCalls");
-const QString kQuietHours = QStringLiteral("quietHours");
-const QString kAppRules = QStringLiteral("appRules");
-const QString kFocusMinutes = QStringLiteral("focusMinutes");
-const QString kFocusSofter = QStringLiteral("focusSofter");
-const QString kDailyGoal = QStringLiteral("dailyGoal");
-const QString kCustomSound = QStringLiteral("customSound");
-const QString kHistory = QStringLiteral("history");
-const QString kTapsToday = QStringLiteral("tapsToday");
-const QString kTapsDay = QStringLiteral("tapsDay");
-const QString kTotalTaps = QStringLiteral("totalTaps");
-const QString kRecords = QStringLiteral("records");
-const QString kOwnedHats = QStringLiteral("ownedHats");
+// How one preference of type T is read and written: read gives the value a
+// stored one stands for, or nothing for the row's fall-back.
+template <typename T>
+struct Rule {
+    std::function<std::optional<T>(const PreferencesStore &, const QString &)> read;
+    std::function<QVariant(const T &)> write;
+};
+
+// Whether the fall-back is also the key's registered default.
+enum class Registered { no, yes };
+
+template <typename T>
+AppModel::Preference row(const char *key, T AppModel::*member, AppModel::Field field, T fallback,
+                         Registered registered, Rule<T> rule)
+{
+    const QString name = QString::fromLatin1(key);
+    AppModel::Preference p{name, field, std::nullopt, {}, {}};
+    if (registered == Registered::yes)
+        p.registeredDefault = rule.write(fallback);
+    p.load = [=](AppModel &m, const PreferencesStore &store) {
+        m.*member = rule.read(store, name).value_or(fallback);
+    };
+    p.stored = [=](const AppModel &m) { return rule.write(m.*member); };
+    return p;
+}
+
+// A Bool as stored (missing: false, or the registered default).
+Rule<bool> asBool()
+{
+    return {[](const PreferencesStore &s, const QString &k) { return std::optional(s.boolValue(k)); },
+            [](const bool &v) { return QVariant(v); }};
+}
+
+// A Double, then `rule` (the identity when none).
+Rule<double> asDouble(std::function<std::optional<double>(double)> rule = {})
+{
+    return {[rule](const PreferencesStore &s, const QString &k) {
+                const double d = s.doubleValue(k);
+                return rule ? rule(d) : std::optional(d);
+            },
+            [](const double &v) { return QVariant(v); }};
+}
+
+// An Int, then `rule`.
+template <typename T>
+Rule<T> asInt(std::function<std::optional<T>(qint64)> rule)
+{
+    return {[rule](const PreferencesStore &s, const QString &k) { return rule(s.intValue(k)); },
+            [](const T &v) { return QVariant(qlonglong(v)); }};
+}
+
+Rule<QString> asString()
+{
+    return {[](const PreferencesStore &s, const QString &k) { return s.stringValue(k); },
+            [](const QString &v) { return QVariant(v); }};
+}
+
+// A String holding one of an enumeration's raw values.
+template <typename E>
+Rule<E> asRaw(std::optional<E> (*fromRaw)(const QString &), QString (*rawValue)(E))
+{
+    return {[fromRaw](const PreferencesStore &s, const QString &k) -> std::optional<E> {
+                const auto raw = s.stringValue(k);
+                return raw ? fromRaw(*raw) : std::nullopt;
+            },
+            [rawValue](const E &v) { return QVariant(rawValue(v)); }};
+}
+
+// Data: a record's JSON.
+template <typename T>
+Rule<T> asJson(std::function<std::optional<T>(const QByteArray &)> decode,
+               std::function<QByteArray(const T &)> encode)
+{
+    return {[decode](const PreferencesStore &s, const QString &k) -> std::optional<T> {
+                const auto data = s.dataValue(k);
+                return data ? decode(*data) : std::nullopt;
+            },
+            [encode](const T &v) { return QVariant(encode(v)); }};
+}
+
+// Bundle identifier → "mute" or "kb:<id>"; one value that is not a string
+// drops them all, an unrecognised string drops its entry.
+Rule<QHash<QString, AppRule>> asAppRules()
+{
+    return {[](const PreferencesStore &s, const QString &k) -> std::optional<QHash<QString, AppRule>> {
+                const auto object = s.objectValue(k);
+                if (!object)
+                    return std::nullopt;
+                QHash<QString, AppRule> rules;
+                for (auto it = object->cbegin(); it != object->cend(); ++it)
+                    if (it.value().typeId() != QMetaType::QString)
+                        return std::nullopt;
+                for (auto it = object->cbegin(); it != object->cend(); ++it)
+                    if (const auto rule = AppRule::fromStored(it.value().toString()))
+                        rules.insert(it.key(), *rule);
+                return rules;
+            },
+            [](const QHash<QString, AppRule> &rules) {
+                QVariantMap stored;
+                for (auto it = rules.cbegin(); it != rules.cend(); ++it)
+                    stored.insert(it.key(), it.value().toStored());
+                return QVariant(stored);
+            }};
+}
 
 // Keeps the raw stored value of a key that could not be read under a side
 // key, once: the first unreadable value is the one worth keeping, and the
@@ -50,15 +135,24 @@ const QString kOwnedHats = QStringLiteral("ownedHats");
 void keepUnreadable(PreferencesStore &store, const QString &key)
 {
     const auto raw = store.storedValue(key);
-    const QString side = key + QStringLiteral(".unreadable");
+    const QString side = storedKey::unreadable(key);
     if (raw && !store.storedValue(side))
         store.setValue(side, *raw);
+}
+
+// A count: a stored value of another type reads as 0 and is kept aside.
+qint64 readCount(PreferencesStore &store, const QString &key)
+{
+    const auto raw = store.storedValue(key);
+    if (raw && PreferencesStore::isUsable(*raw) && !PreferencesStore::readsAsInteger(*raw))
+        keepUnreadable(store, key);
+    return store.intValue(key);
 }
 
 // "history": day key → integer; one value of another type drops the whole map.
 std::optional<QMap<QString, qint64>> readHistory(const PreferencesStore &store)
 {
-    const auto object = store.objectValue(kHistory);
+    const auto object = store.objectValue(storedKey::history);
     if (!object)
         return std::nullopt;
     QMap<QString, qint64> history;
@@ -71,179 +165,167 @@ std::optional<QMap<QString, qint64>> readHistory(const PreferencesStore &store)
     return history;
 }
 
-QHash<QString, AppRule> readAppRules(const PreferencesStore &store)
+} // namespace
+
+const QList<AppModel::Preference> &AppModel::preferenceTable()
 {
-    QHash<QString, AppRule> rules;
-    const auto object = store.objectValue(kAppRules);
-    if (!object)
-        return rules;
-    for (auto it = object->cbegin(); it != object->cend(); ++it)
-        if (it.value().typeId() != QMetaType::QString)
-            return {};
-    for (auto it = object->cbegin(); it != object->cend(); ++it)
-        if (const auto rule = AppRule::fromStored(it.value().toString()))
-            rules.insert(it.key(), *rule);
-    return rules;
+    using R = Registered;
+    static const QList<Preference> table = {
+        row("enabled", &AppModel::enabled_, Field::enabled, true, R::yes, asBool()),
+        // Not clamped: the engine clamps what it plays.
+        row("volume", &AppModel::volume_, Field::volume, 0.8, R::yes, asDouble()),
+        // An id that names no keyboard or noise stays; it is resolved when used.
+        row("keyboard", &AppModel::keyboardID_, Field::keyboardID, QStringLiteral("clicky"), R::yes,
+            asString()),
+        row("noise", &AppModel::noiseID_, Field::noiseID, QStringLiteral("bubble"), R::yes, asString()),
+        row("noiseBinding", &AppModel::noiseBinding_, Field::noiseBinding, NoiseBinding::space, R::yes,
+            asRaw(noiseBindingFromRaw, noiseBindingRawValue)),
+        row("showZub", &AppModel::showZub_, Field::showZub, true, R::yes, asBool()),
+        row("zubScale", &AppModel::zubScale_, Field::zubScale, 1.0, R::no,
+            asDouble([](double v) -> std::optional<double> {
+                if (v == 0.0)
+                    return std::nullopt;
+                return std::clamp(v, 0.5, 1.5);
+            })),
+        row("stereo", &AppModel::stereo_, Field::stereo, true, R::yes, asBool()),
+        row("eventSounds", &AppModel::eventSounds_, Field::eventSounds, true, R::yes, asBool()),
+        row("modifierSounds", &AppModel::modifierSounds_, Field::modifierSounds, true, R::yes, asBool()),
+        // The chosen hat; the wearing rule is applied once the statistics are read.
+        row("hat", &AppModel::hat_, Field::hat, Hat::none, R::no, asRaw(hatFromRaw, hatRawValue)),
+        row("zubSkin", &AppModel::zubSkin_, Field::zubSkin, ZubSkin::cream, R::yes,
+            asRaw(zubSkinFromRaw, zubSkinRawValue)),
+        row("zubGlow", &AppModel::zubGlow_, Field::zubGlow, ZubGlow::automatic, R::yes,
+            asRaw(zubGlowFromRaw, zubGlowRawValue)),
+        row("menuBarZub", &AppModel::menuBarZub_, Field::menuBarZub, false, R::no, asBool()),
+        row("speechBubbles", &AppModel::speechBubbles_, Field::speechBubbles, true, R::yes, asBool()),
+        row("idleAnimations", &AppModel::idleAnimations_, Field::idleAnimations, true, R::yes, asBool()),
+        row("seasonalOutfits", &AppModel::seasonalOutfits_, Field::seasonalOutfits, true, R::yes,
+            asBool()),
+        row("hideInScreenShare", &AppModel::hideInScreenShare_, Field::hideInScreenShare, false, R::no,
+            asBool()),
+        row("hideOverFullScreen", &AppModel::hideOverFullScreen_, Field::hideOverFullScreen, false,
+            R::no, asBool()),
+        row("quietOnCalls", &AppModel::quietOnCalls_, Field::quietOnCalls, true, R::yes, asBool()),
+        row("quietHours", &AppModel::quietHours_, Field::quietHours, QuietHours(), R::no,
+            asJson<QuietHours>(&QuietHours::fromJson, &QuietHours::toJson)),
+        row("appRules", &AppModel::appRules_, Field::appRules, QHash<QString, AppRule>(), R::no,
+            asAppRules()),
+        row("focusMinutes", &AppModel::focusMinutes_, Field::focusMinutes, 25, R::yes,
+            asInt<int>([](qint64 v) -> std::optional<int> {
+                if (std::find(std::begin(focusLengths), std::end(focusLengths), v)
+                    == std::end(focusLengths))
+                    return std::nullopt;
+                return int(v);
+            })),
+        row("focusSofter", &AppModel::focusSofter_, Field::focusSofter, true, R::yes, asBool()),
+        // The floor applies when loading only; assigning a smaller goal keeps it until then.
+        row("dailyGoal", &AppModel::dailyGoal_, Field::dailyGoal, qint64(2000), R::yes,
+            asInt<qint64>([](qint64 v) { return std::optional(std::max<qint64>(v, 100)); })),
+        row("customSound", &AppModel::customSound_, Field::customSound, CustomSound(), R::no,
+            asJson<CustomSound>(&customSoundFromJson, &customSoundToJson)),
+    };
+    return table;
 }
 
-} // namespace
+QStringList AppModel::preferenceKeys()
+{
+    QStringList keys;
+    for (const Preference &p : preferenceTable())
+        keys.append(p.key);
+    return keys;
+}
 
 void AppModel::registerDefaults()
 {
-    defaults().registerDefaults({
-        {kEnabled, true},
-        {kVolume, 0.8},
-        {kKeyboard, QStringLiteral("clicky")},
-        {kNoise, QStringLiteral("bubble")},
-        {kNoiseBinding, QStringLiteral("space")},
-        {kShowZub, true},
-        {kStereo, true},
-        {kEventSounds, true},
-        {kModifierSounds, true},
-        {kZubSkin, QStringLiteral("cream")},
-        {kZubGlow, QStringLiteral("auto")},
-        {kSpeechBubbles, true},
-        {kIdleAnimations, true},
-        {kSeasonalOutfits, true},
-        {kQuietOnCalls, true},
-        {kFocusMinutes, qlonglong(25)},
-        {kFocusSofter, true},
-        {kDailyGoal, qlonglong(2000)},
-    });
+    QVariantMap registered;
+    for (const Preference &p : preferenceTable())
+        if (p.registeredDefault)
+            registered.insert(p.key, *p.registeredDefault);
+    defaults().registerDefaults(registered);
 }
 
 void AppModel::load()
 {
     PreferencesStore &store = defaults();
+    store.setVersion(formatVersion);
     const QString today = dayKey(services_.clock->now().date());
 
-    // 1. Sound and window basics.
-    enabled_ = store.boolValue(kEnabled);
-    volume_ = store.doubleValue(kVolume);
-    keyboardID_ = store.stringValue(kKeyboard).value_or(QStringLiteral("clicky"));
-    noiseID_ = store.stringValue(kNoise).value_or(QStringLiteral("bubble"));
-    noiseBinding_ = noiseBindingFromRaw(store.stringValue(kNoiseBinding).value_or(QString()))
-                        .value_or(NoiseBinding::space);
-    showZub_ = store.boolValue(kShowZub);
-    const double scale = store.doubleValue(kZubScale);
-    zubScale_ = scale == 0.0 ? 1.0 : std::clamp(scale, 0.5, 1.5);
+    // The preferences, each with its row's load rule.
+    for (const Preference &p : preferenceTable())
+        p.load(*this, store);
 
-    // 2. The saved counting day and the history.
-    const QString savedDay = store.stringValue(kTapsDay).value_or(today);
+    // The saved counting day and the history.
+    const QString savedDay = store.stringValue(storedKey::tapsDay).value_or(today);
+    if (store.storedValue(storedKey::tapsDay) && !store.stringValue(storedKey::tapsDay))
+        keepUnreadable(store, storedKey::tapsDay);
     QMap<QString, qint64> history;
     if (const auto read = readHistory(store)) {
         history = *read;
-    } else if (store.storedValue(kHistory)) {
-        keepUnreadable(store, kHistory);
+    } else if (store.storedValue(storedKey::history)) {
+        keepUnreadable(store, storedKey::history);
     }
 
-    // 3. A stale day is folded into the history.
+    // A stale day is folded into the history.
+    const qint64 storedToday = readCount(store, storedKey::tapsToday);
     if (savedDay != today) {
-        const qint64 stale = store.intValue(kTapsToday);
-        if (stale >= 1)
-            history.insert(savedDay, stale);
+        if (storedToday >= 1)
+            history.insert(savedDay, storedToday);
         // When the clock or the time zone went back onto a day the history
         // already holds, today's count continues from that day's total, so
         // the next save keeps it instead of overwriting it with a smaller one.
         tapsToday_ = history.value(today, 0);
     } else {
-        tapsToday_ = store.intValue(kTapsToday);
+        tapsToday_ = storedToday;
     }
-
-    // 4.
     countingDay_ = today;
-    totalTaps_ = store.intValue(kTotalTaps);
+    totalTaps_ = readCount(store, storedKey::totalTaps);
 
-    // 5. The remaining preferences.
-    stereo_ = store.boolValue(kStereo);
-    eventSounds_ = store.boolValue(kEventSounds);
-    modifierSounds_ = store.boolValue(kModifierSounds);
-    zubSkin_ = store.stringValue(kZubSkin) == QStringLiteral("keyboard") ? ZubSkin::keyboard
-                                                                       : ZubSkin::cream;
-    zubGlow_ = zubGlowFromRaw(store.stringValue(kZubGlow).value_or(QString()))
-                   .value_or(ZubGlow::automatic);
-    menuBarZub_ = store.boolValue(kMenuBarZub);
-    speechBubbles_ = store.boolValue(kSpeechBubbles);
-    idleAnimations_ = store.boolValue(kIdleAnimations);
-    seasonalOutfits_ = store.boolValue(kSeasonalOutfits);
-    hideInScreenShare_ = store.boolValue(kHideInScreenShare);
-    hideOverFullScreen_ = store.boolValue(kHideOverFullScreen);
-    quietOnCalls_ = store.boolValue(kQuietOnCalls);
-    quietHours_ = QuietHours();
-    if (const auto data = store.dataValue(kQuietHours))
-        quietHours_ = QuietHours::fromJson(*data).value_or(QuietHours());
-    appRules_ = readAppRules(store);
-    const qint64 minutes = store.intValue(kFocusMinutes);
-    focusMinutes_ = std::find(std::begin(focusLengths), std::end(focusLengths), minutes)
-                            != std::end(focusLengths)
-                        ? int(minutes)
-                        : 25;
-    focusSofter_ = store.boolValue(kFocusSofter);
-    dailyGoal_ = std::max<qint64>(store.intValue(kDailyGoal), 100);
-    customSound_ = CustomSound();
-    if (const auto data = store.dataValue(kCustomSound))
-        customSound_ = customSoundFromJson(*data).value_or(CustomSound());
-
-    // 6. The records and the owned hats.
+    // The records and the owned hats.
     records_ = Records();
-    if (const auto data = store.dataValue(kRecords); data && Records::fromJson(*data)) {
+    if (const auto data = store.dataValue(storedKey::records); data && Records::fromJson(*data)) {
         records_ = *Records::fromJson(*data);
-    } else if (store.storedValue(kRecords)) {
-        keepUnreadable(store, kRecords);
+    } else if (store.storedValue(storedKey::records)) {
+        keepUnreadable(store, storedKey::records);
     }
-    if (const auto names = store.arrayValue(kOwnedHats)) {
-        ownedHats_.clear();
+    ownedHats_.clear();
+    if (const auto names = store.arrayValue(storedKey::ownedHats)) {
         for (const QVariant &name : *names)
             if (name.typeId() == QMetaType::QString)
                 if (const auto hat = hatFromRaw(name.toString()))
                     ownedHats_.insert(*hat);
-    } else {
-        ownedHats_ = legacyHats(legacyLevelForTaps(totalTaps_));
+    } else if (store.storedValue(storedKey::ownedHats)) {
+        keepUnreadable(store, storedKey::ownedHats);
     }
+    migrate(store.storedVersion());
 
-    // 7. The chosen hat, if it may be worn.
-    hat_ = hatFromRaw(store.stringValue(kHat).value_or(QString())).value_or(Hat::none);
+    // The chosen hat, if it may be worn: stored directly, no notice, no save.
     if (!hatAvailable(hat_))
         hat_ = Hat::none;
 
-    // 8, 9.
     history_ = history;
     records_.keyboardsTried.insert(keyboardID_);
     records_.noisesTried.insert(noiseID_);
 }
 
+void AppModel::migrate(int fromVersion)
+{
+    // Each step brings values of older versions forward, in memory; the next
+    // save stores them in the current form.
+    if (fromVersion <= 1) {
+        // A file up to version 1 may hold no list of owned hats: written
+        // before hats could be owned (they came with the levels of the old
+        // scheme alone), or before the first statistics were saved. It is
+        // granted the hats of the old scheme.
+        if (!defaults().arrayValue(storedKey::ownedHats))
+            ownedHats_ = legacyHats(legacyLevelForTaps(totalTaps_));
+    }
+}
+
 void AppModel::saveSettings()
 {
     PreferencesStore &store = defaults();
-    store.setBool(kEnabled, enabled_);
-    store.setDouble(kVolume, volume_);
-    store.setString(kKeyboard, keyboardID_);
-    store.setString(kNoise, noiseID_);
-    store.setString(kNoiseBinding, noiseBindingRawValue(noiseBinding_));
-    store.setBool(kShowZub, showZub_);
-    store.setDouble(kZubScale, zubScale_);
-    store.setBool(kStereo, stereo_);
-    store.setBool(kEventSounds, eventSounds_);
-    store.setBool(kModifierSounds, modifierSounds_);
-    store.setString(kHat, hatRawValue(hat_));
-    store.setString(kZubSkin, zubSkinRawValue(zubSkin_));
-    store.setString(kZubGlow, zubGlowRawValue(zubGlow_));
-    store.setBool(kMenuBarZub, menuBarZub_);
-    store.setBool(kSpeechBubbles, speechBubbles_);
-    store.setBool(kIdleAnimations, idleAnimations_);
-    store.setBool(kSeasonalOutfits, seasonalOutfits_);
-    store.setBool(kHideInScreenShare, hideInScreenShare_);
-    store.setBool(kHideOverFullScreen, hideOverFullScreen_);
-    store.setBool(kQuietOnCalls, quietOnCalls_);
-    store.setData(kQuietHours, quietHours_.toJson());
-    QVariantMap rules;
-    for (auto it = appRules_.cbegin(); it != appRules_.cend(); ++it)
-        rules.insert(it.key(), it.value().toStored());
-    store.setObject(kAppRules, rules);
-    store.setInt(kFocusMinutes, focusMinutes_);
-    store.setBool(kFocusSofter, focusSofter_);
-    store.setInt(kDailyGoal, dailyGoal_);
-    store.setData(kCustomSound, customSoundToJson(customSound_));
+    for (const Preference &p : preferenceTable())
+        store.setValue(p.key, p.stored(*this));
 }
 
 } // namespace dorvali

@@ -93,8 +93,8 @@ void AppModel::startUp()
 
     // Hiding the buddy while the pointer is near it ends the pointer's
     // nearness at once (the buddy is gone, so nothing can be near it).
-    connect(this, &AppModel::changed, this, [this](Field field) {
-        if (field == Field::showZub && !showZub_ && (cursorNear_ || cursorLook_)) {
+    observe(this, {Field::showZub}, [this](Field) {
+        if (!showZub_ && (cursorNear_ || cursorLook_)) {
             cursorNear_ = false;
             cursorLook_.reset();
             moods_.cursorNear = false;

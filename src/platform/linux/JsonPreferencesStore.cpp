@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -320,6 +321,8 @@ void JsonPreferencesStore::logWriterErrors()
         log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2").arg(path_, e));
 }
 
+const QString JsonPreferencesStore::versionKey = QStringLiteral("formatVersion");
+
 QString JsonPreferencesStore::defaultPath()
 {
     return xdgConfigHome() + QStringLiteral("/dorvali/preferences.json");
@@ -385,6 +388,9 @@ void JsonPreferencesStore::load()
     QString error;
     if (const auto values = decode(bytes, &error)) {
         values_ = *values;
+        qint64 version = 0;
+        if (asInteger(values_.take(versionKey), &version) && version > 0)
+            storedVersion_ = int(std::min<qint64>(version, std::numeric_limits<int>::max()));
         return;
     }
     if (bytes.isEmpty())
@@ -407,12 +413,6 @@ void JsonPreferencesStore::load()
     }
 }
 
-void JsonPreferencesStore::registerDefaults(const QVariantMap &defaults)
-{
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
-        defaults_.insert(it.key(), it.value());
-}
-
 std::optional<QVariant> JsonPreferencesStore::storedValue(const QString &key) const
 {
     auto it = values_.constFind(key);
@@ -421,18 +421,13 @@ std::optional<QVariant> JsonPreferencesStore::storedValue(const QString &key) co
     return it.value();
 }
 
-std::optional<QVariant> JsonPreferencesStore::registeredDefault(const QString &key) const
-{
-    auto it = defaults_.constFind(key);
-    if (it == defaults_.cend())
-        return std::nullopt;
-    return it.value();
-}
-
 void JsonPreferencesStore::setValue(const QString &key, const QVariant &value)
 {
-    if (!isStorable(value))
+    if (!isStorable(value)) {
+        log_.log(QStringLiteral("Dorvali: preference \"%1\" not saved: a %2 cannot be stored")
+                     .arg(key, QString::fromLatin1(value.typeName() ? value.typeName() : "null value")));
         return;
+    }
     values_.insert(key, value);
     scheduleWrite();
 }
@@ -467,9 +462,38 @@ void JsonPreferencesStore::write()
 {
     dirty_ = false;
     logWriterErrors();
-    if (readOnly_)
+    if (readOnly_ || !keepNewerOriginal())
         return;
-    writer_->submit(encode(values_));
+    QVariantMap document = values_;
+    // A store no program version was given to keeps the version it read.
+    if (const int stamp = version_ > 0 ? version_ : storedVersion_; stamp > 0)
+        document.insert(versionKey, qlonglong(stamp));
+    writer_->submit(encode(document));
+}
+
+// A file written by a newer version may hold what this one cannot read
+// back: before the first write over it, copy it aside once. When the copy
+// cannot be made, nothing is written.
+bool JsonPreferencesStore::keepNewerOriginal()
+{
+    if (version_ == 0 || storedVersion_ <= version_ || !newerCopy_.isEmpty())
+        return true;
+    QString copy = path_ + QStringLiteral(".version-") + QString::number(storedVersion_);
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = path_ + QStringLiteral(".version-") + QString::number(storedVersion_)
+             + QLatin1Char('-') + QString::number(n);
+    if (!QFile::copy(path_, copy)) {
+        readOnly_ = true;
+        log_.log(QStringLiteral("Dorvali: preferences file %1 is of a newer version (%2) and "
+                                "could not be copied aside; changes will not be saved")
+                     .arg(path_, QString::number(storedVersion_)));
+        return false;
+    }
+    newerCopy_ = copy;
+    log_.log(QStringLiteral("Dorvali: preferences file %1 is of a newer version (%2); kept a copy "
+                            "as %3")
+                 .arg(path_, QString::number(storedVersion_), copy));
+    return true;
 }
 
 } // namespace dorvali

@@ -20,7 +20,10 @@ class LogSink;
 // written. flush() writes at once and waits for the disk; it runs on quit
 // and in the destructor. A file that cannot be parsed is renamed aside
 // with the time in its name, kept, and logged; the store then starts empty.
-// Loading never writes.
+// Loading never writes. The document carries its format version under
+// "formatVersion" (not one of the values); a document of a newer version
+// than the program's is copied aside, once, before it is first overwritten.
+// A value of a type the store cannot keep is not stored, and logged.
 class JsonPreferencesStore final : public QObject, public PreferencesStore {
     Q_OBJECT
 
@@ -32,9 +35,7 @@ public:
     static QString defaultPath();
     QString path() const { return path_; }
 
-    void registerDefaults(const QVariantMap &defaults) override;
     std::optional<QVariant> storedValue(const QString &key) const override;
-    std::optional<QVariant> registeredDefault(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
     void remove(const QString &key) override;
     void flush() override;
@@ -46,6 +47,12 @@ public:
     bool hasPendingWrite() const { return dirty_; }
     // Where an unreadable file was moved at load, or empty.
     QString setAsidePath() const { return setAside_; }
+    // Where the file of a newer format version was copied before this
+    // program first overwrote it, or empty.
+    QString newerCopyPath() const { return newerCopy_; }
+
+    // The key of the document that holds its format version.
+    static const QString versionKey;
 
     // The document form of the values, and back (used by the file and tests).
     static QByteArray encode(const QVariantMap &values);
@@ -56,16 +63,17 @@ private:
     void scheduleWrite();
     void write();
     void logWriterErrors();
+    bool keepNewerOriginal();
 
     LogSink &log_;
     const Clock &clock_;
     QString path_;
     QVariantMap values_;
-    QVariantMap defaults_;
     bool dirty_ = false;
     bool scheduled_ = false;
     bool readOnly_ = false;
     QString setAside_;
+    QString newerCopy_;
     struct Writer;
     std::unique_ptr<Writer> writer_;
 };

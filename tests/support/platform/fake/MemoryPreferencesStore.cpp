@@ -2,24 +2,10 @@
 
 namespace dorvali {
 
-void MemoryPreferencesStore::registerDefaults(const QVariantMap &defaults)
-{
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
-        defaults_.insert(it.key(), it.value());
-}
-
 std::optional<QVariant> MemoryPreferencesStore::storedValue(const QString &key) const
 {
     auto it = values_.constFind(key);
     if (it == values_.cend())
-        return std::nullopt;
-    return it.value();
-}
-
-std::optional<QVariant> MemoryPreferencesStore::registeredDefault(const QString &key) const
-{
-    auto it = defaults_.constFind(key);
-    if (it == defaults_.cend())
         return std::nullopt;
     return it.value();
 }
