@@ -144,7 +144,16 @@ MenuView::MenuView(AppModel &model, QWidget *parent) : QWidget(parent), model_(m
     setFixedWidth(360);
     build();
     refresh();
-    connect(&model_, &AppModel::changed, this, &MenuView::onModelChanged);
+    using F = AppModel::Field;
+    // What the popover shows; lastPan, wpm, records and the rest never reach it.
+    const FieldSet shown{F::tapsToday,     F::totalTaps,   F::dailyGoal,     F::history,
+                         F::countingDay,   F::tick,        F::mood,          F::look,
+                         F::season,        F::hat,         F::ownedHats,     F::seasonalOutfits,
+                         F::zubSkin,       F::enabled,     F::hasPermission, F::quietReason,
+                         F::volume,        F::keyboardID,  F::customSound,   F::frontApp,
+                         F::appRules,      F::noiseID,     F::noiseBinding,  F::showZub,
+                         F::zubScale,      F::focus,       F::focusLabel,    F::focusMinutes};
+    model_.observe(this, shown, [this](AppModel::Field f) { onModelChanged(f); });
 }
 
 void MenuView::build()
