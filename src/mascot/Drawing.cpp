@@ -1,6 +1,9 @@
 #include "mascot/Drawing.h"
 
+#include "mascot/RoundedFont.h"
+
 #include <QRectF>
+#include <algorithm>
 
 namespace dorvali {
 
@@ -19,20 +22,12 @@ void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, d
     path.arcTo(rect, -from, -(to - from));
 }
 
-QFont pixelFont(double pixelSize, QFont::Weight weight)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(qMax(1, qRound(pixelSize)));
-    font.setWeight(weight);
-    return font;
-}
+QFont pixelFont(double pixelSize, QFont::Weight weight) { return roundedFont(pixelSize, weight); }
 
-QPainterPath centredText(const QString &text, const QFont &font, const QPointF &centre)
+double thinStroke(double points, double size)
 {
-    QPainterPath path;
-    path.addText(0, 0, font, text);
-    const QRectF r = path.boundingRect();
-    return path.translated(centre - r.center());
+    constexpr double kFullFrom = 34;
+    return size >= kFullFrom ? points : points * std::max(0.0, size) / kFullFrom;
 }
 
 QLinearGradient standardGradient(const QColor &colour, const QRectF &box)

@@ -18,11 +18,14 @@ QColor hexColor(uint32_t rgb, double opacity = 1.0);
 // Starts a new sub-path when the path is empty, else joins with a line.
 void addClockwiseArc(QPainterPath &path, const QPointF &centre, double radius, double from, double to);
 
-// A font in pixels for text given in points (1 point = 1 logical pixel).
+// The rounded brand font in pixels for text given in points (1 point = 1
+// logical pixel).
 QFont pixelFont(double pixelSize, QFont::Weight weight);
 
-// Text as an outline whose bounding box is centred on `centre`.
-QPainterPath centredText(const QString &text, const QFont &font, const QPointF &centre);
+// A line width given in points, for a buddy of size S: below S = 34 (the
+// popover header's buddy) it thins in proportion to S, so the small tray
+// buddy's pops and rims do not fill in; from 34 up it is the width given.
+double thinStroke(double points, double size);
 
 // The gentle top-to-bottom gradient that stands for a single colour.
 QLinearGradient standardGradient(const QColor &colour, const QRectF &box);

@@ -27,7 +27,7 @@ void EarCups::paint(QPainter &p, const QPointF &centre) const
         g.setColorAt(0, hexColor(0x7DBCFF));
         g.setColorAt(1, hexColor(0x3F8FE8));
         p.fillPath(path, g);
-        p.strokePath(path, QPen(QColor(255, 255, 255, 128), 1));
+        p.strokePath(path, QPen(QColor(255, 255, 255, 128), thinStroke(1, S)));
     }
     p.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "mascot/Blur.h"
 #include "mascot/Drawing.h"
+#include "mascot/RoundedFont.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +35,7 @@ void MoodBadge::paint(QPainter &p, const QPointF &centre) const
         shadows = false;
         break;
     }
-    const QPainterPath glyphs = centredText(text, pixelFont(fontSize * S, QFont::Black), {0, 0});
+    const QPainterPath glyphs = roundedTextCentred(text, fontSize * S, QFont::Black, {0, 0});
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(centre + offset);

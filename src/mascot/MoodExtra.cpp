@@ -2,6 +2,7 @@
 
 #include "mascot/Blur.h"
 #include "mascot/Drawing.h"
+#include "mascot/RoundedFont.h"
 #include "mascot/Symbols.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ Item itemFor(Mood mood)
 
 bool isSleepy(Mood m) { return m == Mood::sleepy || m == Mood::asleep; }
 
-QFont zFont(double S) { return pixelFont(0.14 * S, QFont::ExtraBold); } // heavy
+constexpr QFont::Weight kZWeight = QFont::ExtraBold; // heavy
 const QString kZ = QStringLiteral("z z Z");
 
 } // namespace
@@ -57,9 +58,7 @@ QSizeF MoodExtra::frameSize() const
     if (mood == Mood::ears)
         return {0.95 * size, 0.95 * size};
     if (isSleepy(mood)) {
-        QPainterPath text;
-        text.addText(0, 0, zFont(size), kZ);
-        return text.boundingRect().size();
+        return roundedTextOutline(kZ, 0.14 * size, kZWeight).path.boundingRect().size();
     }
     return {0, 0};
 }
@@ -85,7 +84,7 @@ void MoodExtra::paint(QPainter &p, const QPointF &frameCentre) const
         addClockwiseArc(band, c, 0.475 * S, 198, 342);
         p.strokePath(band, QPen(hexColor(0x5AA8F5), 0.07 * S, Qt::SolidLine, Qt::RoundCap));
     } else if (isSleepy(mood)) {
-        p.fillPath(centredText(kZ, zFont(S), c), hexColor(0x8B6CF0));
+        p.fillPath(roundedTextCentred(kZ, 0.14 * S, kZWeight, c), hexColor(0x8B6CF0));
     } else {
         const QString name = QString::fromLatin1(item.symbol);
         const double pt = item.pointSize * S;

@@ -22,7 +22,7 @@ void Pops::paint(QPainter &p, const QPointF &centre) const
     const double left = centre.x() - frame.width() / 2;
     const double bottom = centre.y() + frame.height() / 2;
     const QColor fill = hexColor(tint.value_or(kDefaultColour));
-    const QPen outline(QColor(255, 255, 255, 217), 1.5);
+    const QPen outline(QColor(255, 255, 255, 217), thinStroke(1.5, S));
     static constexpr double kTurn[3] = {-28, 0, 28};
 
     p.save();

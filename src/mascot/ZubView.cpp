@@ -25,7 +25,6 @@ namespace {
 
 constexpr double kBodyTaper = 0.16;
 constexpr double kTopTaper = 0.1;
-constexpr double kMargin = 0.25; // × S around the flattened character
 
 double deviceScaleOf(const QPainter &p)
 {
@@ -53,6 +52,14 @@ QString ZubView::partName(Part part)
     return {};
 }
 
+bool ZubView::sameFields(const ZubView &o) const
+{
+    return mood == o.mood && tick == o.tick && wpm == o.wpm && size == o.size && lean == o.lean
+           && hat == o.hat && part == o.part && blinkOverride == o.blinkOverride
+           && palette == o.palette && look == o.look && glow == o.glow && season == o.season
+           && pillText == o.pillText && showsPill == o.showsPill;
+}
+
 bool ZubView::sizeHintChanged(const ZubView &other) const
 {
     return layoutSize() != other.layoutSize();
@@ -76,6 +83,12 @@ QSizeF ZubView::layoutSize() const
         h += StatusPill::kGap + StatusPill::kHeight;
     }
     return {w, h};
+}
+
+QSizeF ZubView::drawingSize() const
+{
+    const double m = margin();
+    return layoutSize() + QSizeF(2 * m, 2 * m);
 }
 
 QRectF ZubView::characterRect() const
@@ -113,13 +126,14 @@ QRectF ZubView::pillRect() const
 
 QImage ZubView::render(double devicePixelRatio) const
 {
-    const QSizeF s = layoutSize();
+    const QSizeF s = drawingSize();
     QImage image(QSize(int(std::ceil(s.width() * devicePixelRatio)),
                        int(std::ceil(s.height() * devicePixelRatio))),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.translate(margin(), margin());
     paint(p);
     return image;
 }
@@ -130,7 +144,7 @@ void ZubView::paint(QPainter &p) const
         return;
     if (part != Part::pill) {
         const QRectF c = characterRect();
-        const double m = kMargin * size;
+        const double m = margin();
         const QRectF area = c.adjusted(-m, -m, m, m);
         // Everything of the character is flattened into one image first, so
         // its many translucent layers composite once before it squashes and
@@ -180,7 +194,7 @@ void ZubView::paintSkirt(QPainter &p, const QRectF &body) const
         return;
     // The lower body never moves inside the character: draw it once per
     // size, palette and glow.
-    const double m = kMargin * size;
+    const double m = margin();
     const QString key = QStringLiteral("skirt|%1|%2,%3,%4,%5|%6")
                             .arg(sizeKey(size))
                             .arg(palette.skirtA).arg(palette.skirtB).arg(palette.skirtC).arg(palette.outline)
@@ -222,8 +236,8 @@ void ZubView::paintSkirtNow(QPainter &p, const QRectF &body) const
     QLinearGradient rim(body.topLeft(), QPointF(body.left(), body.center().y()));
     rim.setColorAt(0, QColor(255, 255, 255, 179));
     rim.setColorAt(1, QColor(255, 255, 255, 0));
-    p.strokePath(lower, QPen(QBrush(rim), 1.2));
-    p.strokePath(lower, QPen(hexColor(palette.outline, 0.35), 0.8));
+    p.strokePath(lower, QPen(QBrush(rim), thinStroke(1.2, S)));
+    p.strokePath(lower, QPen(hexColor(palette.outline, 0.35), thinStroke(0.8, S)));
 }
 
 void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
@@ -300,7 +314,7 @@ void ZubView::paintTopFace(QPainter &p, const QRectF &top) const
     QLinearGradient rim(top.topLeft(), top.bottomLeft());
     rim.setColorAt(0, QColor(255, 255, 255, 255));
     rim.setColorAt(1, QColor(255, 255, 255, 0));
-    p.strokePath(face, QPen(QBrush(rim), 1.5));
+    p.strokePath(face, QPen(QBrush(rim), thinStroke(1.5, S)));
 }
 
 void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const

@@ -69,8 +69,14 @@ struct ZubView {
     bool showsEarCups() const;
     bool pillVisible() const;
 
-    // Layout, in points.
+    // Layout, in points. The layout box is what the buddy takes in a row or
+    // column; its drawing reaches past it (hats, the sleepy z's, the flame,
+    // the party popper, blurs and the pill's shadow), so every image and
+    // widget that shows Zub keeps margin() free on each side of it.
     QSizeF layoutSize() const;
+    double margin() const { return 0.25 * size; }
+    // layoutSize() with margin() on every side.
+    QSizeF drawingSize() const;
     QRectF characterRect() const;   // 1.3S × 1.25S
     QRectF bodyRect() const;        // S × 0.8S at the character's bottom centre
     QRectF topRect() const;         // the top face at rest
@@ -79,8 +85,13 @@ struct ZubView {
 
     // Draws at layout origin (0, 0) of the painter.
     void paint(QPainter &p) const;
-    // A transparent image of layoutSize() at the device-pixel ratio.
+    // A transparent image of drawingSize() at the device-pixel ratio, with
+    // the layout box's top-left corner at (margin(), margin()).
     QImage render(double devicePixelRatio) const;
+
+    // Whether every field an embedder sets is the same (the view's own blink
+    // state and the animation are not compared).
+    bool sameFields(const ZubView &other) const;
 
     static QString partName(Part part);
     // True when the laid-out size differs from `other`'s.

@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace dorvali {
 
@@ -51,6 +52,8 @@ ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
 
 void ZubWidget::setView(const ZubView &next)
 {
+    if (hasView_ && next.sameFields(view_))
+        return; // nothing to draw anew
     const ZubView old = view_;
     view_ = next;
     view_.blinkState = old.blinkState;
@@ -136,7 +139,9 @@ ZubView ZubWidget::presentedView() const
 
 QSize ZubWidget::sizeHint() const
 {
-    return view_.layoutSize().toSize() + QSize(1, 1);
+    // The drawing's margin stays inside the widget, so nothing is cut.
+    const QSizeF s = view_.drawingSize();
+    return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
 void ZubWidget::paintEvent(QPaintEvent *)

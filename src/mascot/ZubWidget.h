@@ -20,6 +20,7 @@ class ZubWidget : public QWidget {
 public:
     ZubWidget(const Clock &clock, Random &random, QWidget *parent = nullptr);
 
+    // Fields equal to the current ones change nothing (and repaint nothing).
     void setView(const ZubView &view);
     const ZubView &view() const { return view_; }
     // The fields with every animated value as it is drawn right now.
@@ -28,6 +29,8 @@ public:
     const Animator &animator() const { return animator_; }
     bool blinkScheduled() const { return blinkTimer_.isActive() || reopenTimer_.isActive(); }
 
+    // The view's drawingSize(): its layout box with the margin that keeps
+    // hats, extras and shadows whole. Zub's layout box is centred in the widget.
     QSize sizeHint() const override;
 
     // Timings of the key-press animations, in seconds.

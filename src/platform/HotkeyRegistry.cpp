@@ -2,6 +2,7 @@
 
 #include "platform/LogSink.h"
 #include "platform/PreferencesStore.h"
+#include "platform/linux/LinuxKeyCodes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,27 @@ QByteArray HotkeyCombo::toJson() const
     o.insert(QStringLiteral("carbonKeyCode"), keyCode);
     o.insert(QStringLiteral("carbonModifiers"), modifiers);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<HotkeyCombo> HotkeyCombo::fromNativeKeyEvent(quint32 nativeScanCode,
+                                                           quint32 nativeModifiers)
+{
+    if (nativeScanCode < quint32(x11KeycodeOffset))
+        return std::nullopt;
+    // The X core modifier bits: Shift, Control, Mod1 (Alt) and Mod4 (Super).
+    constexpr quint32 shiftMask = 1u << 0, controlMask = 1u << 2, mod1Mask = 1u << 3,
+                      mod4Mask = 1u << 6;
+    HotkeyCombo c;
+    c.keyCode = keyCodeFromEvdev(int(nativeScanCode) - x11KeycodeOffset);
+    if (nativeModifiers & mod4Mask)
+        c.modifiers |= commandBit;
+    if (nativeModifiers & shiftMask)
+        c.modifiers |= shiftBit;
+    if (nativeModifiers & mod1Mask)
+        c.modifiers |= optionBit;
+    if (nativeModifiers & controlMask)
+        c.modifiers |= controlBit;
+    return c;
 }
 
 static std::optional<int> jsonInt(const QJsonValue &v)
@@ -149,6 +171,29 @@ void HotkeyRegistry::refresh(const QString &name)
             log(QStringLiteral("Dorvali: shortcut %1 (%2) is held by another program")
                     .arg(name, wanted->displayText()));
     }
+}
+
+bool HotkeyRegistry::keyPressedInApp(quint32 nativeKey, const HotkeyCombo &combo)
+{
+    for (const QString &name : std::as_const(order_)) {
+        if (entries_[name].grabbed == combo) {
+            appPending_.insert(nativeKey, combo);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HotkeyRegistry::keyReleasedInApp(quint32 nativeKey)
+{
+    // The modifiers may already be up: the key alone ends the shortcut.
+    auto it = appPending_.find(nativeKey);
+    if (it == appPending_.end())
+        return false;
+    const HotkeyCombo combo = *it;
+    appPending_.erase(it);
+    comboReleased(combo);
+    return true;
 }
 
 void HotkeyRegistry::comboReleased(const HotkeyCombo &combo)

@@ -33,6 +33,11 @@ struct HotkeyCombo {
     static std::optional<HotkeyCombo> fromJson(const QByteArray &json);
     // "Ctrl+Shift+K" style text for people.
     QString displayText() const;
+    // The combination of a key event of one of our own windows, from what
+    // Qt's X11 (xcb) platform reports as native: the X keycode and the X
+    // modifier state. Nothing for a key with no code (scan code 0).
+    static std::optional<HotkeyCombo> fromNativeKeyEvent(quint32 nativeScanCode,
+                                                         quint32 nativeModifiers);
 };
 
 // System-wide shortcuts by name. Each name's combination is kept in the
@@ -65,6 +70,14 @@ public:
     // Pause and resume every grab (while a recorder listens for a new combination).
     void setPaused(bool paused);
 
+    // Our own popup holds the keyboard while it is open, and system grabs
+    // cannot fire under such a grab: it hands its key events here instead.
+    // A press of a grabbed combination is remembered by its native key; the
+    // release of that key runs the combination's handlers, as a grab would.
+    // Each returns true when the event belonged to a shortcut.
+    bool keyPressedInApp(quint32 nativeKey, const HotkeyCombo &combo);
+    bool keyReleasedInApp(quint32 nativeKey);
+
 protected:
     // Backend: take or give back a combination system-wide. grab returns
     // false when it could not be taken (for example another program holds it).
@@ -86,6 +99,7 @@ private:
     QHash<QString, Entry> entries_;
     QStringList order_;
     bool paused_ = false;
+    QHash<quint32, HotkeyCombo> appPending_;
 };
 
 } // namespace dorvali

@@ -148,6 +148,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The tray icon and its popover.
     if (shell_.tray && !tray_) {
         tray_ = new TrayController(*model_);
+        tray_->setHotkeys(shell_.hotkeys);
         tray_->openSettings = [self] {
             if (self)
                 self->openSettings();

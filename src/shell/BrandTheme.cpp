@@ -61,18 +61,37 @@ QLinearGradient standardGradient(const QColor &color, const QRectF &rect)
     return g;
 }
 
-static QUrl pageUrl(const QString &path)
+QString webHost() { return QStringLiteral(DORVALI_WEB_HOST).trimmed(); }
+bool hasWebSite() { return !webHost().isEmpty(); }
+
+QUrl pageUrl(const QString &host, const QString &path)
 {
+    if (host.trimmed().isEmpty())
+        return {};
     QUrl url;
     url.setScheme(QStringLiteral("https"));
-    url.setHost(QStringLiteral(DORVALI_WEB_HOST));
+    url.setHost(host.trimmed());
     url.setPath(path);
-    return url;
+    return url.isValid() ? url : QUrl();
 }
 
-QUrl siteUrl() { return pageUrl(QStringLiteral("/")); }
-QUrl privacyUrl() { return pageUrl(QStringLiteral("/privacy")); }
-QUrl contactUrl() { return pageUrl(QStringLiteral("/contact")); }
+QUrl siteUrl() { return pageUrl(webHost(), QStringLiteral("/")); }
+QUrl privacyUrl() { return pageUrl(webHost(), QStringLiteral("/privacy")); }
+QUrl contactUrl() { return pageUrl(webHost(), QStringLiteral("/contact")); }
+
+QString webLinksHtml(const QString &host)
+{
+    const QUrl site = pageUrl(host, QStringLiteral("/"));
+    if (site.isEmpty())
+        return {};
+    auto link = [&](const QString &path, const QString &title) {
+        return QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(pageUrl(host, path).toString(QUrl::FullyEncoded).toHtmlEscaped(), title);
+    };
+    return link(QStringLiteral("/"), QStringLiteral("Website")) + QStringLiteral(" &nbsp; ") +
+           link(QStringLiteral("/privacy"), QStringLiteral("Privacy")) +
+           QStringLiteral(" &nbsp; ") + link(QStringLiteral("/contact"), QStringLiteral("Contact"));
+}
 
 QPainterPath roundedRect(const QRectF &rect, qreal radius)
 {

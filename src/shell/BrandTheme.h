@@ -39,10 +39,18 @@ QLinearGradient buttonGradient(const QRectF &rect);
 // A gentle top-to-bottom shading of one colour (lighter above, darker below).
 QLinearGradient standardGradient(const QColor &color, const QRectF &rect);
 
-// The product's web pages; the host is a build setting.
+// The product's web pages. Their host is a build setting
+// (-DDORVALI_WEB_HOST=example.org); none is built in, and without one every
+// address is empty and the places that link to the site show no link.
+QString webHost();
+bool hasWebSite();
+// https://<host><path>; empty when host is empty.
+QUrl pageUrl(const QString &host, const QString &path);
 QUrl siteUrl();
 QUrl privacyUrl();
 QUrl contactUrl();
+// "Website · Privacy · Contact" as links for a host; empty without one.
+QString webLinksHtml(const QString &host);
 
 // Rounded rectangle with smooth corners; a capsule when radius >= half the
 // shorter side.

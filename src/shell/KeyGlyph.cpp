@@ -1,5 +1,6 @@
 #include "shell/KeyGlyph.h"
 
+#include "mascot/RoundedFont.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 
@@ -12,7 +13,7 @@ static constexpr qreal kEdge = 1.5;
 
 KeyGlyph::KeyGlyph(const QString &text, QWidget *parent) : QWidget(parent), text_(text)
 {
-    setFont(systemFont(11, QFont::DemiBold));
+    setFont(roundedFont(11, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

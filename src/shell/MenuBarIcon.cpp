@@ -64,9 +64,12 @@ void paintBuddyKeycap(QPainter &p, const QRectF &box, const ZubPalette &pal)
     p.restore();
 }
 
-static QImage renderBuddy(Mood mood, Hat hat, const ZubPalette &palette, qreal scale)
+QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, int side, qreal scale)
 {
-    ZubView view(mood, 0, 0, 15);
+    // The buddy stands in a 24 x 22 frame in a 22-pixel slot; the frame's
+    // spare width is empty, so a square slot loses nothing of it.
+    const qreal k = side / 22.0;
+    ZubView view(mood, 0, 0, 15 * k);
     view.lean = 0;
     view.hat = hat;
     view.part = ZubView::Part::whole;
@@ -77,22 +80,31 @@ static QImage renderBuddy(Mood mood, Hat hat, const ZubPalette &palette, qreal s
     view.season.reset();
     view.pillText.reset();
     view.showsPill = false;
-    // A 24 x 22 frame with the buddy standing on its bottom edge, centred.
-    QImage img(int(std::ceil(24 * scale)), int(std::ceil(22 * scale)),
+    QImage img(int(std::ceil(side * scale)), int(std::ceil(side * scale)),
                QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     img.setDevicePixelRatio(scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QSizeF layout = view.layoutSize();
-    p.translate((24 - layout.width()) / 2, 22 - layout.height());
+    p.translate((side - layout.width()) / 2, side - layout.height());
     view.paint(p);
     return img;
 }
 
 MenuBarImageCache::MenuBarImageCache(Renderer renderer)
-    : renderer_(renderer ? std::move(renderer) : Renderer(renderBuddy))
+    : renderer_(renderer ? std::move(renderer) : Renderer(menuBarImage))
 {
+}
+
+void MenuBarImageCache::setSlot(int side, qreal scale)
+{
+    side = std::max(1, side);
+    if (side == side_ && scale == scale_)
+        return;
+    side_ = side;
+    scale_ = scale;
+    cache_.clear();
 }
 
 QString MenuBarImageCache::key(Mood mood, Hat hat, const ZubPalette &palette)
@@ -108,13 +120,23 @@ qreal MenuBarImageCache::renderScale()
     return 2.0;
 }
 
+QImage MenuBarImageCache::asset()
+{
+    const qreal scale = scale_ > 0 ? scale_ : renderScale();
+    if (asset_.isNull() || asset_.devicePixelRatio() != scale || assetSide_ != side_) {
+        asset_ = menuBarIconAsset(side_, scale);
+        assetSide_ = side_;
+    }
+    return asset_;
+}
+
 QImage MenuBarImageCache::image(Mood mood, Hat hat, const ZubPalette &palette)
 {
     const QString k = key(mood, hat, palette);
     auto it = cache_.constFind(k);
     if (it != cache_.constEnd())
         return *it;
-    QImage img = renderer_(mood, hat, palette, renderScale());
+    QImage img = renderer_(mood, hat, palette, scale_ > 0 ? scale_ : renderScale(), side_);
     ++renders_;
     if (img.isNull())
         img = QImage();
@@ -132,12 +154,7 @@ MenuBarLabel menuBarLabel(const AppModel &model, MenuBarImageCache &cache)
         label.image = cache.image(model.mood(), model.wornHat(), model.palette());
         label.opacity = model.enabled() ? 1.0 : 0.5;
     } else {
-        // The artwork is drawn once per scale.
-        static QImage asset;
-        const qreal scale = MenuBarImageCache::renderScale();
-        if (asset.isNull() || asset.devicePixelRatio() != scale)
-            asset = menuBarIconAsset(22, scale);
-        label.image = asset;
+        label.image = cache.asset();
         label.opacity = model.enabled() ? 1.0 : 0.45;
     }
     return label;

@@ -18,19 +18,36 @@ class AppModel;
 // icon's size in device-independent pixels.
 QImage menuBarIconAsset(int side, qreal devicePixelRatio = 1.0);
 
+// The buddy for the tray: size 15 in a square slot of `side` pixels (the
+// tray's icon size; 22 is the usual one), standing on its bottom edge,
+// centred, with its eyes open; scaled with the slot so that it fills a larger
+// tray the way it fills a 22-pixel one. Drawn at the device-pixel ratio, so
+// nothing is scaled after rendering.
+QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, int side, qreal scale);
+
 // Images of the buddy for the tray, cached by what they show: mood, hat and
 // the palette's topB colour only. The cache is emptied whole when a store
-// would find more than 40 entries.
+// would find more than 40 entries, and when the tray's slot changes size.
 class MenuBarImageCache {
 public:
-    using Renderer = std::function<QImage(Mood, Hat, const ZubPalette &, qreal scale)>;
+    using Renderer =
+        std::function<QImage(Mood, Hat, const ZubPalette &, qreal scale, int side)>;
     explicit MenuBarImageCache(Renderer renderer = {});
+
+    // The tray's icon slot in device-independent pixels and its pixel ratio.
+    // A change empties the cache.
+    void setSlot(int side, qreal scale);
+    int slotSide() const { return side_; }
+    qreal slotScale() const { return scale_; }
+    static constexpr int kDefaultSlot = 22;
 
     // "happy|none|16182236" for the happy buddy without a hat in cream.
     static QString key(Mood mood, Hat hat, const ZubPalette &palette);
-    // The cached image, rendered once per key (at the screen's scale, or 2
-    // without a screen).
+    // The cached image, rendered once per key at the slot's size and scale
+    // (the screen's scale, or 2 without a screen, until told otherwise).
     QImage image(Mood mood, Hat hat, const ZubPalette &palette);
+    // The fixed artwork at the slot's size, drawn once per size and scale.
+    QImage asset();
     int size() const { return int(cache_.size()); }
     int renders() const { return renders_; }
     // The scale images are rendered at: the primary screen's, else 2.
@@ -39,6 +56,10 @@ public:
 private:
     Renderer renderer_;
     QHash<QString, QImage> cache_;
+    int side_ = kDefaultSlot;
+    qreal scale_ = 0; // 0: renderScale()
+    QImage asset_;
+    int assetSide_ = 0;
     int renders_ = 0;
 };
 

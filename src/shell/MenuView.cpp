@@ -7,8 +7,11 @@
 #include "core/sound/NoiseBinding.h"
 #include "mascot/KeycapShape.h"
 #include "mascot/ZubView.h"
+#include "mascot/ZubWidget.h"
 #include "platform/Clock.h"
 #include "shell/BrandButton.h"
+#include "shell/FittedLabel.h"
+#include "shell/FocusLengthButton.h"
 #include "shell/BrandTheme.h"
 #include "shell/GoalRing.h"
 #include "shell/IconBadge.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -65,41 +69,6 @@ protected:
 private:
     QColor fill_, border_;
     qreal radius_;
-};
-
-// The live buddy of the header: drawn from the model on every change it
-// shows, so it bounces with each key press while the popover is open.
-class HeaderZub : public QWidget {
-public:
-    HeaderZub(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(48, 46);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ZubView view(model_.mood(), int(model_.tick()), 0, 34);
-        view.lean = 0;
-        view.hat = model_.wornHat();
-        view.part = ZubView::Part::whole;
-        view.palette = model_.palette();
-        if (const auto look = model_.look())
-            view.look = QPointF(look->width(), look->height());
-        view.glow = false;
-        view.season = model_.season();
-        view.pillText.reset();
-        view.showsPill = false;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QSizeF layout = view.layoutSize();
-        p.translate((width() - layout.width()) / 2, (height() - layout.height()) / 2);
-        view.paint(p);
-    }
-
-private:
-    AppModel &model_;
 };
 
 QToolButton *symbolButton(const QString &symbol, const QString &tooltip, const QString &accessible,
@@ -175,8 +144,16 @@ MenuView::MenuView(AppModel &model, QWidget *parent) : QWidget(parent), model_(m
     setFixedWidth(360);
     build();
     refresh();
-    connect(&model_, &AppModel::changed, this,
-            [this](AppModel::Field f) { onModelChanged(int(f)); });
+    using F = AppModel::Field;
+    // What the popover shows; lastPan, wpm, records and the rest never reach it.
+    const FieldSet shown{F::tapsToday,     F::totalTaps,   F::dailyGoal,     F::history,
+                         F::countingDay,   F::tick,        F::mood,          F::look,
+                         F::season,        F::hat,         F::ownedHats,     F::seasonalOutfits,
+                         F::zubSkin,       F::enabled,     F::hasPermission, F::quietReason,
+                         F::volume,        F::keyboardID,  F::customSound,   F::frontApp,
+                         F::appRules,      F::noiseID,     F::noiseBinding,  F::showZub,
+                         F::zubScale,      F::focus,       F::focusLabel,    F::focusMinutes};
+    model_.observe(this, shown, [this](AppModel::Field f) { onModelChanged(f); });
 }
 
 void MenuView::build()
@@ -219,12 +196,20 @@ QWidget *MenuView::buildHeader()
     auto *header = new QWidget(this);
     auto *l = row(header, 12);
 
+    // The buddy's 48 x 46 frame holds its place in the row; the live buddy
+    // itself lies over it, a little larger, so that its hats, extras and
+    // shadows reach past the frame instead of being cut (see placeZub).
     zubSlot_ = new QWidget(header);
     zubSlot_->setFixedSize(48, 46);
     zubSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *slotLayout = row(zubSlot_, 0);
-    zubView_ = new HeaderZub(model_, zubSlot_);
-    slotLayout->addWidget(zubView_);
+    zubSlot_->installEventFilter(this);
+    header->installEventFilter(this);
+    const AppServices &services = model_.services();
+    headerZub_ = new ZubWidget(*services.clock, *services.random, this);
+    headerZub_->setObjectName(QStringLiteral("headerZub"));
+    zubView_ = headerZub_;
+    zubView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zubView_->setAccessibleName(QString());
     l->addWidget(zubSlot_, 0, Qt::AlignVCenter);
 
     auto *titleBlock = new QWidget(header);
@@ -232,7 +217,7 @@ QWidget *MenuView::buildHeader()
 
     auto *titleLine = new QWidget(titleBlock);
     auto *tl = row(titleLine, 6);
-    tl->addWidget(plainLabel(QStringLiteral("Dorvali"), styleFont(TextStyle::Headline),
+    tl->addWidget(plainLabel(QStringLiteral("Dorvali"), roundedStyleFont(TextStyle::Headline),
                              brand::primaryLabel(), titleLine));
     levelPill_ = new LevelPill(titleLine);
     tl->addWidget(levelPill_, 0, Qt::AlignVCenter);
@@ -301,7 +286,9 @@ QWidget *MenuView::buildBanner()
     detail->setWordWrap(true);
     c->addWidget(detail);
     c->addSpacing(std::max(0, 6 - shadow.top()));
-    auto *open = new BrandButton(QStringLiteral("Open System Settings\u2026"), true, text);
+    // X11 has no permission to grant: the button opens the help page about
+    // keyboard access (the input group on Wayland and consoles).
+    auto *open = new BrandButton(QStringLiteral("Open Keyboard Access Help\u2026"), true, text);
     open->setObjectName(QStringLiteral("openPermissionSettings"));
     connect(open, &QAbstractButton::clicked, this, [this] { model_.requestPermission(); });
     c->addWidget(open, 0, Qt::AlignLeft);
@@ -317,10 +304,13 @@ QWidget *MenuView::buildQuietReason()
     auto *l = row(panel, 5);
     l->setContentsMargins(10, 6, 10, 6);
     l->addWidget(new SymbolIcon(QStringLiteral("moon.fill"), 10, brand::violet(), panel));
-    // Names of other programs appear here: shown as plain text only.
-    quietText_ = plainLabel(QString(), styleFont(TextStyle::Caption, QFont::DemiBold),
-                            brand::violet(), panel);
+    // Names of other programs appear here: shown as plain text only, on up
+    // to two lines, the second cut with an ellipsis when even that is short.
+    quietText_ = new FittedLabel(2, panel);
+    quietText_->setFont(styleFont(TextStyle::Caption, QFont::DemiBold));
+    setTextColor(quietText_, brand::violet());
     l->addWidget(quietText_, 1);
+    l->setAlignment(quietText_, Qt::AlignVCenter);
     return panel;
 }
 
@@ -486,11 +476,9 @@ QWidget *MenuView::buildFocusRow()
                              brand::primaryLabel(), focusIdle_));
     il->addStretch(1);
     for (int minutes : AppModel::focusLengths) {
-        auto *b = new QPushButton(QStringLiteral("%1m").arg(minutes), focusIdle_);
+        auto *b = new FocusLengthButton(minutes, focusIdle_);
         b->setFont(styleFont(TextStyle::Caption));
-        b->setProperty("minutes", minutes);
         b->setFixedSize(40, 22);
-        b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, minutes] { model_.startFocus(minutes); });
         il->addWidget(b);
         focusButtons_.append(b);
@@ -520,14 +508,44 @@ QWidget *MenuView::buildFooter()
 
 void MenuView::setZubView(QWidget *view)
 {
-    if (!view)
+    if (!view || view == zubView_)
         return;
     delete zubView_;
     zubView_ = view;
-    view->setParent(zubSlot_);
+    headerZub_ = qobject_cast<ZubWidget *>(view);
+    view->setParent(this);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    zubSlot_->layout()->addWidget(view);
+    placeZub();
     view->show();
+    refreshZub();
+}
+
+void MenuView::placeZub()
+{
+    if (!zubView_)
+        return;
+    // Centred on the 48 x 46 frame, at the size the buddy asks for.
+    const QSize size = zubView_->sizeHint().expandedTo(zubSlot_->size());
+    const QPoint centre = zubSlot_->mapTo(this, zubSlot_->rect().center());
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(centre);
+    zubView_->setGeometry(r);
+    zubView_->raise();
+}
+
+bool MenuView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeZub();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The pointer leaves with the popover: no tile stays lit for the next open.
+    for (KeyTile *tile : std::as_const(tiles_))
+        tile->setHovering(false, false);
 }
 
 void MenuView::openSettingsWindow()
@@ -551,68 +569,160 @@ void MenuView::raiseSettingsWindow()
     }
 }
 
-void MenuView::onModelChanged(int field)
+void MenuView::onModelChanged(AppModel::Field field)
 {
     using F = AppModel::Field;
-    switch (F(field)) {
+    switch (field) {
+    case F::tapsToday:
+    case F::totalTaps:
+    case F::dailyGoal:
+    case F::history:
+    case F::countingDay:
+        refreshCounters(field);
+        if (field == F::totalTaps)
+            refreshZub(); // a new level may make a hat wearable
+        return;
     case F::tick:
-    case F::lastPan:
-    case F::wpm:
-    case F::look:
     case F::mood:
-    case F::bubble:
-        // Only the buddy shows these.
-        if (zubView_)
-            zubView_->update();
+    case F::look:
+    case F::season:
+    case F::hat:
+    case F::ownedHats:
+    case F::seasonalOutfits:
+    case F::zubSkin:
+        refreshZub();
+        return;
+    case F::enabled:
+        refreshSounds();
+        return;
+    case F::hasPermission:
+        refreshBanner();
+        return;
+    case F::quietReason:
+        refreshQuietReason();
+        return;
+    case F::volume:
+        refreshVolume();
+        return;
+    case F::keyboardID:
+    case F::customSound:
+        refreshKeyboards();
+        refreshZub(); // the buddy may wear the keyboard's colours
+        return;
+    case F::frontApp:
+    case F::appRules:
+        refreshKeyboards();
+        return;
+    case F::noiseID:
+    case F::noiseBinding:
+        refreshNoise();
+        return;
+    case F::showZub:
+    case F::zubScale:
+        refreshBuddyRow();
+        return;
+    case F::focus:
+    case F::focusLabel:
+    case F::focusMinutes:
+        refreshFocus();
         return;
     default:
-        refresh();
+        return; // nothing shown here depends on it
     }
 }
 
 void MenuView::refresh()
 {
-    const QLocale locale = model_.services().locale;
+    ++fullRefreshes_;
+    refreshCounters(std::nullopt);
+    refreshSounds();
+    refreshZub();
+    refreshBanner();
+    refreshQuietReason();
+    refreshVolume();
+    refreshKeyboards();
+    refreshNoise();
+    refreshBuddyRow();
+    refreshFocus();
+}
 
-    // Header.
+void MenuView::refreshCounters(std::optional<AppModel::Field> field)
+{
+    const QLocale &locale = model_.services().locale;
     const int level = levelForTaps(model_.totalTaps());
     levelPill_->setText(QStringLiteral("Lv %1").arg(level));
-    const qint64 streak = model_.currentStreak();
-    streak_->setVisible(streak >= 1);
-    streakText_->setText(QString::number(streak));
-    streak_->setToolTip(QStringLiteral("%1-day streak").arg(streak));
-    const double ratio =
-        double(model_.tapsToday()) / double(std::max<qint64>(1, model_.dailyGoal()));
+    // The streak reads the history; while typing it can only change when
+    // today's count passes 100, so it is not recounted on every tap above it.
+    const qint64 taps = model_.tapsToday();
+    if (field != AppModel::Field::tapsToday || std::min(taps, streakTaps_) < 100) {
+        const qint64 streak = model_.currentStreak();
+        streak_->setVisible(streak >= 1);
+        streakText_->setText(QString::number(streak));
+        streak_->setToolTip(QStringLiteral("%1-day streak").arg(streak));
+    }
+    streakTaps_ = taps;
+    const double ratio = double(taps) / double(std::max<qint64>(1, model_.dailyGoal()));
     ring_->setProgress(std::min(1.0, ratio));
     goalText_->setText(QStringLiteral("%1 / %2 today")
-                           .arg(locale.toString(model_.tapsToday()),
-                                locale.toString(model_.dailyGoal())));
-    goalLine_->setToolTip(ratio >= 1 ? QStringLiteral("Daily goal reached!")
-                                     : QStringLiteral("Daily goal"));
+                           .arg(locale.toString(taps), locale.toString(model_.dailyGoal())));
+    const QString goalTip = ratio >= 1 ? QStringLiteral("Daily goal reached!")
+                                       : QStringLiteral("Daily goal");
+    if (goalLine_->toolTip() != goalTip)
+        goalLine_->setToolTip(goalTip);
     levelBar_->setValue(model_.levelProgress());
-    levelBar_->setAccessibleName(QStringLiteral("Progress to level %1").arg(level + 1));
+    const QString barName = QStringLiteral("Progress to level %1").arg(level + 1);
+    if (levelBar_->accessibleName() != barName)
+        levelBar_->setAccessibleName(barName);
+}
+
+void MenuView::refreshZub()
+{
+    if (!headerZub_) {
+        if (zubView_)
+            zubView_->update();
+        return;
+    }
+    ZubView view(model_.mood(), int(model_.tick()), 0, 34);
+    view.lean = 0;
+    view.hat = model_.wornHat();
+    view.part = ZubView::Part::whole;
+    view.palette = model_.palette();
+    if (const auto look = model_.look())
+        view.look = QPointF(look->width(), look->height());
+    view.glow = false;
+    view.season = model_.season();
+    view.pillText.reset();
+    view.showsPill = false;
+    headerZub_->setView(view);
+}
+
+void MenuView::refreshSounds()
+{
     soundsSwitch_->setChecked(model_.enabled());
     soundsSwitch_->setToolTip(model_.enabled() ? QStringLiteral("Turn sounds off")
                                                : QStringLiteral("Turn sounds on"));
-    if (zubView_)
-        zubView_->update();
-
-    // Banner and quiet reason.
-    banner_->setVisible(!model_.hasPermission());
-    const auto reason = model_.quietReason();
-    quiet_->setVisible(reason.has_value());
-    quietText_->setText(reason.value_or(QString()));
-
-    // Volume.
     volumeRow_->setEnabled(model_.enabled());
     static_cast<QGraphicsOpacityEffect *>(volumeRow_->graphicsEffect())
         ->setOpacity(model_.enabled() ? 1.0 : 0.45);
-    {
-        const QSignalBlocker block(volume_);
-        volume_->setValue(int(std::lround(std::clamp(model_.volume(), 0.0, 1.0) * kSliderSteps)));
-    }
+}
 
-    // Keyboards.
+void MenuView::refreshBanner() { banner_->setVisible(!model_.hasPermission()); }
+
+void MenuView::refreshQuietReason()
+{
+    const auto reason = model_.quietReason();
+    quiet_->setVisible(reason.has_value());
+    quietText_->setFullText(reason.value_or(QString()));
+}
+
+void MenuView::refreshVolume()
+{
+    const QSignalBlocker block(volume_);
+    volume_->setValue(int(std::lround(std::clamp(model_.volume(), 0.0, 1.0) * kSliderSteps)));
+}
+
+void MenuView::refreshKeyboards()
+{
     const Keyboard inEffect = model_.currentKeyboard();
     if (inEffect.id != model_.keyboardID())
         keyboardCaption_->setText(inEffect.name + QStringLiteral(" in this app"));
@@ -624,8 +734,10 @@ void MenuView::refresh()
         tiles_[i]->setSelected(k.id == model_.keyboardID());
         tiles_[i]->setColors(brand::fromHex(k.topHex), brand::fromHex(k.sideHex));
     }
+}
 
-    // Special noise.
+void MenuView::refreshNoise()
+{
     for (NoiseTile *tile : std::as_const(noiseTiles_))
         tile->setSelected(tile->id() == model_.noiseID());
     {
@@ -635,19 +747,21 @@ void MenuView::refresh()
     const Noise &noise = Noise::named(model_.noiseID());
     noiseCaption_->setText(QStringLiteral("<b>%1</b> \u00b7 %2")
                                .arg(noise.name.toHtmlEscaped(), noise.blurb.toHtmlEscaped()));
+}
 
-    // Buddy.
+void MenuView::refreshBuddyRow()
+{
     showZub_->setChecked(model_.showZub());
     sizeControl_->setEnabled(model_.showZub());
     static_cast<QGraphicsOpacityEffect *>(sizeControl_->graphicsEffect())
         ->setOpacity(model_.showZub() ? 1.0 : 0.4);
-    {
-        const QSignalBlocker block(size_);
-        size_->setValue(
-            int(std::lround((std::clamp(model_.zubScale(), 0.5, 1.5) - 0.5) * kSliderSteps)));
-    }
+    const QSignalBlocker block(size_);
+    size_->setValue(
+        int(std::lround((std::clamp(model_.zubScale(), 0.5, 1.5) - 0.5) * kSliderSteps)));
+}
 
-    // Focus.
+void MenuView::refreshFocus()
+{
     const auto focus = model_.focus();
     const auto label = model_.focusLabel();
     const bool running = focus.has_value() && label.has_value();
@@ -658,20 +772,9 @@ void MenuView::refresh()
         focusText_->setText(rest ? *label : QStringLiteral("Focusing \u00b7 %1 left").arg(*label));
         stop_->setText(rest ? QStringLiteral("Skip") : QStringLiteral("Stop"));
     }
-    for (QPushButton *b : std::as_const(focusButtons_)) {
-        const bool tinted = b->property("minutes").toInt() == model_.focusMinutes();
-        if (b->property("tinted").isValid() && b->property("tinted").toBool() == tinted)
-            continue;
-        b->setProperty("tinted", tinted);
-        // A bordered button; the preferred length is tinted in the brand violet.
-        b->setStyleSheet(tinted ? QStringLiteral("QPushButton { color: white; background: #8B6CF0;"
-                                                 " border: 1px solid #7A5AE0; border-radius: 5px; }"
-                                                 "QPushButton:pressed { background: #7A5AE0; }")
-                                : QStringLiteral("QPushButton { color: #1d1d1f; background: white;"
-                                                 " border: 1px solid rgba(0,0,0,0.18);"
-                                                 " border-radius: 5px; }"
-                                                 "QPushButton:pressed { background: #ececf0; }"));
-    }
+    // The preferred length is tinted in the brand violet.
+    for (FocusLengthButton *b : std::as_const(focusButtons_))
+        b->setTinted(b->minutes() == model_.focusMinutes());
 }
 
 } // namespace dorvali

@@ -1,7 +1,10 @@
 #pragma once
+#include "core/model/AppModel.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -12,7 +15,8 @@ class QGridLayout;
 
 namespace dorvali {
 
-class AppModel;
+class FittedLabel;
+class FocusLengthButton;
 class GoalRing;
 class KeyTile;
 class LevelBar;
@@ -20,11 +24,14 @@ class LevelPill;
 class NoiseTile;
 class SymbolIcon;
 class ToggleSwitch;
+class ZubWidget;
 
 // The popover's content: the buddy, level, streak and daily goal, the
 // permission warning and quiet reason, the sound, buddy and focus controls,
 // and the way to the settings and to quitting. It keeps no state of its own:
 // every refresh reads the model, every control writes through its setters.
+// A change of the model redraws only the rows that show that field: while
+// typing, the header's buddy bounces and the counters move, nothing else.
 class MenuView : public QWidget {
     Q_OBJECT
 public:
@@ -44,16 +51,20 @@ public:
 
     // The place of the live buddy in the header (48 x 46).
     QWidget *zubSlot() const { return zubSlot_; }
-    // Puts a buddy view into the header's slot (replacing the placeholder).
+    // The live buddy over that place (a ZubWidget, unless replaced).
+    QWidget *zubView() const { return zubView_; }
+    // Puts another buddy view over the header's slot (replacing the live one).
     void setZubView(QWidget *view);
 
     // Reads every shown value from the model again.
     void refresh();
+    // How often refresh() has run (the popover runs it when it opens).
+    int fullRefreshes() const { return fullRefreshes_; }
 
     // Parts, for tests and screenshots.
     QWidget *permissionBanner() const { return banner_; }
     QWidget *quietReasonLabel() const { return quiet_; }
-    QLabel *quietReasonText() const { return quietText_; }
+    FittedLabel *quietReasonText() const { return quietText_; }
     QWidget *volumeRow() const { return volumeRow_; }
     QSlider *volumeSlider() const { return volume_; }
     ToggleSwitch *soundsSwitch() const { return soundsSwitch_; }
@@ -74,7 +85,7 @@ public:
     QSlider *sizeSlider() const { return size_; }
     QLabel *focusText() const { return focusText_; }
     QPushButton *focusStopButton() const { return stop_; }
-    const QList<QPushButton *> &focusButtons() const { return focusButtons_; }
+    const QList<FocusLengthButton *> &focusButtons() const { return focusButtons_; }
     QToolButton *settingsButton() const { return gear_; }
     QToolButton *quitButton() const { return power_; }
 
@@ -90,11 +101,32 @@ private:
     QWidget *buildFocusRow();
     QWidget *buildFooter();
     QWidget *sectionHeader(const QString &title, QLabel **caption);
-    void onModelChanged(int field);
+    void onModelChanged(AppModel::Field field);
+    // One per row; `field` is the change that asks (none: all of them).
+    void refreshCounters(std::optional<AppModel::Field> field);
+    void refreshZub();
+    void refreshSounds();
+    void refreshBanner();
+    void refreshQuietReason();
+    void refreshVolume();
+    void refreshKeyboards();
+    void refreshNoise();
+    void refreshBuddyRow();
+    void refreshFocus();
+    void placeZub();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
 
     AppModel &model_;
     QWidget *zubSlot_ = nullptr;
     QWidget *zubView_ = nullptr;
+    ZubWidget *headerZub_ = nullptr;
+    int fullRefreshes_ = 0;
+    qint64 streakTaps_ = 0;
     LevelPill *levelPill_ = nullptr;
     QWidget *streak_ = nullptr;
     QLabel *streakText_ = nullptr;
@@ -105,7 +137,7 @@ private:
     ToggleSwitch *soundsSwitch_ = nullptr;
     QWidget *banner_ = nullptr;
     QWidget *quiet_ = nullptr;
-    QLabel *quietText_ = nullptr;
+    FittedLabel *quietText_ = nullptr;
     QWidget *volumeRow_ = nullptr;
     QSlider *volume_ = nullptr;
     QLabel *keyboardCaption_ = nullptr;
@@ -120,7 +152,7 @@ private:
     QWidget *focusIdle_ = nullptr;
     QLabel *focusText_ = nullptr;
     QPushButton *stop_ = nullptr;
-    QList<QPushButton *> focusButtons_;
+    QList<FocusLengthButton *> focusButtons_;
     QToolButton *gear_ = nullptr;
     QToolButton *power_ = nullptr;
 };

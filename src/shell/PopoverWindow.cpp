@@ -2,6 +2,9 @@
 
 #include "shell/MenuView.h"
 
+#include "platform/HotkeyRegistry.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -55,8 +58,9 @@ void PopoverWindow::showNear(const QRect &anchor)
         screen = QGuiApplication::primaryScreen();
     menu_->refresh();
     adjustSize();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    move(placement(a, size(), available));
+    anchor_ = a;
+    available_ = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    move(placement(anchor_, size(), available_));
     retries_ = 0;
     present();
 }
@@ -105,6 +109,35 @@ void PopoverWindow::paintEvent(QPaintEvent *)
     }
 }
 
+void PopoverWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // Content that grows or shrinks (a focus timer starting or stopping)
+    // keeps the edge next to the tray icon in place, and stays on screen.
+    if (isVisible() && available_.isValid())
+        move(placement(anchor_, size(), available_));
+}
+
+bool PopoverWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    // Every key typed while the popover is open comes here, whichever of its
+    // controls (or the list of its picker) has the focus.
+    if (hotkeys_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->isAutoRepeat())
+            return false;
+        if (e->type() == QEvent::KeyPress) {
+            const auto combo =
+                HotkeyCombo::fromNativeKeyEvent(k->nativeScanCode(), k->nativeModifiers());
+            if (combo && hotkeys_->keyPressedInApp(k->nativeScanCode(), *combo))
+                return true;
+        } else if (hotkeys_->keyReleasedInApp(k->nativeScanCode())) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void PopoverWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -114,9 +147,17 @@ void PopoverWindow::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+void PopoverWindow::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    qApp->removeEventFilter(this);
+}
+
 void PopoverWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    // The popup holds the keyboard: the global shortcuts' grabs cannot fire.
+    qApp->installEventFilter(this);
     menu_->setFocus();
 }
 

@@ -6,11 +6,14 @@
 namespace dorvali {
 
 class AppModel;
+class HotkeyRegistry;
 class MenuView;
 
 // The frameless popup that holds the popover's content. It opens next to
 // the tray icon (or at the pointer), stays on screen, and closes on a click
-// outside or Escape.
+// outside or Escape. When its content grows or shrinks it keeps the edge
+// next to the icon where it is. While open it holds the keyboard, so it
+// passes the global shortcuts' keys to their registry itself.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +25,8 @@ public:
     void showNear(const QRect &anchor);
     // Closes it on purpose (never shown again by itself).
     void dismiss();
+    // The global shortcuts to recognise while the popover is open (may be null).
+    void setHotkeys(HotkeyRegistry *hotkeys) { hotkeys_ = hotkeys; }
 
     // Where a popup of size goes for an anchor rectangle: under it when the
     // anchor is in the upper half of the screen, else above it, centred on
@@ -35,12 +40,18 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void present();
     MenuView *menu_;
+    HotkeyRegistry *hotkeys_ = nullptr;
+    QRect anchor_;
+    QRect available_;
     bool announcePaint_ = false;
     QElapsedTimer shownFor_;
     int retries_ = 0;

@@ -1,6 +1,7 @@
 #include "shell/SettingsWindow.h"
 
 #include "core/model/AppModel.h"
+#include "mascot/RoundedFont.h"
 #include "platform/Updater.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
@@ -64,19 +65,19 @@ QWidget *SettingsWindow::aboutPage()
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(32, 32, 32, 32);
     l->setSpacing(10);
-    l->addWidget(plainLabel(QStringLiteral("Dorvali"), systemFont(22, QFont::Bold),
+    l->addWidget(plainLabel(QStringLiteral("Dorvali"), roundedFont(22, QFont::Bold),
                             brand::ink(), page));
     l->addWidget(plainLabel(QStringLiteral("Version %1").arg(QStringLiteral(DORVALI_VERSION)),
                             styleFont(TextStyle::Callout), brand::inkSoft(), page));
-    auto *links = new QLabel(page);
-    links->setTextFormat(Qt::RichText);
-    links->setOpenExternalLinks(true);
-    links->setText(QStringLiteral("<a href=\"%1\">Website</a> &nbsp; <a href=\"%2\">Privacy</a> "
-                                  "&nbsp; <a href=\"%3\">Contact</a>")
-                       .arg(brand::siteUrl().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                            brand::privacyUrl().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                            brand::contactUrl().toString(QUrl::FullyEncoded).toHtmlEscaped()));
-    l->addWidget(links);
+    // Links to the web site only when the build names one.
+    if (const QString html = brand::webLinksHtml(brand::webHost()); !html.isEmpty()) {
+        auto *links = new QLabel(page);
+        links->setObjectName(QStringLiteral("webLinks"));
+        links->setTextFormat(Qt::RichText);
+        links->setOpenExternalLinks(true);
+        links->setText(html);
+        l->addWidget(links);
+    }
     if (updater_) {
         auto *check = new BrandButton(QStringLiteral("Check for Updates\u2026"), true, page);
         check->setObjectName(QStringLiteral("checkForUpdates"));
@@ -86,8 +87,13 @@ QWidget *SettingsWindow::aboutPage()
         });
         l->addWidget(check, 0, Qt::AlignLeft);
         auto *automatic = new QCheckBox(QStringLiteral("Check for updates automatically"), page);
-        automatic->setChecked(updater_->automaticallyChecksForUpdates());
+        // Without an update feed nothing is ever checked: the box says so
+        // (unticked and greyed); the stored choice is kept as it is.
+        automatic->setObjectName(QStringLiteral("automaticUpdateChecks"));
+        automatic->setChecked(updater_->hasFeed() && updater_->automaticallyChecksForUpdates());
         automatic->setEnabled(updater_->hasFeed());
+        if (!updater_->hasFeed())
+            automatic->setToolTip(QStringLiteral("Updates come with the package you installed"));
         connect(automatic, &QCheckBox::toggled, this,
                 [this](bool on) { updater_->setAutomaticallyChecksForUpdates(on); });
         l->addWidget(automatic);

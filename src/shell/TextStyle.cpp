@@ -1,8 +1,11 @@
 #include "shell/TextStyle.h"
 
+#include "mascot/RoundedFont.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <utility>
 
 namespace dorvali {
 
@@ -14,23 +17,39 @@ QFont systemFont(qreal pixelSize, QFont::Weight weight)
     return f;
 }
 
-QFont styleFont(TextStyle style, QFont::Weight weight)
+namespace {
+
+// Size in pixels and the weight a style gets when none is asked for.
+std::pair<qreal, QFont::Weight> styleMetrics(TextStyle style, QFont::Weight weight)
 {
     switch (style) {
     case TextStyle::Headline:
-        return systemFont(13, weight == QFont::Normal ? QFont::DemiBold : weight);
+        return {13, weight == QFont::Normal ? QFont::DemiBold : weight};
     case TextStyle::Subheadline:
-        return systemFont(11, weight);
+        return {11, weight};
     case TextStyle::Body:
-        return systemFont(13, weight);
+        return {13, weight};
     case TextStyle::Callout:
-        return systemFont(12, weight);
+        return {12, weight};
     case TextStyle::Caption:
-        return systemFont(10, weight);
     case TextStyle::Caption2:
-        return systemFont(10, weight);
+        return {10, weight};
     }
-    return systemFont(13, weight);
+    return {13, weight};
+}
+
+} // namespace
+
+QFont styleFont(TextStyle style, QFont::Weight weight)
+{
+    const auto [size, w] = styleMetrics(style, weight);
+    return systemFont(size, w);
+}
+
+QFont roundedStyleFont(TextStyle style, QFont::Weight weight)
+{
+    const auto [size, w] = styleMetrics(style, weight);
+    return roundedFont(size, w);
 }
 
 void setTextColor(QWidget *w, const QColor &color)

@@ -13,6 +13,9 @@ enum class TextStyle { Headline, Subheadline, Body, Callout, Caption, Caption2 }
 
 QFont styleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+// The same style in the brand's rounded typeface (mascot/RoundedFont.h), for
+// the texts the design sets in the rounded style (titles, key glyphs).
+QFont roundedStyleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 
 // A label that shows text as plain text (never rich text), in a font and colour.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color,

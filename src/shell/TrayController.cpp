@@ -4,7 +4,10 @@
 #include "shell/MenuView.h"
 #include "shell/PopoverWindow.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QSystemTrayIcon>
 
 namespace dorvali {
@@ -45,10 +48,38 @@ TrayController::~TrayController()
     delete menu_;
 }
 
-void TrayController::show() { tray_->show(); }
+void TrayController::show()
+{
+    tray_->show();
+    // The tray host tells the icon's size only once it has embedded it.
+    for (int ms : {300, 1500})
+        QTimer::singleShot(ms, this, &TrayController::refreshIcon);
+}
+
+void TrayController::setHotkeys(HotkeyRegistry *hotkeys)
+{
+    hotkeys_ = hotkeys;
+    if (popover_)
+        popover_->setHotkeys(hotkeys);
+}
+
+void TrayController::fitSlot()
+{
+    // Draw at the slot's own pixel size, so the tray never scales the image.
+    const QRect geometry = tray_->isVisible() ? tray_->geometry() : QRect();
+    int side = MenuBarImageCache::kDefaultSlot;
+    qreal scale = MenuBarImageCache::renderScale();
+    if (!geometry.isEmpty()) {
+        side = std::min(geometry.width(), geometry.height());
+        if (QScreen *screen = QGuiApplication::screenAt(geometry.center()))
+            scale = screen->devicePixelRatio();
+    }
+    cache_.setSlot(side, scale);
+}
 
 void TrayController::refreshIcon()
 {
+    fitSlot();
     label_ = menuBarLabel(model_, cache_);
     const qint64 key = label_.image.cacheKey();
     if (key == shownKey_ && label_.opacity == shownOpacity_)
@@ -62,6 +93,7 @@ PopoverWindow *TrayController::popover()
 {
     if (!popover_) {
         popover_ = new PopoverWindow(model_);
+        popover_->setHotkeys(hotkeys_);
         popover_->menu()->openSettings = [this] {
             if (openSettings)
                 openSettings();

@@ -11,6 +11,7 @@ class QSystemTrayIcon;
 namespace dorvali {
 
 class AppModel;
+class HotkeyRegistry;
 class PopoverWindow;
 
 // The tray icon and its popover. The icon follows the model (the buddy or
@@ -26,6 +27,8 @@ public:
     std::function<void()> quit;
 
     void show();
+    // The global shortcuts, recognised by the popover while it holds the keyboard.
+    void setHotkeys(HotkeyRegistry *hotkeys);
     QSystemTrayIcon *icon() const { return tray_; }
     // Built on first use.
     PopoverWindow *popover();
@@ -48,10 +51,13 @@ signals:
     void popoverShown();
 
 private:
+    void fitSlot();
+
     AppModel &model_;
     QSystemTrayIcon *tray_;
     QMenu *menu_;
     QPointer<PopoverWindow> popover_;
+    HotkeyRegistry *hotkeys_ = nullptr;
     MenuBarImageCache cache_;
     MenuBarLabel label_;
     qint64 shownKey_ = 0;

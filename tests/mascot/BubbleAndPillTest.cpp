@@ -1,6 +1,8 @@
 #include "RenderSupport.h"
 
+#include "mascot/RoundedFont.h"
 #include "mascot/StatusPill.h"
+#include "mascot/RoundedFont.h"
 #include "mascot/ZubBubble.h"
 #include "mascot/ZubView.h"
 
@@ -35,9 +37,7 @@ TEST(ZubBubble, OneWordFitsTwoLinesAtMostAndPlainText)
     const ZubBubble word{QStringLiteral("Hi!")};
     const QSizeF s = word.sizeFor(200);
     EXPECT_EQ(word.lines(200), QStringList{QStringLiteral("Hi!")});
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(12); // 11.5 pt rounds to whole pixels
-    f.setBold(true);
+    const QFont f = roundedFont(11.5, QFont::Bold); // 11.5 pt rounds to whole pixels
     EXPECT_NEAR(s.width(), std::ceil(QFontMetricsF(f).horizontalAdvance("Hi!")) + 20, 1.0);
 
     const ZubBubble longText{QStringLiteral("This is a very long sentence that can never fit into two short lines of a bubble")};
@@ -78,11 +78,11 @@ TEST(StatusPill, LabelVisibilityAndStates)
     EXPECT_TRUE(isBlank(v.render(2)));
     v.part = ZubView::Part::whole;
     v.wpm = 57;
-    const QColor shown = pixelAt(v.render(2), {v.pillRect().left() + 4, v.pillRect().center().y()});
+    const QColor shown = layoutPixel(v.render(2), v, {v.pillRect().left() + 4, v.pillRect().center().y()});
     EXPECT_EQ(shown.alpha(), 255);
     EXPECT_LT(shown.red(), 80); // the dark capsule
     // Half way in: faded and smaller than the full pill.
     v.animation.pillAppearance = 0.5;
-    const QColor half = pixelAt(v.render(2), {v.pillRect().left() + 1.5, v.pillRect().center().y()});
+    const QColor half = layoutPixel(v.render(2), v, {v.pillRect().left() + 1.5, v.pillRect().center().y()});
     EXPECT_LT(half.alpha(), 40);
 }

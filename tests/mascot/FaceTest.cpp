@@ -1,5 +1,6 @@
 #include "mascot/Drawing.h"
 #include "mascot/Face.h"
+#include "mascot/RoundedFont.h"
 #include "mascot/MoodBadge.h"
 #include "mascot/MoodExtra.h"
 
@@ -101,7 +102,7 @@ TEST(MoodBadge, SoftGlowSurroundsTheMarkAndItsOffsetCopy)
     MoodBadge{Mood::shocked, S}.paint(p, centre);
     p.end();
 
-    const QRectF mark = centredText(QStringLiteral("!"), pixelFont(0.22 * S, QFont::Black), {0, 0}).boundingRect();
+    const QRectF mark = roundedTextCentred(QStringLiteral("!"), 0.22 * S, QFont::Black, {0, 0}).boundingRect();
     QTransform t;
     t.translate(centre.x() + 0.46 * S, centre.y() - 0.32 * S);
     t.rotate(12); // clockwise on screen

@@ -14,6 +14,14 @@ inline QColor pixelAt(const QImage &image, const QPointF &point)
     return image.pixelColor(int(point.x() * dpr), int(point.y() * dpr));
 }
 
+// The pixel under a point in a view's layout coordinates, in an image of the
+// view from ZubView::render() (which keeps the view's margin around the layout).
+template <typename View>
+QColor layoutPixel(const QImage &image, const View &view, const QPointF &point)
+{
+    return pixelAt(image, point + QPointF(view.margin(), view.margin()));
+}
+
 inline int channelDistance(const QColor &a, const QColor &b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),

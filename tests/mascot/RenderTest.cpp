@@ -42,21 +42,22 @@ TEST(ZubRender, TransparentOutsideAndBodyColoursWhereTheyBelong)
         ZubView v(Mood::happy, 0, 0, 120);
         v.palette = ZubPalette::fromKeyboard(0xE04040, 0x3050C0);
         const QImage img = v.render(dpr);
-        ASSERT_EQ(img.size(), QSize(int(156 * dpr), int(176 * dpr)));
+        // The 156 x 176 layout box with a margin of 30 (0.25 S) on every side.
+        ASSERT_EQ(img.size(), QSize(int(216 * dpr), int(236 * dpr)));
         // Corners and the invisible pill row stay clear.
         for (QPointF pt : {QPointF(0.5, 0.5), QPointF(155.5, 0.5), QPointF(0.5, 175.5), QPointF(155.5, 175.5),
                            QPointF(1, 100), QPointF(78, 174)})
-            EXPECT_EQ(pixelAt(img, pt).alpha(), 0) << pt.x() << "," << pt.y();
+            EXPECT_EQ(layoutPixel(img, v, pt).alpha(), 0) << pt.x() << "," << pt.y();
         // Lower body below the top face, centre line: the fill gradient at 0.9
         // of the height, between skirtB (0.6) and skirtC (1).
         const QRectF body = v.bodyRect();
         const QPointF skirtProbe(body.center().x(), body.top() + 0.9 * body.height());
-        const QColor skirt = pixelAt(img, skirtProbe);
+        const QColor skirt = layoutPixel(img, v, skirtProbe);
         EXPECT_EQ(skirt.alpha(), 255);
         EXPECT_LE(channelDistance(skirt, mixed(v.palette.skirtB, v.palette.skirtC, 0.75)), 8);
         // Top face, right of the highlight and above the face: top gradient.
         const QRectF top = v.topRect();
-        const QColor face = pixelAt(img, {top.left() + 0.75 * top.width(), top.top() + 0.15 * top.height()});
+        const QColor face = layoutPixel(img, v, {top.left() + 0.75 * top.width(), top.top() + 0.15 * top.height()});
         EXPECT_EQ(face.alpha(), 255);
         EXPECT_LE(channelDistance(face, mixed(v.palette.topA, v.palette.topB, 0.15)), 14);
         EXPECT_GT(face.red(), face.blue() + 60);
@@ -65,7 +66,7 @@ TEST(ZubRender, TransparentOutsideAndBodyColoursWhereTheyBelong)
         const QRectF faceBox(top.center().x() - 0.37 * top.width(), top.top() + 0.3 * top.height(),
                              0.74 * top.width(), 0.5 * top.height());
         const double e = 0.09 * faceBox.width();
-        const QColor eye = pixelAt(img, {faceBox.left() + 0.25 * faceBox.width(),
+        const QColor eye = layoutPixel(img, v, {faceBox.left() + 0.25 * faceBox.width(),
                                          faceBox.top() + 0.36 * faceBox.height() + 0.5 * e - e});
         EXPECT_LE(channelDistance(eye, QColor::fromRgb(v.palette.ink)), 40);
         EXPECT_EQ(eye.alpha(), 255);
@@ -78,9 +79,9 @@ TEST(ZubRender, GlowAddsAWhiteHaloOutsideTheBody)
     v.palette = ZubPalette::fromKeyboard(0x202020, 0x101010);
     // 3 pt outside the slanted side at mid-height.
     const QPointF beside(v.bodyRect().left() + 0.04 * 120 - 3, v.bodyRect().center().y());
-    EXPECT_EQ(pixelAt(v.render(2), beside).alpha(), 0);
+    EXPECT_EQ(layoutPixel(v.render(2), v, beside).alpha(), 0);
     v.glow = true;
-    const QColor halo = pixelAt(v.render(2), beside);
+    const QColor halo = layoutPixel(v.render(2), v, beside);
     EXPECT_GT(halo.alpha(), 10);
     EXPECT_GT(halo.red(), 200);
 }
@@ -127,14 +128,14 @@ TEST(ZubRender, PartsShowOnlyTheirPieces)
     v.wpm = 57;
     const QImage pill = v.render(2);
     EXPECT_FALSE(isBlank(pill));
-    EXPECT_EQ(pixelAt(pill, v.bodyRect().center()).alpha(), 0);
+    EXPECT_EQ(layoutPixel(pill, v, v.bodyRect().center()).alpha(), 0);
     // With part = top the pill stays clear even when it has something to say.
     v.part = ZubView::Part::top;
-    EXPECT_EQ(pixelAt(v.render(2), v.pillRect().center()).alpha(), 0);
+    EXPECT_EQ(layoutPixel(v.render(2), v, v.pillRect().center()).alpha(), 0);
     v.part = ZubView::Part::skirt;
     const QImage skirt = v.render(2);
-    EXPECT_EQ(pixelAt(skirt, v.pillRect().center()).alpha(), 0);
-    EXPECT_EQ(pixelAt(skirt, {v.bodyRect().center().x(), v.bodyRect().bottom() - 4}).alpha(), 255);
+    EXPECT_EQ(layoutPixel(skirt, v, v.pillRect().center()).alpha(), 0);
+    EXPECT_EQ(layoutPixel(skirt, v, {v.bodyRect().center().x(), v.bodyRect().bottom() - 4}).alpha(), 255);
 }
 
 TEST(ZubRender, LeanTiltsNineDegreesClockwiseAboutTheFootAndNotThePill)
@@ -150,7 +151,7 @@ TEST(ZubRender, LeanTiltsNineDegreesClockwiseAboutTheFootAndNotThePill)
     const QPointF c0 = alphaCentroid(bare.render(2));
     bare.lean = 1;
     const QPointF c1 = alphaCentroid(bare.render(2));
-    const QPointF f = v.foot();
+    const QPointF f = v.foot() + QPointF(v.margin(), v.margin()); // in the image
     const double a = 9 * M_PI / 180;
     const QPointF d = c0 - f;
     // y down: a clockwise turn by a maps (x, y) to (x cos a − y sin a, x sin a + y cos a).
@@ -176,7 +177,7 @@ TEST(ZubRender, SquashScalesAboutTheFoot)
     v.animation.squashY = 0.9;
     v.animation.hop = 3;
     const QPointF c1 = alphaCentroid(v.render(2));
-    const QPointF f = v.foot();
+    const QPointF f = v.foot() + QPointF(v.margin(), v.margin()); // in the image
     EXPECT_NEAR(c1.x(), c0.x(), 0.5);
     EXPECT_NEAR(c1.y(), f.y() - (f.y() - c0.y()) * 0.9 - 3, 1.0);
 }
@@ -192,7 +193,7 @@ TEST(ZubRender, PopsTakeTheSeasonTint)
         v.part = ZubView::Part::pops;
         v.season = c.season;
         const QRectF top = v.topRect();
-        const QColor pop = pixelAt(v.render(2), {top.center().x(), top.top() - 0.25 * 120});
+        const QColor pop = layoutPixel(v.render(2), v, {top.center().x(), top.top() - 0.25 * 120});
         EXPECT_EQ(pop.alpha(), 255);
         EXPECT_LE(channelDistance(pop, QColor::fromRgb(c.colour)), 3) << std::hex << c.colour;
     }

@@ -162,7 +162,10 @@ TEST(ZubWidget, PaintsAtItsSize)
     z.widget.resize(z.widget.sizeHint());
     const QImage img = z.widget.grab().toImage();
     EXPECT_EQ(img.size(), z.widget.sizeHint() * img.devicePixelRatio());
-    const QPointF c = z.widget.view().bodyRect().center();
+    // The layout box sits in the middle, with the drawing's margin around it.
+    const ZubView &v = z.widget.view();
+    EXPECT_EQ(z.widget.sizeHint(), v.drawingSize().toSize());
+    const QPointF c = v.bodyRect().center() + QPointF(v.margin(), v.margin());
     EXPECT_EQ(qAlpha(img.pixel(int(c.x()), int(c.y()))), 255);
     EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
 }

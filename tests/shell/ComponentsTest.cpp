@@ -50,10 +50,28 @@ TEST(BrandTheme, ColoursAndLinks)
     for (const Case &c : cases)
         EXPECT_EQ(c.colour.rgba(), c.rgb) << c.colour.name().toStdString();
     EXPECT_EQ(brand::fromHex(0x2FA596).rgb(), qRgb(47, 165, 150));
-    EXPECT_EQ(brand::privacyUrl().path(), QStringLiteral("/privacy"));
-    EXPECT_EQ(brand::contactUrl().path(), QStringLiteral("/contact"));
-    EXPECT_EQ(brand::siteUrl().scheme(), QStringLiteral("https"));
-    EXPECT_EQ(brand::siteUrl().host(), brand::privacyUrl().host());
+}
+
+TEST(BrandTheme, WebLinksWithAndWithoutAHost)
+{
+    const QString host = QStringLiteral("example.org");
+    EXPECT_EQ(brand::pageUrl(host, QStringLiteral("/")).toString(),
+              QStringLiteral("https://example.org/"));
+    EXPECT_EQ(brand::pageUrl(host, QStringLiteral("/privacy")).toString(),
+              QStringLiteral("https://example.org/privacy"));
+    EXPECT_EQ(brand::pageUrl(host, QStringLiteral("/contact")).toString(),
+              QStringLiteral("https://example.org/contact"));
+    const QString links = brand::webLinksHtml(host);
+    for (const char *page : {"https://example.org/\"", "https://example.org/privacy\"",
+                             "https://example.org/contact\""})
+        EXPECT_TRUE(links.contains(QLatin1String(page))) << page;
+
+    // No host: no address and no links.
+    EXPECT_TRUE(brand::pageUrl(QString(), QStringLiteral("/privacy")).isEmpty());
+    EXPECT_TRUE(brand::webLinksHtml(QString()).isEmpty());
+    // The build's own setting follows the same rule.
+    EXPECT_EQ(brand::hasWebSite(), !brand::siteUrl().isEmpty());
+    EXPECT_EQ(brand::hasWebSite(), !brand::webHost().isEmpty());
 }
 
 TEST(BrandTheme, GradientsRunTheRightWay)

@@ -1,8 +1,14 @@
 #include "ShellFixture.h"
 
+#include "mascot/ZubView.h"
 #include "shell/MenuBarIcon.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
 
 using namespace dorvali;
 using namespace dorvali::test;
@@ -22,7 +28,7 @@ TEST(MenuBarImageCache, KeyUsesMoodHatAndTopColourOnly)
 TEST(MenuBarImageCache, RendersOncePerKeyAndEmptiesWholeAfterFortyOne)
 {
     int renders = 0;
-    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, qreal scale) {
+    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, qreal scale, int) {
         ++renders;
         QImage img(int(24 * scale), int(22 * scale), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::red);
@@ -69,7 +75,7 @@ TEST_F(MenuBarLabelTest, OpacityFollowsSoundsAndKind)
 {
     AppModel &m = make();
     int renders = 0;
-    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, qreal) {
+    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, qreal, int) {
         ++renders;
         QImage img(24, 22, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::blue);
@@ -90,4 +96,82 @@ TEST_F(MenuBarLabelTest, OpacityFollowsSoundsAndKind)
         if (!c.buddy)
             EXPECT_EQ(renders, before); // the fixed icon needs no rendering
     }
+}
+
+namespace {
+
+// What a tray does with the icon it is given: paints it into its slot.
+QImage trayStrip(const QIcon &icon, int side, qreal scale, const QColor &panel)
+{
+    QImage strip(int(std::ceil(side * scale)), int(std::ceil(side * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(scale);
+    strip.fill(panel);
+    QPainter p(&strip);
+    icon.paint(&p, QRect(0, 0, side, side));
+    return strip;
+}
+
+// The buddy as it was handed to the tray before: a 24 x 22 frame that the
+// tray squeezed into its 22-pixel slot.
+QIcon squeezedIcon(qreal scale)
+{
+    ZubView view(Mood::happy, 0, 0, 15);
+    view.showsPill = false;
+    view.blinkOverride = false;
+    QImage img(int(std::ceil(24 * scale)), int(std::ceil(22 * scale)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    img.setDevicePixelRatio(scale);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate((24 - view.layoutSize().width()) / 2, 22 - view.layoutSize().height());
+    view.paint(p);
+    p.end();
+    return QIcon(QPixmap::fromImage(img));
+}
+
+} // namespace
+
+// The tray buddy is drawn at the slot's own size and pixel ratio: what the
+// tray paints is the rendered image pixel for pixel, so the face stays sharp.
+// Writes the before and after pictures on light and dark panels, at 1x and 2x.
+TEST(MenuBarImage, DrawnAtTheSlotsPixelSizeAndRatio)
+{
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    const QColor panels[] = {QColor(240, 240, 240), QColor(40, 40, 44)};
+    for (qreal scale : {1.0, 2.0}) {
+        MenuBarImageCache cache;
+        cache.setSlot(22, scale);
+        const QImage buddy = cache.image(Mood::happy, Hat::none, ZubPalette::cream());
+        ASSERT_EQ(buddy.size(), QSize(int(22 * scale), int(22 * scale)));
+        const QIcon icon(QPixmap::fromImage(buddy));
+        // Laid on a panel by the tray, the image comes through unscaled.
+        const QImage onPanel = trayStrip(icon, 22, scale, Qt::transparent);
+        EXPECT_EQ(onPanel.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  buddy.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+        // A sheet: before (top row) and after (bottom row), light and dark panel,
+        // magnified 8 times so the pixels can be seen.
+        QImage sheet(2 * 22 * 8 * int(scale), 2 * 22 * 8 * int(scale), QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        for (int col = 0; col < 2; ++col) {
+            const QImage before = trayStrip(squeezedIcon(scale), 22, scale, panels[col]);
+            const QImage after = trayStrip(icon, 22, scale, panels[col]);
+            for (int row = 0; row < 2; ++row) {
+                const QImage &shot = row == 0 ? before : after;
+                const int side = shot.width() * 8;
+                p.drawImage(QRect(col * side, row * side, side, side), shot);
+            }
+        }
+        p.end();
+        EXPECT_TRUE(sheet.save(QStringLiteral("%1/tray-buddy-before-after-x%2.png")
+                                   .arg(dir).arg(int(scale))));
+    }
+    // A larger tray gets a larger buddy, drawn at that size.
+    MenuBarImageCache cache;
+    cache.setSlot(32, 1);
+    EXPECT_EQ(cache.image(Mood::happy, Hat::none, ZubPalette::cream()).size(), QSize(32, 32));
 }

@@ -5,6 +5,8 @@
 #include "core/sound/Keyboard.h"
 #include "core/sound/Noise.h"
 #include "shell/BrandButton.h"
+#include "shell/FittedLabel.h"
+#include "shell/FocusLengthButton.h"
 #include "shell/GoalRing.h"
 #include "shell/KeyTile.h"
 #include "shell/LevelBar.h"
@@ -280,11 +282,11 @@ TEST_F(MenuViewTest, FocusRowForms)
     const QStringList titles = {"15m", "25m", "45m", "60m"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(v.focusButtons().at(i)->text(), titles.at(i));
-        EXPECT_EQ(v.focusButtons().at(i)->property("tinted").toBool(), i == 1);
+        EXPECT_EQ(v.focusButtons().at(i)->isTinted(), i == 1);
     }
     m.setFocusMinutes(30);
-    for (QPushButton *b : v.focusButtons())
-        EXPECT_FALSE(b->property("tinted").toBool());
+    for (FocusLengthButton *b : v.focusButtons())
+        EXPECT_FALSE(b->isTinted());
 
     const QDateTime end = fakes.clock.now().addSecs(600);
     m.setFocus(FocusSession{FocusSession::Phase::focus, end, 25});

@@ -1,63 +1,10 @@
 #include "mascot/hats/HatLetter.h"
 
-#include <QCache>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QTransform>
-
 namespace dorvali {
-
-namespace {
-// Fonts take whole pixel sizes; lay the text out at a large reference size
-// and scale the outline and metrics down to the fractional size asked for.
-constexpr int kReferencePixels = 200;
-
-LetterOutline layOut(const QString &text, double pixelSize)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Black);
-    font.setPixelSize(kReferencePixels);
-    const QFontMetricsF fm(font);
-
-    QPainterPath path;
-    path.addText(QPointF(0, fm.ascent()), font, text);
-    const double k = pixelSize / kReferencePixels;
-    LetterOutline out;
-    out.path = QTransform::fromScale(k, k).map(path);
-    out.lineBox = QRectF(0, 0, fm.horizontalAdvance(text) * k, (fm.ascent() + fm.descent()) * k);
-    return out;
-}
-
-// The cap builds its letter every time the hat is built, which is every
-// frame the buddy is drawn: keep the few outlines asked for.
-struct LetterCache {
-    QMutex mutex;
-    QCache<QString, LetterOutline> outlines{32};
-};
-
-LetterCache &letterCache()
-{
-    static LetterCache cache;
-    return cache;
-}
-} // namespace
 
 LetterOutline letterOutline(const QString &text, double pixelSize)
 {
-    const QString key = QStringLiteral("%1|%2").arg(pixelSize, 0, 'g', 17).arg(text);
-    LetterCache &cache = letterCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        if (const LetterOutline *hit = cache.outlines.object(key))
-            return *hit;
-    }
-    const LetterOutline out = layOut(text, pixelSize);
-    QMutexLocker lock(&cache.mutex);
-    cache.outlines.insert(key, new LetterOutline(out));
-    return out;
+    return roundedTextOutline(text, pixelSize, QFont::Black);
 }
 
 } // namespace dorvali
