@@ -111,7 +111,7 @@ ZubLayerView::ZubLayerView(AppModel &model, const Clock &clock, Random &random, 
         idleStep();
         scheduleIdle();
     });
-    connect(&lookTimer_, &QTimer::timeout, this, &ZubLayerView::nextLook);
+    connect(&lookTimer_, &QTimer::timeout, this, &ZubLayerView::lookStep);
 }
 
 ZubLayerView::~ZubLayerView() = default;
@@ -550,20 +550,20 @@ void ZubLayerView::playHop()
 void ZubLayerView::lookAround()
 {
     idleTimer_.stop();
-    lookStep_ = 0;
-    nextLook();
+    lookIndex_ = 0;
+    lookStep();
 }
 
-void ZubLayerView::nextLook()
+void ZubLayerView::lookStep()
 {
     static const QSizeF gazes[3] = {QSizeF(-1, 0), QSizeF(1, 0), QSizeF(1, -1)};
-    if (lookStep_ < 0)
+    if (lookIndex_ < 0)
         return;
-    if (lookStep_ >= 3 || model_.look() || !(clock_.monotonic() - model_.moods().lastKey > 1)) {
+    if (lookIndex_ >= 3 || model_.look() || !(clock_.monotonic() - model_.moods().lastKey > 1)) {
         endLookAround();
         return;
     }
-    idleLook_ = gazes[lookStep_++];
+    idleLook_ = gazes[lookIndex_++];
     syncLayers();
     lookTimer_.start(600 + int(random_.uniformInt(0, 300)));
 }
@@ -571,7 +571,7 @@ void ZubLayerView::nextLook()
 void ZubLayerView::endLookAround()
 {
     lookTimer_.stop();
-    lookStep_ = -1;
+    lookIndex_ = -1;
     idleLook_.reset();
     syncLayers();
     scheduleIdle();
@@ -619,7 +619,7 @@ void ZubLayerView::hideEvent(QHideEvent *event)
     idleTimer_.stop();
     if (lookingAround()) {
         lookTimer_.stop();
-        lookStep_ = -1;
+        lookIndex_ = -1;
         idleLook_.reset();
         syncLayers();
     }

@@ -79,7 +79,8 @@ public:
     void playHum();
     void playHop();
     void lookAround();     // three gazes, 0.6 … 0.9 s each
-    bool lookingAround() const { return lookStep_ >= 0; }
+    void lookStep();       // the next gaze, or the end of the look
+    bool lookingAround() const { return lookIndex_ >= 0; }
     bool visibleOnScreen() const;
     const QTimer &blinkTimer() const { return blinkTimer_; }
     const QTimer &idleTimer() const { return idleTimer_; }
@@ -114,7 +115,6 @@ private:
     void observe(AppModel::Field field);
     void scheduleBlink();
     void scheduleIdle();
-    void nextLook();
     void endLookAround();
     double renderScale() const;
     ZubView pieceView(ZubView::Part part, int wpm, const std::optional<QString> &pillText) const;
@@ -141,7 +141,7 @@ private:
     RenderLog log_;
 
     QTimer blinkTimer_, reopenTimer_, idleTimer_, lookTimer_;
-    int lookStep_ = -1;
+    int lookIndex_ = -1;
 };
 
 } // namespace dorvali
