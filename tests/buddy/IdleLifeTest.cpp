@@ -61,7 +61,8 @@ TEST_F(IdleLifeTest, BlinkClosesTheEyesWithTheCurrentGazeOnlyWhenVisible)
     model->setLook(QSizeF(-1, 0));
     view->blinkStep();
     EXPECT_TRUE(view->blink());
-    EXPECT_EQ(view->layer("top")->contents(), view->renderPart(ZubView::Part::top, 0, std::nullopt));
+    EXPECT_EQ(view->layer("top")->contents(),
+              LayerTree::trimmed(view->renderPart(ZubView::Part::top, 0, std::nullopt)).image);
 }
 
 TEST_F(IdleLifeTest, FidgetsFollowTheMoodWhenDue)
@@ -152,7 +153,8 @@ TEST_F(IdleLifeTest, KeyDuringALookAroundEndsItAndABlinkKeepsTheIdleGaze)
     view->lookStep();
     ASSERT_EQ(view->idleLook(), QSizeF(1, 0));
     view->blinkStep();
-    EXPECT_EQ(view->layer("top")->contents(), view->renderPart(ZubView::Part::top, 0, std::nullopt));
+    EXPECT_EQ(view->layer("top")->contents(),
+              LayerTree::trimmed(view->renderPart(ZubView::Part::top, 0, std::nullopt)).image);
     EXPECT_EQ(ZubLayerView::gazeKey(view->blink(), view->idleLook()), "true|1.0,0.0");
     view->setBlink(false);
 

@@ -220,8 +220,9 @@ TEST_F(ZubLayerViewTest, EnlargedWindowRendersSharperImages)
     view->setRenderBoost(1.5);
     view->resetRenderCache();
     view->syncLayers();
-    EXPECT_EQ(view->layer("skirt")->contents().width(), 270);
-    EXPECT_DOUBLE_EQ(view->layer("skirt")->contentsScale(), 1.5);
+    const Layer *skirt = view->layer("skirt");
+    EXPECT_DOUBLE_EQ(skirt->contentsScale(), 1.5);
+    EXPECT_NEAR(skirt->contents().width() / skirt->contentsRect().width(), 1.5, 1e-9);
 }
 
 TEST_F(ZubLayerViewTest, GazeKeysAreExactAndUnique)

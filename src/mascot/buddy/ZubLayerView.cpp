@@ -228,11 +228,12 @@ void ZubLayerView::syncLayers()
         if (!rendered_ || !(*rendered_ == look)) {
             const QImage skirt = renderPart(ZubView::Part::skirt, 0, std::nullopt);
             ++log_.skirt;
-            tree_.setContents(skirt_, skirt, renderScale());
+            tree_.setContents(skirt_, LayerTree::trimmed(skirt), renderScale());
             topCache_.clear();
             if (look.showPops) {
                 ++log_.pops;
-                tree_.setContents(pops_, renderPart(ZubView::Part::pops, 0, std::nullopt), renderScale());
+                tree_.setContents(pops_, LayerTree::trimmed(renderPart(ZubView::Part::pops, 0, std::nullopt)),
+                                  renderScale());
             } else {
                 tree_.setContents(pops_, QImage(), renderScale());
             }
@@ -241,7 +242,7 @@ void ZubLayerView::syncLayers()
             ++log_.top;
             const QImage top = renderPart(ZubView::Part::top, 0, std::nullopt);
             if (!top.isNull())
-                topCache_.insert(key, top);
+                topCache_.insert(key, LayerTree::trimmed(top));
         }
         tree_.setContents(top_, topCache_.value(key), renderScale());
         tree_.commit();
@@ -258,7 +259,7 @@ void ZubLayerView::syncLayers()
         tree_.begin(0.25);
         if (!text.isEmpty()) {
             ++log_.pill;
-            tree_.setContents(pill_, renderPart(ZubView::Part::pill, wpm, label), renderScale());
+            tree_.setContents(pill_, LayerTree::trimmed(renderPart(ZubView::Part::pill, wpm, label)), renderScale());
         }
         tree_.setValue(pill_, P::opacity, text.isEmpty() ? 0 : 1);
         tree_.commit();

@@ -134,7 +134,7 @@ private:
     std::optional<QString> renderedGaze_;
     std::optional<QString> renderedPill_;
     std::optional<int> renderedBubble_;
-    QHash<QString, QImage> topCache_;
+    QHash<QString, LayerTree::Trimmed> topCache_;
     double renderBoost_ = 1;
     std::optional<double> backingOverride_;
     bool pending_ = false;

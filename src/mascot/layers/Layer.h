@@ -51,6 +51,11 @@ public:
     QPointF anchor() const { return anchor_; }
     const QImage &contents() const { return contents_; }
     const QImage &previousContents() const { return previous_; }
+    // Where the contents are drawn, in points from the bounds' top-left
+    // corner with y down (images keep their own orientation); empty: the
+    // whole bounds.
+    QRectF contentsRect() const { return contentsRect_; }
+    QRectF previousRect() const { return previousRect_; }
     double contentsScale() const { return contentsScale_; }
     double value(LayerProperty p) const;
     const std::vector<Layer *> &sublayers() const { return sublayers_; }
@@ -65,6 +70,7 @@ private:
     QRectF bounds_;
     QPointF anchor_{0.5, 0.5};
     QImage contents_, previous_;
+    QRectF contentsRect_, previousRect_;
     double contentsScale_ = 1;
     QHash<LayerProperty, double> values_;
     std::vector<Layer *> sublayers_;

@@ -31,16 +31,16 @@ void paintLayer(QPainter &p, const LayerTree &tree, const Layer *l)
         p.save();
         p.translate(0, b.height());
         p.scale(1, -1);
-        const QRectF target(0, 0, b.width(), b.height());
+        const QRectF whole(0, 0, b.width(), b.height());
         const double fade = std::clamp(tree.presentation(l, LayerProperty::contentsFade), 0.0, 1.0);
         const double base = p.opacity();
         if (!l->previousContents().isNull() && fade < 1) {
             p.setOpacity(base * (1 - fade));
-            p.drawImage(target, l->previousContents());
+            p.drawImage(l->previousRect().isEmpty() ? whole : l->previousRect(), l->previousContents());
         }
         if (!l->contents().isNull()) {
             p.setOpacity(base * (l->previousContents().isNull() ? 1 : fade));
-            p.drawImage(target, l->contents());
+            p.drawImage(l->contentsRect().isEmpty() ? whole : l->contentsRect(), l->contents());
         }
         p.restore();
     }

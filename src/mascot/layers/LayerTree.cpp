@@ -3,6 +3,7 @@
 #include "mascot/anim/Spring.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvali {
@@ -94,12 +95,14 @@ void LayerTree::setValue(Layer *l, LayerProperty p, double v)
     implicitChange(l, p, shown, v);
 }
 
-void LayerTree::setContents(Layer *l, const QImage &image, double scale)
+void LayerTree::setContents(Layer *l, const QImage &image, double scale, const QRectF &rect)
 {
     const Scope scope = scopes_.empty() ? Scope{kDefaultDuration, false} : scopes_.back();
     const bool fade = !scope.disabled && scope.duration > 0 && !l->contents_.isNull();
     l->previous_ = fade ? l->contents_ : QImage();
+    l->previousRect_ = fade ? l->contentsRect_ : QRectF();
     l->contents_ = image;
+    l->contentsRect_ = rect;
     l->contentsScale_ = scale;
     l->values_.insert(LayerProperty::contentsFade, 1);
     if (fade)
@@ -169,6 +172,41 @@ void LayerTree::step()
     if (!isAnimating())
         timer_.stop();
     emit frame();
+}
+
+LayerTree::Trimmed LayerTree::trimmed(const QImage &source)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
+                             ? source
+                             : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] >> 24) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return {};
+    // One pixel of room keeps the edges' filtering intact.
+    const QRect pixels = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1)
+                             .intersected(image.rect());
+    const double dpr = image.devicePixelRatio();
+    QImage cut = image.copy(pixels);
+    cut.setDevicePixelRatio(dpr);
+    return {cut, QRectF(pixels.x() / dpr, pixels.y() / dpr, pixels.width() / dpr, pixels.height() / dpr)};
 }
 
 KeyframeTrack LayerTree::keyframes(const std::vector<double> &values, const std::vector<double> &keyTimes,

@@ -41,7 +41,17 @@ public:
     // with the current anchor point; never animates.
     void setFrame(Layer *l, const QRectF &frame);
     void setAnchor(Layer *l, const QPointF &anchor);
-    void setContents(Layer *l, const QImage &image, double scale);
+    void setContents(Layer *l, const QImage &image, double scale, const QRectF &rect = QRectF());
+
+    // An image cut to the pixels it covers, and where that part lies in
+    // points (y down from the image's top-left corner). Painting fewer
+    // transparent pixels keeps frames cheap.
+    struct Trimmed {
+        QImage image;
+        QRectF rect;
+    };
+    static Trimmed trimmed(const QImage &image);
+    void setContents(Layer *l, const Trimmed &trimmed, double scale) { setContents(l, trimmed.image, scale, trimmed.rect); }
     void setValue(Layer *l, LayerProperty p, double v);
     // Marks properties whose changes never animate implicitly on `l`.
     void setStatic(Layer *l, std::initializer_list<LayerProperty> props);
