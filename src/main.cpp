@@ -6,9 +6,11 @@
 #include "platform/linux/ExitSave.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
+#include "platform/linux/X11BuddyWindowSystem.h"
 #include "platform/linux/UnixShutdownSignals.h"
 #include "platform/linux/X11HotkeyRegistry.h"
 #include "shell/AppDelegate.h"
+#include "shell/MascotBuddyWindow.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -51,6 +53,10 @@ int main(int argc, char **argv)
     shell.shutdown = &shutdown;
     shell.instance = &instance;
     shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
+    X11BuddyWindowSystem buddySystem;
+    shell.makeBuddyWindow = [&](AppModel &model) -> std::unique_ptr<BuddyWindow> {
+        return std::make_unique<MascotBuddyWindow>(model, buddySystem, *services.clock, *services.random);
+    };
 
     AppDelegate delegate(services, shell);
     delegate.applicationDidFinishLaunching();

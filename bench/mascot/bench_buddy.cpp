@@ -1,0 +1,123 @@
+// Cost of the floating buddy's layer renderer: one frame of a key press at
+// window scale 1.5 and device-pixel ratio 2 (target below 4 ms), the work a
+// key press does in the renderer, and the images rendered for a new look.
+#include "core/AppServices.h"
+#include "core/model/AppModel.h"
+#include "mascot/buddy/BuddyGeometry.h"
+#include "mascot/buddy/ZubLayerView.h"
+#include "mascot/layers/LayerPainter.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <ctime>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace dorvali;
+
+namespace {
+
+using Wall = std::chrono::steady_clock;
+
+// CPU time of every thread of the process (the painter spreads large blends
+// over a thread pool), in milliseconds.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double ms(Wall::time_point a, Wall::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Stats { double median, p95, max; };
+
+Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[v.size() * 95 / 100], v.back()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random, viewRandom;
+    MemoryPreferencesStore store;
+    AppServices services;
+    services.clock = &clock;
+    services.log = &log;
+    services.random = &random;
+    services.preferences = &store;
+    AppModel model(services);
+    model.setWpm(58);
+    model.setBubble(AppModel::Bubble{1, QStringLiteral("Fastest typing today!")});
+
+    ZubLayerView view(model, clock, viewRandom);
+    const double scale = 1.5, dpr = 2;
+    view.setRenderBoost(scale);
+    view.setBackingScaleOverride(dpr);
+    const QSize size = buddy::windowSize(scale);
+    view.resize(size);
+    QImage target(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(dpr);
+
+    // Frames of a press at 60 frames a second, as the window paints them.
+    std::vector<double> frames, frameCpu, presses;
+    for (int press = 0; press < 60; ++press) {
+        model.setTick(model.tick() + 1);
+        model.setLastPan(press % 2 ? 0.45f : -0.3f);
+        const auto p0 = Wall::now();
+        view.modelChanged();
+        presses.push_back(ms(p0, Wall::now()));
+        for (int f = 0; f < 27; ++f) { // 0.45 s
+            const auto t0 = Wall::now();
+            const double c0 = cpuMs();
+            target.fill(Qt::transparent);
+            QPainter p(&target);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintLayerTree(p, view.tree(), ZubLayerView::kDesignSize, QSizeF(size)); // what paintEvent draws
+            p.end();
+            frames.push_back(ms(t0, Wall::now()));
+            frameCpu.push_back(cpuMs() - c0);
+            clock.advance(1.0 / 60);
+        }
+    }
+    const Stats f = stats(frames), fc = stats(frameCpu), k = stats(presses);
+
+    // A new look (mood change): skirt, top and pops rendered again.
+    std::vector<double> looks;
+    const Mood moods[] = {Mood::fire, Mood::happy, Mood::party, Mood::proud};
+    for (int i = 0; i < 20; ++i) {
+        model.setMood(moods[i % 4]);
+        const auto t0 = Wall::now();
+        view.syncLayers();
+        looks.push_back(ms(t0, Wall::now()));
+    }
+    const Stats l = stats(looks);
+
+    std::printf("%-48s %10s %10s %10s %s\n", "figure", "median", "p95", "max", "target");
+    std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "press frame, scale 1.5, DPR 2", f.median, f.p95, f.max,
+                "< 4 ms");
+    std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "  the same, CPU time of all threads", fc.median,
+                fc.p95, fc.max, "-");
+    std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "key press in the renderer (no image rendered)",
+                k.median, k.p95, k.max, "-");
+    std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "new look: skirt, top, pops rendered, scale 3", l.median,
+                l.p95, l.max, "-");
+    return f.p95 < 4 ? 0 : 1;
+}

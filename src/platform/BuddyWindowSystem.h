@@ -1,0 +1,32 @@
+#pragma once
+#include <QRect>
+
+namespace dorvali {
+
+// What the floating buddy window needs of the window system beyond the
+// toolkit: placement hints, the region that takes the pointer, and whether a
+// compositing manager draws translucent windows. Windows are named by their
+// native id.
+class BuddyWindowSystem {
+public:
+    virtual ~BuddyWindowSystem() = default;
+    // Before the window is first shown: keep it above others, on every
+    // desktop, out of the taskbar and the pager, as a utility window.
+    virtual void prepareWindow(unsigned long window) = 0;
+    // Whether a compositing manager runs (translucent windows blend with what
+    // lies below); without one the window shapes itself.
+    virtual bool compositing() = 0;
+    // The part of the window that takes pointer input, in native pixels from
+    // its top-left corner; clicks anywhere else reach the windows below.
+    virtual void setInputRegion(unsigned long window, const QRect &region) = 0;
+};
+
+// For sessions without X11: no hints, and a compositor assumed.
+class PlainBuddyWindowSystem : public BuddyWindowSystem {
+public:
+    void prepareWindow(unsigned long) override {}
+    bool compositing() override { return true; }
+    void setInputRegion(unsigned long, const QRect &) override {}
+};
+
+} // namespace dorvali

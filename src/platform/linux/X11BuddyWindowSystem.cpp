@@ -1,0 +1,76 @@
+#include "platform/linux/X11BuddyWindowSystem.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace dorvali {
+
+namespace {
+
+Display *dpy(void *d) { return static_cast<Display *>(d); }
+
+} // namespace
+
+X11BuddyWindowSystem::X11BuddyWindowSystem()
+{
+    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        display_ = x11->display();
+    if (display_) {
+        int event = 0, error = 0, major = 0, minor = 0;
+        // Input shapes came with version 1.1 of the extension.
+        shape_ = XShapeQueryExtension(dpy(display_), &event, &error)
+                 && XShapeQueryVersion(dpy(display_), &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
+    }
+}
+
+void X11BuddyWindowSystem::prepareWindow(unsigned long window)
+{
+    if (!display_ || !window)
+        return;
+    Display *d = dpy(display_);
+    // Set before the window is mapped; the toolkit keeps these when it adds its own.
+    Atom states[] = {
+        XInternAtom(d, "_NET_WM_STATE_ABOVE", False),
+        XInternAtom(d, "_NET_WM_STATE_STICKY", False),
+        XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False),
+        XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False),
+    };
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(states), 4);
+    unsigned long allDesktops = 0xFFFFFFFFul;
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&allDesktops), 1);
+    Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&type), 1);
+    XFlush(d);
+}
+
+bool X11BuddyWindowSystem::compositing()
+{
+    if (!display_)
+        return true;
+    Display *d = dpy(display_);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name.constData(), False)) != 0;
+}
+
+void X11BuddyWindowSystem::setInputRegion(unsigned long window, const QRect &region)
+{
+    if (!display_ || !window || !shape_)
+        return;
+    XRectangle r;
+    r.x = short(region.x());
+    r.y = short(region.y());
+    r.width = ushort(std::max(region.width(), 0));
+    r.height = ushort(std::max(region.height(), 0));
+    XShapeCombineRectangles(dpy(display_), window, ShapeInput, 0, 0, &r, 1, ShapeSet, Unsorted);
+    XFlush(dpy(display_));
+}
+
+} // namespace dorvali

@@ -1,0 +1,216 @@
+// Pictures of the buddy window for people to judge: Zub on a patterned
+// desktop at three sizes, with a bubble, with the pill, in the shaped
+// fall-back, with its menu open, and strips of frames across a press and
+// the idle fidgets. Written under build/artifacts/buddy/ at DPR 1 and 2.
+#include "BuddyFixture.h"
+#include "mascot/buddy/ZubHost.h"
+#include "mascot/buddy/ZubLayerView.h"
+#include "mascot/buddy/BuddyGeometry.h"
+
+#include <QBitmap>
+#include <QDir>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+
+using namespace dorvali;
+using namespace dorvali::test;
+
+namespace {
+
+const double kRatios[] = {1.0, 2.0};
+
+QString artifact(const QString &name, double dpr)
+{
+    QDir().mkpath(QStringLiteral(BUDDY_ARTIFACTS_DIR));
+    return QStringLiteral(BUDDY_ARTIFACTS_DIR "/%1@%2x.png").arg(name).arg(int(dpr));
+}
+
+// A desktop with a soft gradient and a grid, so translucency and edges show.
+void paintDesk(QPainter &p, const QSizeF &size)
+{
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(0x3A, 0x6E, 0xA5));
+    g.setColorAt(1, QColor(0xE8, 0x9F, 0x71));
+    p.fillRect(QRectF(QPointF(0, 0), size), g);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    for (int x = 0; x < size.width(); x += 24)
+        p.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+    for (int y = 0; y < size.height(); y += 24)
+        p.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    p.fillRect(QRectF(20, 20, 120, 70), QColor(255, 255, 255, 200));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(28, 28, 110, 60), QStringLiteral("A window\nbelow Zub"));
+}
+
+class ScreenshotTest : public BuddyFixture {
+protected:
+    void SetUp() override
+    {
+        BuddyFixture::SetUp();
+        model->setMood(Mood::happy);
+        view = std::make_unique<ZubLayerView>(*model, fakes.clock, viewRandom);
+    }
+    // Renders the images for a density and a window scale (once per change).
+    void prepare(double dpr, double scale)
+    {
+        const double boost = std::max(buddy::effectiveScale(scale), 1.0);
+        if (prepared_ == std::make_pair(dpr, boost))
+            return;
+        prepared_ = std::make_pair(dpr, boost);
+        view->setRenderBoost(boost);
+        view->setBackingScaleOverride(dpr);
+        // Past the cross-fade from the images of the last density.
+        settle();
+        fakes.clock.advance(1);
+        view->tree().step();
+    }
+    std::optional<std::pair<double, double>> prepared_;
+    QImage frame(double dpr, double scale)
+    {
+        return view->grabFrame(buddy::windowSize(scale), dpr);
+    }
+    // Zub's window placed at the bottom right of a small desk.
+    QImage onDesk(double dpr, double scale, const QSize &desk = QSize(420, 400))
+    {
+        prepare(dpr, scale);
+        QImage out(desk * dpr, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(dpr);
+        QPainter p(&out);
+        paintDesk(p, QSizeF(desk));
+        const QSize w = buddy::windowSize(scale);
+        p.drawImage(QPointF(desk.width() - w.width() - 24, desk.height() - w.height() - 24), frame(dpr, scale));
+        return out;
+    }
+    void save(const QImage &image, const QString &name, double dpr)
+    {
+        ASSERT_TRUE(image.save(artifact(name, dpr))) << name.toStdString();
+    }
+    std::unique_ptr<ZubLayerView> view;
+};
+
+} // namespace
+
+TEST_F(ScreenshotTest, ZubOnTheDeskAtThreeSizes)
+{
+    for (double dpr : kRatios)
+        for (double scale : {0.5, 1.0, 1.5}) {
+            const QImage image = onDesk(dpr, scale);
+            save(image, QStringLiteral("desk-scale-%1").arg(scale, 0, 'f', 1), dpr);
+            // Zub is drawn: the body's centre is opaque in the window's own frame.
+            const QImage f = frame(dpr, scale);
+            const QSize w = buddy::windowSize(scale);
+            EXPECT_EQ(qAlpha(f.pixel(int(w.width() / 2 * dpr), int(w.height() * (1 - 70.0 / 244) * dpr))), 255);
+            EXPECT_EQ(qAlpha(f.pixel(1, 1)), 0);
+        }
+}
+
+TEST_F(ScreenshotTest, WithASpeechBubbleAndWithThePill)
+{
+    for (double dpr : kRatios) {
+        model->setBubble(AppModel::Bubble{int(dpr), QStringLiteral("Firefox & friends, welcome back!")});
+        model->setWpm(0);
+        model->setFocusLabel(std::nullopt);
+        prepare(dpr, 1.0);
+        fakes.clock.advance(2); // the pop-in has settled
+        view->tree().step();
+        save(onDesk(dpr, 1.0), QStringLiteral("bubble"), dpr);
+
+        model->setBubble(std::nullopt);
+        model->setWpm(64);
+        prepare(dpr, 1.0);
+        fakes.clock.advance(2);
+        view->tree().step();
+        save(onDesk(dpr, 1.0), QStringLiteral("pill-wpm"), dpr);
+
+        model->setFocusLabel(QStringLiteral("24:59"));
+        prepare(dpr, 1.0);
+        fakes.clock.advance(2);
+        view->tree().step();
+        save(onDesk(dpr, 1.3), QStringLiteral("pill-focus"), dpr);
+    }
+}
+
+TEST_F(ScreenshotTest, ShapedFallbackWithoutACompositor)
+{
+    // Without a compositor translucent pixels land on black; the window is cut
+    // to the drawing's alpha.
+    for (double dpr : kRatios) {
+        prepare(dpr, 1.0);
+        const QSize w = buddy::windowSize(1.0);
+        const QImage drawn = frame(1.0, 1.0);
+        const QRegion mask(QBitmap::fromImage(drawn.createAlphaMask()));
+        QImage onBlack(w * dpr, QImage::Format_ARGB32_Premultiplied);
+        onBlack.setDevicePixelRatio(dpr);
+        onBlack.fill(Qt::black);
+        {
+            QPainter p(&onBlack);
+            p.drawImage(QPointF(0, 0), frame(dpr, 1.0));
+        }
+        const QSize desk(420, 400);
+        QImage out(desk * dpr, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(dpr);
+        QPainter p(&out);
+        paintDesk(p, QSizeF(desk));
+        const QPointF at(desk.width() - w.width() - 24, desk.height() - w.height() - 24);
+        p.setClipRegion(mask.translated(at.toPoint()));
+        p.drawImage(at, onBlack);
+        p.end();
+        save(out, QStringLiteral("shaped-fallback"), dpr);
+        EXPECT_LT(mask.boundingRect().width(), w.width());
+    }
+}
+
+TEST_F(ScreenshotTest, ContextMenuOpen)
+{
+    model->startFocus(25);
+    ZubHost host(*model);
+    for (double dpr : kRatios) {
+        std::unique_ptr<QMenu> menu(host.buildMenu());
+        menu->adjustSize();
+        QImage m(menu->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m.setDevicePixelRatio(dpr);
+        m.fill(Qt::transparent);
+        menu->render(&m);
+        QImage desk = onDesk(dpr, 1.0, QSize(460, 400));
+        QPainter p(&desk);
+        p.drawImage(QPointF(60, 400 - 24 - 150), m);
+        p.end();
+        save(desk, QStringLiteral("context-menu"), dpr);
+        EXPECT_EQ(menu->actions().size(), 5);
+    }
+}
+
+TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
+{
+    struct Strip {
+        const char *name;
+        std::function<void()> start;
+        double duration;
+    } strips[] = {
+        {"strip-press", [&] { view->playPress(); view->playLean(0.6); }, 0.6},
+        {"strip-stretch", [&] { view->playStretch(); }, 1.4},
+        {"strip-hop", [&] { view->playHop(); }, 0.8},
+        {"strip-hum", [&] { view->playHum(); }, 1.8},
+    };
+    const int frames = 10;
+    for (double dpr : kRatios)
+        for (const Strip &s : strips) {
+            prepare(dpr, 1.0);
+            view->playLean(0);
+            fakes.clock.advance(3);
+            view->tree().step();
+            const QSize w = buddy::windowSize(1.0);
+            QImage strip(QSize(w.width() * frames, w.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
+            strip.setDevicePixelRatio(dpr);
+            QPainter p(&strip);
+            paintDesk(p, QSizeF(w.width() * frames, w.height()));
+            s.start();
+            for (int i = 0; i < frames; ++i) {
+                p.drawImage(QPointF(i * w.width(), 0), frame(dpr, 1.0));
+                fakes.clock.advance(s.duration / (frames - 1));
+            }
+            p.end();
+            save(strip, QString::fromLatin1(s.name), dpr);
+        }
+}

@@ -1,0 +1,159 @@
+#include "X11Desktop.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace dorvali::test {
+
+namespace {
+
+Display *dpy(void *d) { return static_cast<Display *>(d); }
+
+} // namespace
+
+X11Desktop::X11Desktop(const QString &display)
+{
+    display_ = XOpenDisplay(display.toLocal8Bit().constData());
+}
+
+X11Desktop::~X11Desktop()
+{
+    if (display_) {
+        if (target_)
+            XDestroyWindow(dpy(display_), target_);
+        XCloseDisplay(dpy(display_));
+    }
+}
+
+QImage X11Desktop::grab(const QRect &area)
+{
+    if (!display_)
+        return {};
+    Display *d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes attrs;
+    XGetWindowAttributes(d, root, &attrs);
+    const QRect r = area.isNull() ? QRect(0, 0, attrs.width, attrs.height)
+                                  : area.intersected(QRect(0, 0, attrs.width, attrs.height));
+    XImage *img = XGetImage(d, root, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), AllPlanes, ZPixmap);
+    if (!img)
+        return {};
+    QImage out(r.size(), QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            out.setPixel(x, y, 0xff000000u | (XGetPixel(img, x, y) & 0xffffffu));
+    XDestroyImage(img);
+    return out;
+}
+
+std::optional<QRect> X11Desktop::findMapped(const QString &name)
+{
+    Display *d = dpy(display_);
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::optional<QRect> found;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char *title = nullptr;
+        if (XFetchName(d, children[i], &title) && title) {
+            XWindowAttributes a;
+            if (QString::fromUtf8(title) == name && XGetWindowAttributes(d, children[i], &a)
+                && a.map_state == IsViewable)
+                found = QRect(a.x, a.y, a.width, a.height);
+            XFree(title);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<QRect> X11Desktop::findWindow(const QString &name, int timeoutMs)
+{
+    if (!display_)
+        return std::nullopt;
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (auto r = findMapped(name))
+            return r;
+        QThread::msleep(50);
+    } while (t.elapsed() < timeoutMs);
+    return std::nullopt;
+}
+
+bool X11Desktop::waitUntilGone(const QString &name, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (!findMapped(name))
+            return true;
+        QThread::msleep(50);
+    } while (t.elapsed() < timeoutMs);
+    return false;
+}
+
+void X11Desktop::openClickTarget(const QRect &area)
+{
+    Display *d = dpy(display_);
+    target_ = XCreateSimpleWindow(d, DefaultRootWindow(d), area.x(), area.y(), unsigned(area.width()),
+                                  unsigned(area.height()), 0, 0, 0x3a6ea5);
+    XSetWindowAttributes attrs;
+    attrs.override_redirect = True;
+    XChangeWindowAttributes(d, target_, CWOverrideRedirect, &attrs);
+    XStoreName(d, target_, "click target");
+    XSelectInput(d, target_, ButtonPressMask);
+    XMapWindow(d, target_);
+    XSync(d, False);
+}
+
+int X11Desktop::clicksReceived()
+{
+    Display *d = dpy(display_);
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == ButtonPress && e.xbutton.window == target_)
+            ++clicks_;
+    }
+    return clicks_;
+}
+
+Helper::Helper(const QString &program, const QStringList &args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<QByteArray> bytes{program.toLocal8Bit()};
+        for (const QString &a : args)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    pid_ = pid;
+    QThread::msleep(300);
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+        pid_ = -1; // ended at once: not installed or no display
+}
+
+Helper::~Helper()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_t(pid_), SIGTERM);
+    waitpid(pid_t(pid_), nullptr, 0);
+}
+
+} // namespace dorvali::test

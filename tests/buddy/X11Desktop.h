@@ -1,0 +1,50 @@
+#pragma once
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+namespace dorvali::test {
+
+// A connection to a test's X server for looking at what is on screen: the
+// root window as an image, a top-level window found by its name, and a plain
+// window below others that records the clicks it receives.
+class X11Desktop {
+public:
+    explicit X11Desktop(const QString &display);
+    ~X11Desktop();
+    X11Desktop(const X11Desktop &) = delete;
+    X11Desktop &operator=(const X11Desktop &) = delete;
+    bool ok() const { return display_ != nullptr; }
+
+    // What the screen shows (as composited), or a part of it.
+    QImage grab(const QRect &area = QRect());
+    // The geometry of the mapped top-level window named `name`, waiting up to `timeoutMs`.
+    std::optional<QRect> findWindow(const QString &name, int timeoutMs);
+    // Whether no mapped window of that name is left after up to `timeoutMs`.
+    bool waitUntilGone(const QString &name, int timeoutMs);
+
+    // A window that counts button presses; mapped at `area`.
+    void openClickTarget(const QRect &area);
+    // Button presses the click target received so far (reads pending events).
+    int clicksReceived();
+
+private:
+    std::optional<QRect> findMapped(const QString &name);
+    void *display_ = nullptr;
+    unsigned long target_ = 0;
+    int clicks_ = 0;
+};
+
+// A program run beside the test (xcompmgr), stopped when this goes.
+class Helper {
+public:
+    Helper(const QString &program, const QStringList &args);
+    ~Helper();
+    bool ok() const { return pid_ > 0; }
+
+private:
+    long pid_ = -1;
+};
+
+} // namespace dorvali::test
