@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
+#include "platform/linux/X11AppCatalog.h"
 #include "platform/linux/X11HotkeyRegistry.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
@@ -64,8 +65,14 @@ int main(int argc, char **argv)
     shell.shutdown = &shutdown;
     shell.instance = &instance;
     shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
+    // Names, icons and running applications for the per-application rules.
+    std::unique_ptr<AppCatalog> apps;
+    if (x11Session())
+        apps = std::make_unique<X11AppCatalog>();
+    else
+        apps = std::make_unique<NoAppCatalog>();
     shell.fillSettings = [&](AppModel &model) -> QWidget * {
-        return makeSettingsWindow({&model, &updater, hotkeys.get(), nullptr});
+        return makeSettingsWindow({&model, &updater, hotkeys.get(), apps.get()});
     };
 
     AppDelegate delegate(services, shell);

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsPage.h"
 #include "settings/SettingsTabBar.h"
+#include "shell/AppIcon.h"
 
 #include <QVBoxLayout>
 
@@ -31,6 +32,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Dorvali Settings"));
+    setWindowIcon(appIcon());
     setFixedSize(640, 600);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
