@@ -11,6 +11,7 @@
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppIcon.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("dorvali"));
     app.setApplicationVersion(QStringLiteral(DORVALI_VERSION));
     app.setQuitOnLastWindowClosed(false);
+    // Window managers and docks find the installed entry and icon by this name.
+    app.setDesktopFileName(QStringLiteral("dorvali"));
+    app.setWindowIcon(appIcon());
 
     // A second start asks the running one to open its popover, then leaves.
     LocalSocketInstance instance;
