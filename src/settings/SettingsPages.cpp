@@ -20,15 +20,20 @@ void installSettingsPages(SettingsWindow &window, const SettingsContext &context
 {
     if (!context.model)
         return;
-    AppModel &model = *context.model;
-    window.setPage(SettingsTab::General, new GeneralPage(model));
+    AppModel *model = context.model;
+    // Each page is built when first needed; the window comes up with the
+    // first one and builds the rest while idle.
+    window.setPageFactory(SettingsTab::General, [model] { return new GeneralPage(*model); });
     // Sounds and Zub: their pages come next; until then the empty page stays.
-    window.setPage(SettingsTab::Quiet, new QuietPage(model, context.apps));
-    window.setPage(SettingsTab::Stats, makeStatsPage(model));
-    window.setPage(SettingsTab::Awards, makeAwardsPage(model));
-    window.setPage(SettingsTab::Shortcuts, new ShortcutsPage(context.hotkeys));
-    window.setPage(SettingsTab::About,
-                   new AboutPage(context.updater, QStringLiteral(DORVALI_VERSION)));
+    window.setPageFactory(SettingsTab::Quiet,
+                          [model, apps = context.apps] { return new QuietPage(*model, apps); });
+    window.setPageFactory(SettingsTab::Stats, [model] { return makeStatsPage(*model); });
+    window.setPageFactory(SettingsTab::Awards, [model] { return makeAwardsPage(*model); });
+    window.setPageFactory(SettingsTab::Shortcuts,
+                          [hotkeys = context.hotkeys] { return new ShortcutsPage(hotkeys); });
+    window.setPageFactory(SettingsTab::About, [updater = context.updater] {
+        return new AboutPage(updater, QStringLiteral(DORVALI_VERSION));
+    });
 }
 
 } // namespace dorvali

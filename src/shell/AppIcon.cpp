@@ -3,7 +3,9 @@
 #include "mascot/ZubView.h"
 #include "shell/BrandTheme.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
+#include <QPixmap>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -50,14 +52,36 @@ QImage appIconImage(int side, qreal devicePixelRatio)
     return image;
 }
 
+namespace {
+
+// Draws the icon at whatever size is asked, when it is asked.
+class AppIconEngine : public QIconEngine {
+public:
+    void paint(QPainter *p, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        paintAppIcon(*p, rect);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        return QPixmap::fromImage(appIconImage(side, scale));
+    }
+    QIconEngine *clone() const override { return new AppIconEngine; }
+    QString key() const override { return QStringLiteral("dorvali-app-icon"); }
+};
+
+} // namespace
+
 QIcon appIcon()
 {
-    QIcon icon = QIcon::fromTheme(QStringLiteral("dorvali"));
-    if (!icon.isNull())
-        return icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(appIconImage(side)));
-    return icon;
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("dorvali"));
+    if (!themed.isNull())
+        return themed;
+    return QIcon(new AppIconEngine);
 }
 
 } // namespace dorvali
