@@ -8,8 +8,12 @@
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/X11BuddyWindowSystem.h"
 #include "platform/linux/UnixShutdownSignals.h"
+#include "platform/linux/X11AppCatalog.h"
 #include "platform/linux/X11HotkeyRegistry.h"
+#include "settings/SettingsPages.h"
+#include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppIcon.h"
 #include "shell/MascotBuddyWindow.h"
 
 #include <QApplication>
@@ -28,6 +32,9 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("dorvali"));
     app.setApplicationVersion(QStringLiteral(DORVALI_VERSION));
     app.setQuitOnLastWindowClosed(false);
+    // Window managers and docks find the installed entry and icon by this name.
+    app.setDesktopFileName(QStringLiteral("dorvali"));
+    app.setWindowIcon(appIcon());
 
     // A second start asks the running one to open its popover, then leaves.
     LocalSocketInstance instance;
@@ -56,6 +63,15 @@ int main(int argc, char **argv)
     X11BuddyWindowSystem buddySystem;
     shell.makeBuddyWindow = [&](AppModel &model) -> std::unique_ptr<BuddyWindow> {
         return std::make_unique<MascotBuddyWindow>(model, buddySystem, *services.clock, *services.random);
+    };
+    // Names, icons and running applications for the per-application rules.
+    std::unique_ptr<AppCatalog> apps;
+    if (platform.session() == DisplaySession::x11)
+        apps = std::make_unique<X11AppCatalog>();
+    else
+        apps = std::make_unique<NoAppCatalog>();
+    shell.fillSettings = [&](AppModel &model) -> QWidget * {
+        return makeSettingsWindow({&model, &updater, hotkeys.get(), apps.get()});
     };
 
     AppDelegate delegate(services, shell);

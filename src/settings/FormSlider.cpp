@@ -1,0 +1,125 @@
+#include "settings/FormSlider.h"
+
+#include "shell/BrandTheme.h"
+#include "shell/SymbolPainter.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <algorithm>
+#include <cmath>
+
+namespace dorvali {
+
+namespace {
+constexpr int ticks = 1000;
+
+// The track and a round white knob, in the brand violet up to the value.
+// (Painted here rather than by a style sheet: style sheets are slow to apply.)
+class BrandSlider : public QSlider {
+public:
+    explicit BrandSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+    {
+        setFixedHeight(22);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        const qreal knob = 18;
+        const qreal cy = height() / 2.0;
+        const qreal left = knob / 2, right = width() - knob / 2;
+        const qreal x = std::clamp<qreal>(handle.center().x() + 0.5, left, right);
+        const QRectF track(left - 2, cy - 2, right - left + 4, 4);
+        p.fillPath(brand::capsule(track), QColor(0, 0, 0, 26));
+        const QRectF filled(track.left(), track.top(), x - track.left(), track.height());
+        p.fillPath(brand::capsule(filled), isEnabled() ? brand::violet() : QColor(0, 0, 0, 46));
+        QPainterPath circle;
+        circle.addEllipse(QRectF(x - knob / 2, cy - knob / 2, knob, knob));
+        brand::paintShadow(p, circle, QColor(0, 0, 0, isEnabled() ? 60 : 30), 2, QPointF(0, 0.5));
+        p.fillPath(circle, isEnabled() ? QColor(Qt::white) : QColor(246, 246, 246));
+        p.setPen(QPen(QColor(0, 0, 0, 30), 0.8));
+        p.drawPath(circle);
+        if (hasFocus()) {
+            QColor ring = brand::accent();
+            ring.setAlphaF(0.5);
+            p.setPen(QPen(ring, 1.5));
+            p.drawEllipse(QRectF(x - knob / 2 - 1.5, cy - knob / 2 - 1.5, knob + 3, knob + 3));
+        }
+    }
+};
+
+} // namespace
+
+FormSlider::FormSlider(double minimum, double maximum, QWidget *parent)
+    : QWidget(parent), min_(minimum), max_(maximum), value_(minimum)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    slider_ = new BrandSlider(this);
+    slider_->setRange(0, ticks);
+    slider_->setPageStep(ticks / 10);
+    slider_->setSingleStep(ticks / 100);
+    slider_->setMinimumWidth(80);
+    row->addWidget(slider_, 1);
+    connect(slider_, &QSlider::valueChanged, this, [this](int t) {
+        if (showing_)
+            return;
+        value_ = fromTicks(t);
+        emit edited(value_);
+        // A key press or a click on the track is a whole edit of its own.
+        if (!slider_->isSliderDown())
+            emit editingFinished(value_);
+    });
+    connect(slider_, &QSlider::sliderReleased, this, [this] { emit editingFinished(value_); });
+}
+
+void FormSlider::setSymbols(const QString &minName, qreal minPointSize, const QString &maxName,
+                            qreal maxPointSize)
+{
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    const QColor secondary = brand::secondaryLabel();
+    if (!minName.isEmpty() && !minIcon_) {
+        minIcon_ = new SymbolIcon(minName, minPointSize, secondary, this);
+        row->insertWidget(0, minIcon_, 0, Qt::AlignVCenter);
+    }
+    if (!maxName.isEmpty() && !maxIcon_) {
+        maxIcon_ = new SymbolIcon(maxName, maxPointSize, secondary, this);
+        row->addWidget(maxIcon_, 0, Qt::AlignVCenter);
+    }
+}
+
+void FormSlider::setTrackWidth(int maximumWidth)
+{
+    slider_->setMaximumWidth(maximumWidth);
+    slider_->setMinimumWidth(std::min(maximumWidth, 160));
+}
+
+int FormSlider::toTicks(double v) const
+{
+    if (!(max_ > min_) || !std::isfinite(v))
+        return 0;
+    const double f = std::clamp((v - min_) / (max_ - min_), 0.0, 1.0);
+    return int(std::lround(f * ticks));
+}
+
+double FormSlider::fromTicks(int t) const { return min_ + (max_ - min_) * double(t) / ticks; }
+
+void FormSlider::setValue(double v)
+{
+    value_ = v;
+    showing_ = true;
+    slider_->setValue(toTicks(v));
+    showing_ = false;
+}
+
+} // namespace dorvali

@@ -1,0 +1,39 @@
+#include "settings/SettingsPages.h"
+
+#include "settings/AboutPage.h"
+#include "settings/GeneralPage.h"
+#include "settings/QuietPage.h"
+#include "settings/ShortcutsPage.h"
+#include "settings/SettingsWindow.h"
+#include "stats/StatsTabs.h"
+
+namespace dorvali {
+
+SettingsWindow *makeSettingsWindow(const SettingsContext &context, QWidget *parent)
+{
+    auto *window = new SettingsWindow(parent);
+    installSettingsPages(*window, context);
+    return window;
+}
+
+void installSettingsPages(SettingsWindow &window, const SettingsContext &context)
+{
+    if (!context.model)
+        return;
+    AppModel *model = context.model;
+    // Each page is built when first needed; the window comes up with the
+    // first one and builds the rest while idle.
+    window.setPageFactory(SettingsTab::General, [model] { return new GeneralPage(*model); });
+    // Sounds and Zub: their pages come next; until then the empty page stays.
+    window.setPageFactory(SettingsTab::Quiet,
+                          [model, apps = context.apps] { return new QuietPage(*model, apps); });
+    window.setPageFactory(SettingsTab::Stats, [model] { return makeStatsPage(*model); });
+    window.setPageFactory(SettingsTab::Awards, [model] { return makeAwardsPage(*model); });
+    window.setPageFactory(SettingsTab::Shortcuts,
+                          [hotkeys = context.hotkeys] { return new ShortcutsPage(hotkeys); });
+    window.setPageFactory(SettingsTab::About, [updater = context.updater] {
+        return new AboutPage(updater, QStringLiteral(DORVALI_VERSION));
+    });
+}
+
+} // namespace dorvali
