@@ -221,9 +221,9 @@ void AppModel::setCustomSound(const CustomSound &v)
     assign(customSound_, v, Field::customSound);
     if (sound_)
         sound_->removeBank(old);
+    // The new bank is rendered when the sound is next played, not here: a
+    // slider drag writes many values and only the last one is heard.
     saveSettings();
-    if (sound_ && keyboardID_ == QLatin1String("custom"))
-        sound_->ensureBank(customSound_.recipe());
 }
 
 // ---- statistics and live state ----
