@@ -16,12 +16,13 @@
 #include "platform/fake/FakeKeyEventSource.h"
 #include "platform/fake/FakeLogSink.h"
 #include "settings/CustomSoundEditing.h"
-#include "settings/GestureSlider.h"
+#include "settings/FormSlider.h"
 #include "settings/SoundSettings.h"
 #include "settings/ZubSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -100,6 +101,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
+    // SDL's dummy output pulls 256-frame blocks in real time like a sound card;
+    // set SDL_AUDIODRIVER to measure through another output.
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     QTemporaryDir dir;
 
@@ -120,15 +125,20 @@ int main(int argc, char **argv)
     services.permission = &permission;
     AppModel model(services);
 
-    // Opening the Zub tab: build and paint, a fresh page each time.
+    // Opening the Zub tab: build and paint, a fresh page each time. The first
+    // open in a fresh process also loads fonts and fills drawing caches that
+    // the running program has filled at launch (the popover and the buddy).
     std::vector<double> open;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QElapsedTimer t;
         t.start();
         auto *page = new ZubSettings(model);
         page->resize(640, 560);
+        const double built = t.nsecsElapsed() / 1e6;
         page->grab(); // every visible row painted once, the wardrobe's 23 drawings with them
         open.push_back(t.nsecsElapsed() / 1e6);
+        if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
+            std::fprintf(stderr, "open: built %.2f  painted %.2f\n", built, open.back() - built);
         delete page;
     }
 
@@ -137,42 +147,51 @@ int main(int argc, char **argv)
     sounds.resize(640, 560);
     sounds.show();
     QCoreApplication::processEvents();
-    GestureSlider *pitch = sounds.findChild<GestureSlider *>(QStringLiteral("Pitch"));
+    FormSlider *pitch = sounds.findChild<FormSlider *>(QStringLiteral("Pitch"));
     if (!pitch) {
         std::fprintf(stderr, "bench_sound_settings: no Pitch slider\n");
         return 1;
     }
     model.setKeyboardID(QStringLiteral("custom"));
     std::vector<double> steps, release;
+    QSlider *track = pitch->slider();
+    track->setSliderDown(true); // a drag in progress
     for (int i = 0; i < 300; ++i) {
         QElapsedTimer t;
         t.start();
-        pitch->setValue((i * 37) % GestureSlider::steps); // what a drag does
+        track->setValue((i * 37) % track->maximum()); // what a drag does
+        const double a = t.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();                 // the save and the repaint
         steps.push_back(t.nsecsElapsed() / 1e6);
+        if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
+            std::fprintf(stderr, "step %.3f  events %.3f\n", a, steps.back() - a);
 
         if (i % 15 == 14) {
             QCoreApplication::processEvents();
             output.arm();
             const auto t0 = SteadyClock::now();
-            emit pitch->gestureEnded(); // the release: the preview, its bank rebuilt first
+            track->setSliderDown(false); // the release: the preview, its bank rebuilt first
             while (!output.heard() && SteadyClock::now() - t0 < std::chrono::seconds(2))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             if (output.heard())
                 release.push_back(
                     std::chrono::duration<double, std::milli>(output.heardAt() - t0).count());
+            track->setSliderDown(true);
         }
     }
 
     std::printf("%-46s %12s   %s\n", "figure", "measured", "target");
+    const double cold = open.front();
+    open.erase(open.begin());
     row("open the Zub tab, 23 wardrobe drawings (median)", median(open), "< 100 ms");
-    row("open the Zub tab (first, cold)", open.front(), "< 100 ms");
+    row("open the Zub tab (worst)", worst(open), "< 100 ms");
+    row("  (first open in a fresh process: fonts, caches)", cold, "");
     row("one slider step, main thread (median)", median(steps), "< 2 ms");
     row("one slider step, main thread (worst)", worst(steps), "< 2 ms");
     row("release to the preview's first sample (median)", median(release), "< 20 ms");
     row("release to the preview's first sample (worst)", worst(release), "< 20 ms");
-    std::printf("(%zu releases heard; the output pulls 256-frame blocks, 5.33 ms at 48 kHz)\n",
-                release.size());
+    std::printf("(%zu releases heard through SDL's \"%s\" output, 256-frame blocks of 5.33 ms)\n",
+                release.size(), qgetenv("SDL_AUDIODRIVER").constData());
     const bool ok = median(open) < 100 && median(steps) < 2 && !release.empty() &&
                     median(release) < 20;
     std::printf("all targets met: %s\n", ok ? "yes" : "no");

@@ -53,7 +53,9 @@ void KeyboardGrid::refresh()
         t->setSelected(t->objectName() == current);
         if (t->objectName() == customKeyboardID()) {
             const Keyboard mine = model_.keyboard(customKeyboardID());
-            t->setColors(brand::fromHex(mine.topHex), brand::fromHex(mine.sideHex));
+            const QColor top = brand::fromHex(mine.topHex), side = brand::fromHex(mine.sideHex);
+            if (t->topColor() != top || t->sideColor() != side)
+                t->setColors(top, side);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "settings/SettingsPages.h"
 
 #include "settings/SettingsWindow.h"
+#include "settings/SoundSettings.h"
+#include "settings/ZubSettings.h"
 #include "stats/StatsTabs.h"
 
 namespace dorvali {
@@ -17,7 +19,8 @@ void installSettingsPages(SettingsWindow &window, const SettingsContext &context
     if (!context.model)
         return;
     AppModel &model = *context.model;
-    // Sounds and Zub: their pages come next; until then the empty page stays.
+    window.setPage(SettingsTab::Sounds, new SoundSettings(model));
+    window.setPage(SettingsTab::Zub, new ZubSettings(model));
     window.setPage(SettingsTab::Stats, makeStatsPage(model));
     window.setPage(SettingsTab::Awards, makeAwardsPage(model));
 }

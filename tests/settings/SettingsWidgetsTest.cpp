@@ -1,6 +1,5 @@
 #include "ShellFixture.h"
 #include "core/Levels.h"
-#include "settings/GestureSlider.h"
 #include "settings/KeyboardGrid.h"
 #include "settings/KeycapDrawing.h"
 #include "settings/NoiseRow.h"
@@ -82,44 +81,6 @@ TEST_F(SettingsWidgets, NoiseRowChoosesPlaysAndRingsTheCurrentNoise)
     m.setNoiseID("gone");
     for (NoiseCell *c : row.cells())
         EXPECT_FALSE(c->isSelected());
-}
-
-TEST_F(SettingsWidgets, SliderReportsStepsAndTheEndOfEachGesture)
-{
-    GestureSlider slider;
-    slider.resize(200, slider.sizeHint().height());
-    slider.show();
-    QSignalSpy moved(&slider, &GestureSlider::moved);
-    QSignalSpy ended(&slider, &GestureSlider::gestureEnded);
-
-    slider.showValue(0.42);
-    slider.showValue(7.0); // out of range: shown at the end, nothing reported
-    EXPECT_EQ(slider.value(), GestureSlider::steps);
-    EXPECT_EQ(moved.count(), 0);
-    EXPECT_EQ(ended.count(), 0);
-
-    // A drag: press on the track, move, release.
-    const int y = slider.height() / 2;
-    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(20, y));
-    QTest::mouseMove(&slider, QPoint(120, y));
-    QTest::mouseMove(&slider, QPoint(150, y));
-    EXPECT_EQ(ended.count(), 0);
-    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(150, y));
-    EXPECT_GE(moved.count(), 1);
-    EXPECT_EQ(ended.count(), 1);
-    EXPECT_GT(slider.fraction(), 0.5);
-
-    // A click on the knob without a move still ends a gesture.
-    moved.clear();
-    const QPoint knob(int(slider.fraction() * slider.width()), y);
-    QTest::mouseClick(&slider, Qt::LeftButton, {}, knob);
-    EXPECT_EQ(ended.count(), 2);
-
-    // Arrow keys: a step each, an end when let go.
-    moved.clear();
-    QTest::keyClick(&slider, Qt::Key_Left);
-    EXPECT_EQ(moved.count(), 1);
-    EXPECT_EQ(ended.count(), 3);
 }
 
 TEST_F(SettingsWidgets, SwatchesRingTheCurrentColourOnly)
