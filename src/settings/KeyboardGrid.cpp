@@ -5,20 +5,15 @@
 #include "shell/KeyTile.h"
 #include "shell/ShellActions.h"
 
+#include "settings/TileGridLayout.h"
+
 #include <QGridLayout>
 
 namespace dorvali {
 
 KeyboardGrid::KeyboardGrid(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 4, 0, 4);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    for (int c = 0; c < columns; ++c) {
-        grid->setColumnStretch(c, 1);
-        grid->setColumnMinimumWidth(c, 10);
-    }
+    QGridLayout *grid = makeTileGridLayout(this, 4);
     const QList<Keyboard> keyboards = model_.allKeyboards();
     for (int i = 0; i < keyboards.size(); ++i) {
         const Keyboard &k = keyboards.at(i);

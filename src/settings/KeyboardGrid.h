@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/TileGridLayout.h"
 #include <QList>
 #include <QWidget>
 
@@ -20,7 +21,7 @@ public:
     // Re-reads the selection and the tiles' colours from the model.
     void refresh();
 
-    static constexpr int columns = 6;
+    static constexpr int columns = tileGridColumns;
 
 private:
     AppModel &model_;

@@ -5,6 +5,7 @@
 #include "settings/CustomSoundEditing.h"
 #include "settings/CustomSoundEditor.h"
 #include "settings/FormKit.h"
+#include "settings/SectionHeaderAccessory.h"
 #include "settings/KeyboardGrid.h"
 #include "settings/NoiseRow.h"
 #include "settings/SoundChoices.h"
@@ -27,16 +28,6 @@ FormRow *nameAndBlurbRow(FormSection *section, QLabel **name, QLabel **blurb)
     return section->addRow(*name, *blurb);
 }
 
-// Something at the right end of a section's header (the header keeps its text).
-void addToHeader(FormSection *section, QWidget *widget)
-{
-    QLabel *header = section->header();
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(widget, 0, Qt::AlignVCenter);
-    header->setMinimumHeight(std::max(header->sizeHint().height(), widget->sizeHint().height()));
-}
 
 } // namespace
 
@@ -75,7 +66,7 @@ void SoundSettings::buildCustom()
                                          "QPushButton:pressed { color: %2; }")
                               .arg(brand::accent().name(), brand::violet().darker(130).name()));
     connect(useIt_, &QPushButton::clicked, this, [this] { useCustomKeyboard(model_); });
-    addToHeader(s, useIt_);
+    addHeaderAccessory(s, useIt_);
     followModel(this, model_, {AppModel::Field::keyboardID},
                 [this] { useIt_->setVisible(showsUseIt(model_.keyboardID())); });
 

@@ -6,6 +6,8 @@
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 
+#include "settings/TileGridLayout.h"
+
 #include <QGridLayout>
 #include <QPainter>
 
@@ -146,14 +148,7 @@ WardrobeGrid::WardrobeGrid(AppModel &model, HatGroup group, const ZubSettingsStr
                            QWidget *parent)
     : QWidget(parent), model_(model), group_(group), text_(text)
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 2, 0, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    for (int c = 0; c < columns; ++c) {
-        grid->setColumnStretch(c, 1);
-        grid->setColumnMinimumWidth(c, 10);
-    }
+    QGridLayout *grid = makeTileGridLayout(this, 2);
     const QList<Hat> hats = hatsOfGroup(group);
     for (int i = 0; i < hats.size(); ++i) {
         auto *cell = new WardrobeCellButton(hats.at(i), this);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Hat.h"
 #include "core/ZubPalette.h"
+#include "settings/TileGridLayout.h"
 #include "settings/Wardrobe.h"
 #include <QAbstractButton>
 #include <QImage>
@@ -63,7 +64,7 @@ public:
     // Re-reads availability, selection and palette from the model.
     void refresh();
 
-    static constexpr int columns = 6;
+    static constexpr int columns = tileGridColumns;
 
 signals:
     // The section's count or footer may have changed.

@@ -1,6 +1,7 @@
 #include "settings/ZubSettings.h"
 #include "core/model/AppModel.h"
 #include "settings/FormKit.h"
+#include "settings/SectionHeaderAccessory.h"
 #include "settings/WardrobeGrid.h"
 #include "settings/ZubPreviewCard.h"
 #include "settings/ZubPreviewLook.h"
@@ -10,20 +11,6 @@
 #include <QVBoxLayout>
 
 namespace dorvali {
-
-namespace {
-
-// Something at the right end of a section's header (the header keeps its text).
-void addToHeader(FormSection *section, QWidget *widget)
-{
-    QLabel *header = section->header();
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(widget, 0, Qt::AlignVCenter);
-}
-
-} // namespace
 
 ZubSettings::ZubSettings(AppModel &model, QWidget *parent) : SettingsPage(parent), model_(model)
 {
@@ -91,7 +78,7 @@ void ZubSettings::buildWardrobe()
         auto *count = plainLabel(QString(), monospacedDigits(styleFont(TextStyle::Body)),
                                  brand::secondaryLabel());
         count->setObjectName(QStringLiteral("count"));
-        addToHeader(s, count);
+        addHeaderAccessory(s, count);
         auto *grid = new WardrobeGrid(model_, group, text_);
         s->addWideRow(grid);
         QLabel *footer = s->setFooter(QString());
