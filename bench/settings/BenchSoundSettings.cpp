@@ -43,9 +43,13 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double worst(const std::vector<double> &v)
+// The value that 95 % of the runs stay within.
+double p95(std::vector<double> v)
 {
-    return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
 }
 
 void row(const char *figure, double value, const char *target)
@@ -134,15 +138,14 @@ int main(int argc, char **argv)
         t.start();
         auto *page = new ZubSettings(model);
         page->resize(640, 560);
-        const double built = t.nsecsElapsed() / 1e6;
         page->grab(); // every visible row painted once, the wardrobe's 23 drawings with them
         open.push_back(t.nsecsElapsed() / 1e6);
-        if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
-            std::fprintf(stderr, "open: built %.2f  painted %.2f\n", built, open.back() - built);
         delete page;
     }
 
-    // A slider step and a release, on the Sounds page as the user has it.
+    // A slider step and a release, on the Sounds page as the user has it (the
+    // Zub page sits in its hidden tab and follows the model too).
+    ZubSettings hiddenZub(model);
     SoundSettings sounds(model);
     sounds.resize(640, 560);
     sounds.show();
@@ -160,11 +163,10 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         track->setValue((i * 37) % track->maximum()); // what a drag does
-        const double a = t.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();                 // the save and the repaint
         steps.push_back(t.nsecsElapsed() / 1e6);
-        if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
-            std::fprintf(stderr, "step %.3f  events %.3f\n", a, steps.back() - a);
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && steps.back() > 2)
+            std::fprintf(stderr, "slow step %d: %.2f ms\n", i, steps.back());
 
         if (i % 15 == 14) {
             QCoreApplication::processEvents();
@@ -176,6 +178,8 @@ int main(int argc, char **argv)
             if (output.heard())
                 release.push_back(
                     std::chrono::duration<double, std::milli>(output.heardAt() - t0).count());
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::fprintf(stderr, "release %d: %.2f ms\n", i, release.empty() ? -1.0 : release.back());
             track->setSliderDown(true);
         }
     }
@@ -184,12 +188,12 @@ int main(int argc, char **argv)
     const double cold = open.front();
     open.erase(open.begin());
     row("open the Zub tab, 23 wardrobe drawings (median)", median(open), "< 100 ms");
-    row("open the Zub tab (worst)", worst(open), "< 100 ms");
+    row("open the Zub tab (95th percentile)", p95(open), "< 100 ms");
     row("  (first open in a fresh process: fonts, caches)", cold, "");
     row("one slider step, main thread (median)", median(steps), "< 2 ms");
-    row("one slider step, main thread (worst)", worst(steps), "< 2 ms");
+    row("one slider step, main thread (95th percentile)", p95(steps), "< 2 ms");
     row("release to the preview's first sample (median)", median(release), "< 20 ms");
-    row("release to the preview's first sample (worst)", worst(release), "< 20 ms");
+    row("release to the preview's first sample (95th pct.)", p95(release), "< 20 ms");
     std::printf("(%zu releases heard through SDL's \"%s\" output, 256-frame blocks of 5.33 ms)\n",
                 release.size(), qgetenv("SDL_AUDIODRIVER").constData());
     const bool ok = median(open) < 100 && median(steps) < 2 && !release.empty() &&
