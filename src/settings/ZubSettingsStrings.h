@@ -48,10 +48,11 @@ struct ZubSettingsStrings {
         {QStringLiteral("Hide over full-screen apps"),
          QStringLiteral("arrow.up.left.and.arrow.down.right"), 0x8E8E93},
     }};
+    // X11 lets any program capture any window, so the screen-sharing switch is
+    // kept and shown but cannot hide Zub: the footer says so.
     QString behaviourFooter = QStringLiteral(
-        "Without a hat picked, Zub wears the season\u2019s outfit. Screen-sharing hiding works "
-        "with most apps; some newer capture tools still show Zub.");
-    // Shown under the screen-sharing toggle: X11 lets any program capture any window.
+        "Without a hat picked, Zub wears the season\u2019s outfit. On this desktop any app can "
+        "capture any window, so hiding from screen sharing has no effect yet.");
     QString screenShareNote = QStringLiteral("Has no effect on this desktop.");
 
     // Reactions.
