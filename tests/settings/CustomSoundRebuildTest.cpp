@@ -107,3 +107,16 @@ TEST(CustomSoundRebuild, FiveHundredSliderStepsWhileSoundsPlay)
     m->sound()->mixer().collect();
     EXPECT_LE(m->sound()->mixer().heldBufferCount(), size_t(2 * m->sound()->voiceCount()));
 }
+
+TEST(CustomSoundRebuild, ANewColourKeepsTheRenderedSound)
+{
+    FakeShellServices fakes;
+    auto m = longCustomModel(fakes.services());
+    const Recipe recipe = m->customSound().recipe();
+    ASSERT_NE(m->sound()->bank(recipe), nullptr);
+    const SoundEngine::Bank *bank = m->sound()->bank(recipe);
+    CustomSoundEditing editing(*m);
+    editing.pickColor(0x4B4B54);
+    EXPECT_EQ(m->customSound().recipe(), recipe);
+    EXPECT_EQ(m->sound()->bank(recipe), bank); // nothing to render on the next key
+}
