@@ -5,6 +5,8 @@
 #include "settings/QuietPage.h"
 #include "settings/ShortcutsPage.h"
 #include "settings/SettingsWindow.h"
+#include "settings/SoundSettings.h"
+#include "settings/ZubSettings.h"
 #include "stats/StatsTabs.h"
 
 namespace dorvali {
@@ -24,7 +26,8 @@ void installSettingsPages(SettingsWindow &window, const SettingsContext &context
     // Each page is built when first needed; the window comes up with the
     // first one and builds the rest while idle.
     window.setPageFactory(SettingsTab::General, [model] { return new GeneralPage(*model); });
-    // Sounds and Zub: their pages come next; until then the empty page stays.
+    window.setPageFactory(SettingsTab::Sounds, [model] { return new SoundSettings(*model); });
+    window.setPageFactory(SettingsTab::Zub, [model] { return new ZubSettings(*model); });
     window.setPageFactory(SettingsTab::Quiet,
                           [model, apps = context.apps] { return new QuietPage(*model, apps); });
     window.setPageFactory(SettingsTab::Stats, [model] { return makeStatsPage(*model); });

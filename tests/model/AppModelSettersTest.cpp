@@ -139,11 +139,18 @@ TEST_F(ModelSetters, CustomSoundDropsTheOldBankAndIgnoresEqualValues)
     next.pitch = 0.9;
     m.setCustomSound(next);
     EXPECT_EQ(m.sound()->bank(first), nullptr);
-    EXPECT_NE(m.sound()->bank(next.recipe()), nullptr);
     EXPECT_EQ(count(F::customSound), 1);
     EXPECT_EQ(store.writes, preferenceKeys);
+    // Many writes in a row (a slider drag) render nothing; the next sound does.
+    for (double pitch : {0.5, 0.6, 0.7}) {
+        next.pitch = pitch;
+        m.setCustomSound(next);
+    }
+    EXPECT_EQ(m.sound()->bank(next.recipe()), nullptr);
+    m.sound()->play(m.keyboard("custom").recipe, KeyKind::key, 0, true, 0.0f);
+    EXPECT_NE(m.sound()->bank(next.recipe()), nullptr);
 
-    // With another keyboard chosen, the new bank waits for its first use.
+    // With another keyboard chosen, the new bank waits for its first use too.
     m.setKeyboardID("clicky");
     CustomSound third = next;
     third.body = 0.01;

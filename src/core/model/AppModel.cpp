@@ -195,11 +195,12 @@ void AppModel::setCustomSound(const CustomSound &v)
         return;
     const Recipe old = customSound_.recipe();
     assign(customSound_, v, Field::customSound);
-    if (sound_)
+    // A new colour alone keeps the sound, and its bank with it.
+    if (sound_ && !(old == customSound_.recipe()))
         sound_->removeBank(old);
+    // The new bank is rendered when the sound is next played, not here: a
+    // slider drag writes many values and only the last one is heard.
     saveSettings();
-    if (sound_ && keyboardID_ == QLatin1String("custom"))
-        sound_->prepareBank(customSound_.recipe());
 }
 
 // ---- statistics and live state ----
