@@ -91,7 +91,34 @@ qreal HeatmapLayout::height() const
     return gridTop + 7 * (kCellHeight + kGap) + kScaleHeight + kPadding;
 }
 
-void paintHeatmap(QPainter &p, const HeatmapData &data, qreal width)
+void paintHeatmapGrid(QPainter &p, const HeatmapData &data, qreal width)
+{
+    const HeatmapLayout l(width);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont label = styleFont(TextStyle::Caption2);
+    QColor empty = brand::primaryLabel();
+    empty.setAlphaF(0.06f);
+    for (int d = 0; d < 7; ++d) {
+        drawLine(p, l.rowLabel(d), Qt::AlignLeft | Qt::AlignVCenter, label, brand::secondaryLabel(),
+                 StatsStrings::weekdays[size_t(d)]);
+        for (int h = 0; h < 24; ++h) {
+            const qint64 count = data.grid[size_t(d)][size_t(h)];
+            const auto opacity = data.shade(count);
+            QColor fill = brand::violet();
+            if (opacity)
+                fill.setAlphaF(float(*opacity));
+            p.fillPath(brand::roundedRect(l.cell(d, h), 3), opacity ? fill : empty);
+        }
+    }
+    const QFont scale = systemFont(9);
+    for (int h = 0; h < 24; h += 6)
+        drawLine(p, l.hourLabel(h).adjusted(0, 0, 3 * l.columnWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 scale, brand::secondaryLabel(), plainNumber(h));
+    p.restore();
+}
+
+void paintHeatmapOverlay(QPainter &p, const HeatmapData &data, qreal width)
 {
     const HeatmapLayout l(width);
     p.save();
@@ -106,31 +133,19 @@ void paintHeatmap(QPainter &p, const HeatmapData &data, qreal width)
         drawLine(p, QRectF(leadW, l.readout.top(), l.readout.width() - leadW, l.readout.height()),
                  Qt::AlignLeft | Qt::AlignVCenter, semibold, brand::secondaryLabel(),
                  data.readoutTaps());
+        // A 1.5-point white line just inside the hovered square's edge.
+        const QRectF r = l.cell(data.hover->day, data.hover->hour);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(brand::roundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 2.25));
     }
-
-    const QFont label = styleFont(TextStyle::Caption2);
-    QColor empty = brand::primaryLabel();
-    empty.setAlphaF(0.06);
-    for (int d = 0; d < 7; ++d) {
-        drawLine(p, l.rowLabel(d), Qt::AlignLeft | Qt::AlignVCenter, label, brand::secondaryLabel(),
-                 StatsStrings::weekdays[size_t(d)]);
-        for (int h = 0; h < 24; ++h) {
-            const QRectF r = l.cell(d, h);
-            const QPainterPath shape = brand::roundedRect(r, 3);
-            const auto opacity = data.shade(data.grid[size_t(d)][size_t(h)]);
-            QColor fill = brand::violet();
-            if (opacity)
-                fill.setAlphaF(float(*opacity));
-            p.fillPath(shape, opacity ? fill : empty);
-            if (data.hover == HeatmapCell{d, h})
-                brand::strokeInside(p, shape, Qt::white, 1.5);
-        }
-    }
-    const QFont scale = systemFont(9);
-    for (int h = 0; h < 24; h += 6)
-        drawLine(p, l.hourLabel(h).adjusted(0, 0, 3 * l.columnWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                 scale, brand::secondaryLabel(), plainNumber(h));
     p.restore();
+}
+
+void paintHeatmap(QPainter &p, const HeatmapData &data, qreal width)
+{
+    paintHeatmapGrid(p, data, width);
+    paintHeatmapOverlay(p, data, width);
 }
 
 Heatmap::Heatmap(QWidget *parent) : QWidget(parent)
@@ -141,6 +156,8 @@ Heatmap::Heatmap(QWidget *parent) : QWidget(parent)
 
 void Heatmap::setGrid(const HeatmapGrid &grid, const QLocale &locale)
 {
+    if (grid != data_.grid)
+        gridLayer_ = QImage();
     data_.grid = grid;
     data_.locale = locale;
     update();
@@ -175,8 +192,20 @@ QSize Heatmap::minimumSizeHint() const
 
 void Heatmap::paintEvent(QPaintEvent *)
 {
+    // The squares change only with the grid; a hover repaints the read-out
+    // and one outline over the kept picture of them.
+    const qreal dpr = devicePixelRatioF();
+    if (gridLayer_.isNull() || gridLayer_.size() != size() * dpr ||
+        gridLayer_.devicePixelRatio() != dpr) {
+        gridLayer_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        gridLayer_.setDevicePixelRatio(dpr);
+        gridLayer_.fill(Qt::transparent);
+        QPainter layer(&gridLayer_);
+        paintHeatmapGrid(layer, data_, width());
+    }
     QPainter p(this);
-    paintHeatmap(p, data_, width());
+    p.drawImage(QPointF(0, 0), gridLayer_);
+    paintHeatmapOverlay(p, data_, width());
 }
 
 void Heatmap::mouseMoveEvent(QMouseEvent *e)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QLocale>
 #include <QRectF>
 #include <QWidget>
@@ -57,7 +58,11 @@ struct HeatmapLayout {
     qreal height() const;
 };
 
+// The whole heat map: the squares with their labels, then the read-out and
+// the hovered square's outline.
 void paintHeatmap(QPainter &p, const HeatmapData &data, qreal width);
+void paintHeatmapGrid(QPainter &p, const HeatmapData &data, qreal width);
+void paintHeatmapOverlay(QPainter &p, const HeatmapData &data, qreal width);
 
 class Heatmap : public QWidget {
     Q_OBJECT
@@ -77,6 +82,7 @@ protected:
 
 private:
     HeatmapData data_;
+    QImage gridLayer_;   // the squares and labels at the widget's size and ratio
 };
 
 } // namespace dorvali

@@ -224,6 +224,8 @@ QByteArray RecapCard::png() const
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // A lighter deflate: a few percent more bytes for about a third of the time.
+    writer.setQuality(50);
     if (!writer.write(image))
         return {};
     return data;
