@@ -7,6 +7,8 @@
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
 #include "platform/linux/X11HotkeyRegistry.h"
+#include "settings/SettingsPages.h"
+#include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
@@ -62,6 +64,9 @@ int main(int argc, char **argv)
     shell.shutdown = &shutdown;
     shell.instance = &instance;
     shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
+    shell.fillSettings = [&](AppModel &model) -> QWidget * {
+        return makeSettingsWindow({&model, &updater, hotkeys.get(), nullptr});
+    };
 
     AppDelegate delegate(services, shell);
     delegate.applicationDidFinishLaunching();

@@ -8,7 +8,6 @@
 #include "platform/Updater.h"
 #include "shell/BrandTheme.h"
 #include "shell/GlobalShortcuts.h"
-#include "shell/SettingsWindow.h"
 #include "shell/TrayController.h"
 #include "shell/UpdatePrompt.h"
 
@@ -184,12 +183,13 @@ void AppDelegate::openPopover()
 
 void AppDelegate::openSettings()
 {
-    if (!settings_) {
-        settings_ = new SettingsWindow(*model_, shell_.updater);
-        if (shell_.fillSettings)
-            shell_.fillSettings(*settings_, *model_);
-    }
-    settings_->open();
+    if (!settings_ && shell_.fillSettings)
+        settings_ = shell_.fillSettings(*model_);
+    if (!settings_)
+        return;
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
 }
 
 void AppDelegate::quit()
@@ -205,5 +205,5 @@ void AppDelegate::quit()
 } // namespace dorvali
 
 namespace dorvali {
-SettingsWindow *AppDelegate::settingsWindow() const { return settings_.data(); }
+QWidget *AppDelegate::settingsWindow() const { return settings_.data(); }
 } // namespace dorvali

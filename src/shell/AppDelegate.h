@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -11,7 +12,6 @@ namespace dorvali {
 
 class AppModel;
 class HotkeyRegistry;
-class SettingsWindow;
 class ShutdownSignals;
 class SingleInstance;
 class TrayController;
@@ -28,8 +28,9 @@ struct ShellServices {
     std::function<std::unique_ptr<BuddyWindow>(AppModel &)> makeBuddyWindow;
     // Shows the first-run window (built once, raised on later calls).
     std::function<void(AppModel &)> showOnboarding;
-    // Builds the settings window's pages (called once, on first open).
-    std::function<void(SettingsWindow &, AppModel &)> fillSettings;
+    // Builds the settings window with its pages (called on first open; the
+    // window is kept and raised on later opens). Unset: no settings window.
+    std::function<QWidget *(AppModel &)> fillSettings;
     bool tray = true; // show a tray icon
     // How the program ends when asked (Quit, terminate request); quits the
     // application's event loop when unset.
@@ -48,7 +49,7 @@ public:
     BuddyWindow &zub();
     bool hasZub() const { return zub_ != nullptr; }
     TrayController *tray() const { return tray_; }
-    SettingsWindow *settingsWindow() const;
+    QWidget *settingsWindow() const;
 
     // The start-up sequence (after the model has loaded).
     void applicationDidFinishLaunching();
@@ -71,7 +72,7 @@ private:
     ShellServices shell_;
     std::unique_ptr<BuddyWindow> zub_;
     TrayController *tray_ = nullptr;
-    QPointer<SettingsWindow> settings_;
+    QPointer<QWidget> settings_;
     bool terminated_ = false;
     int saves_ = 0;
 };

@@ -5,7 +5,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/PopoverWindow.h"
-#include "shell/SettingsWindow.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -185,23 +184,28 @@ TEST_F(AppDelegateTest, TerminationSavesStatisticsOnce)
     EXPECT_GE(fakes.store.flushes, 1);
 }
 
-TEST_F(AppDelegateTest, SettingsWindowIsMadeOnceWithItsTabs)
+TEST_F(AppDelegateTest, SettingsWindowIsMadeOnceAndRaisedAfter)
 {
-    AppDelegate delegate(fakes.services(), shell());
+    ShellServices services = shell();
+    int built = 0;
+    services.fillSettings = [&](AppModel &) -> QWidget * {
+        ++built;
+        auto *w = new QWidget(nullptr, Qt::Window);
+        w->setWindowTitle(QStringLiteral("Dorvali Settings"));
+        return w;
+    };
+    AppDelegate delegate(fakes.services(), services);
     delegate.applicationDidFinishLaunching();
     delegate.openSettings();
-    SettingsWindow *first = delegate.settingsWindow();
+    QWidget *first = delegate.settingsWindow();
     ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    first->hide();
     delegate.openSettings();
     EXPECT_EQ(delegate.settingsWindow(), first);
-    EXPECT_EQ(first->size(), QSize(640, 600));
-    QStringList names;
-    for (int i = 0; i < first->tabs()->count(); ++i)
-        names << first->tabs()->tabText(i);
-    EXPECT_EQ(names, QStringList({"General", "Sounds", "Zub", "Quiet", "Stats", "Awards",
-                                  "Shortcuts", "About"}));
-    EXPECT_TRUE(first->windowTitle().contains(QStringLiteral("Settings")));
-    first->close();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(built, 1);
+    delete first;
 }
 
 TEST(PopoverPlacement, NextToTheIconAndOnScreen)
