@@ -5,7 +5,7 @@
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 #include "stats/PaintText.h"
-#include "stats/RoundedFont.h"
+#include "settings/RoundedFont.h"
 #include "stats/StatsText.h"
 
 #include <QFontMetricsF>

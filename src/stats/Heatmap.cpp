@@ -7,6 +7,7 @@
 #include "stats/StatsText.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -194,7 +195,11 @@ void Heatmap::paintEvent(QPaintEvent *)
 {
     // The squares change only with the grid; a hover repaints the read-out
     // and one outline over the kept picture of them.
-    const qreal dpr = devicePixelRatioF();
+    QPainter p(this);
+    // The ratio of what is painted on (a window, or an image when rendered).
+    const qreal dpr = p.paintEngine() && p.paintEngine()->paintDevice()
+                          ? p.paintEngine()->paintDevice()->devicePixelRatioF()
+                          : devicePixelRatioF();
     if (gridLayer_.isNull() || gridLayer_.size() != size() * dpr ||
         gridLayer_.devicePixelRatio() != dpr) {
         gridLayer_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -203,7 +208,6 @@ void Heatmap::paintEvent(QPaintEvent *)
         QPainter layer(&gridLayer_);
         paintHeatmapGrid(layer, data_, width());
     }
-    QPainter p(this);
     p.drawImage(QPointF(0, 0), gridLayer_);
     paintHeatmapOverlay(p, data_, width());
 }

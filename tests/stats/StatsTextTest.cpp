@@ -1,7 +1,8 @@
 #include "StatsFixture.h"
 #include "core/Levels.h"
 #include "core/model/Records.h"
-#include "stats/RoundedFont.h"
+#include "settings/RoundedFont.h"
+#include "stats/EmojiFont.h"
 #include "stats/StatsText.h"
 
 #include <QFontInfo>
@@ -101,7 +102,7 @@ TEST(StatsText, RecapFileNameUsesTheUtcDate)
 // The rounded face and the colour emoji come from Debian's font packages.
 TEST(StatsFonts, RoundedAndEmojiFacesAreInstalled)
 {
-    EXPECT_EQ(QFontInfo(roundedFont(14, QFont::Bold)).family(), roundedFamily())
+    EXPECT_EQ(QFontInfo(roundedFont(14, QFont::Bold)).family(), QStringLiteral("Quicksand"))
         << "install fonts-quicksand";
     EXPECT_TRUE(colorEmojiAvailable()) << "install fonts-noto-color-emoji";
 }
