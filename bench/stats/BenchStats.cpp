@@ -7,6 +7,7 @@
 #include "stats/DaysChart.h"
 #include "stats/Heatmap.h"
 #include "stats/RecapCard.h"
+#include "stats/StatsSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,6 +73,16 @@ int main(int argc, char **argv)
     AppModel model(fakes.keyServices());
     model.setCountingDay(dayKey(fakes.clock.now().date()));
     fillYear(model, fakes.clock.now().date());
+
+    // Opening the Stats tab: build the page from the model, lay it out and
+    // paint it once, as the window shows it.
+    QImage page(640 * 2, 560 * 2, QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(2);
+    row("Stats tab open, 365 days of history (2x)", medianMs(15, [&] {
+            StatsSettings stats(model);
+            stats.resize(640, 560);
+            stats.render(&page);
+        }), "target < 50 ms");
 
     row("recap PNG export (1080 x 1080)", medianMs(15, [&] {
             const QByteArray png = recapCardFor(model).png();

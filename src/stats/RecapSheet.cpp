@@ -7,6 +7,7 @@
 #include "shell/BrandBackdrop.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
+#include "shell/TextStyle.h"
 #include "stats/RecapCard.h"
 #include "stats/RecapExport.h"
 #include "stats/RecapStrings.h"
@@ -76,12 +77,22 @@ RecapSheet::RecapSheet(AppModel &model, QWidget *parent)
     stack->addWidget(preview_, 0, Qt::AlignHCenter);
 
     auto *buttons = new QHBoxLayout;
+    // Plain push buttons in the light look of the rest of the window.
+    const QString plainStyle = QStringLiteral(
+        "QPushButton { background: white; color: rgba(0,0,0,0.85); border: 1px solid rgba(60,60,67,0.22);"
+        " border-radius: 7px; padding: 5px 16px; }"
+        "QPushButton:pressed { background: rgba(0,0,0,0.06); }");
     done_ = new QPushButton(RecapStrings::done, this);
     done_->setAutoDefault(false);
     copy_ = new QPushButton(RecapStrings::copyImage, this);
     copy_->setAutoDefault(false);
     save_ = new BrandButton(RecapStrings::saveImage, true, this);
     save_->setAutoDefault(false);
+    for (QPushButton *b : {done_, copy_}) {
+        b->setStyleSheet(plainStyle);
+        b->setFont(styleFont(TextStyle::Body));
+        b->setCursor(Qt::PointingHandCursor);
+    }
     buttons->addWidget(done_);
     buttons->addStretch(1);
     buttons->addWidget(copy_);
