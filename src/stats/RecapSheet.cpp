@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,19 +33,20 @@ public:
     {
         setFixedSize(432, 432);
     }
+    static constexpr qreal kScale = 432.0 / RecapCard::kSide;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal scale = 432.0 / RecapCard::kSide;
-        QColor shadow(0x5A, 0x3C, 0xA0);
-        shadow.setAlphaF(0.18f);
-        brand::paintShadow(p, brand::roundedRect(QRectF(rect()), 36 * scale), shadow, 16,
-                           QPointF(0, 8));
-        p.scale(scale, scale);
-        recapCardFor(model_).paint(p);
+        // The card is drawn at the size it shows at, so the buddy and the
+        // texts are as sharp as in the exported image.
+        const qreal dpr = p.paintEngine() && p.paintEngine()->paintDevice()
+                              ? p.paintEngine()->paintDevice()->devicePixelRatioF()
+                              : devicePixelRatioF();
+        QImage card = recapCardFor(model_).render(kScale * dpr);
+        card.setDevicePixelRatio(dpr);
+        p.drawImage(QPointF(0, 0), card);
     }
 
 private:
@@ -140,7 +142,13 @@ void RecapSheet::saveImage()
 void RecapSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     BrandBackdrop::paint(p, rect());
+    // The card's shadow falls on the sheet, outside the preview's own bounds.
+    QColor shadow(0x5A, 0x3C, 0xA0);
+    shadow.setAlphaF(0.18f);
+    brand::paintShadow(p, brand::roundedRect(QRectF(preview_->geometry()), 36 * 0.8), shadow, 16,
+                       QPointF(0, 8));
 }
 
 } // namespace dorvali
