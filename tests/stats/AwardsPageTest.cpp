@@ -1,4 +1,5 @@
-#include "PageShots.h"
+#include "Screenshots.h"
+#include "StatsFixture.h"
 #include "shell/LevelBar.h"
 #include "stats/AwardsSettings.h"
 #include "stats/BadgeCard.h"
@@ -26,7 +27,7 @@ protected:
         page.resize(640, 560);
         QCoreApplication::processEvents();
         page.resize(640, page.scrollArea()->widget()->sizeHint().height());
-        EXPECT_TRUE(saveShots(&page, name));
+        EXPECT_TRUE(saveScreenshots(&page, name));
     }
 };
 

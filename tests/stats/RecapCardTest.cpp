@@ -122,5 +122,6 @@ TEST_F(RecapExportModelTest, EmptyWeekCard)
     const RecapCard card = recapCardFor(*model);
     EXPECT_EQ(card.recap.total, 0);
     EXPECT_EQ(card.tileValues()[0], QStringLiteral("\u2013"));
+    EXPECT_TRUE(saveArtifact(card.render(1), QStringLiteral("recap-card-empty@1x.png")));
     EXPECT_TRUE(saveArtifact(card.render(2), QStringLiteral("recap-card-empty@2x.png")));
 }

@@ -1,4 +1,5 @@
-#include "PageShots.h"
+#include "Screenshots.h"
+#include "StatsFixture.h"
 #include "platform/fake/FakeLogSink.h"
 #include "shell/BrandButton.h"
 #include "stats/RecapCard.h"
@@ -44,7 +45,7 @@ TEST_F(RecapSheetTest, CopyPutsOnlyThePngAndTheLabelStaysCopied)
     EXPECT_EQ(sheet.copyButton()->text(), QStringLiteral("Copy Image"));
     EXPECT_EQ(sheet.saveButton()->text(), QStringLiteral("Save Image\u2026"));
     EXPECT_EQ(sheet.doneButton()->text(), QStringLiteral("Done"));
-    EXPECT_TRUE(saveShots(&sheet, QStringLiteral("recap-sheet")));
+    EXPECT_TRUE(saveScreenshots(&sheet, QStringLiteral("recap-sheet")));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     sheet.copyButton()->click();
@@ -59,7 +60,7 @@ TEST_F(RecapSheetTest, CopyPutsOnlyThePngAndTheLabelStaysCopied)
 
     sheet.copyButton()->click();
     EXPECT_EQ(sheet.copyButton()->text(), QStringLiteral("Copied!"));
-    EXPECT_TRUE(saveShots(&sheet, QStringLiteral("recap-sheet-copied")));
+    EXPECT_TRUE(saveScreenshots(&sheet, QStringLiteral("recap-sheet-copied")));
     EXPECT_TRUE(fakes.store.writes.isEmpty()) << "the sheet writes no preference";
 }
 
@@ -143,9 +144,9 @@ TEST_F(RecapSheetTest, PreviewFollowsTheModel)
     fillWeek();
     RecapSheet sheet(*model);
     sheet.resize(sheet.sizeHint());
-    const QImage before = renderWidget(sheet.preview(), 1);
+    const QImage before = renderAt(sheet.preview(), 1);
     setTaps(0, 99999);
-    const QImage after = renderWidget(sheet.preview(), 1);
+    const QImage after = renderAt(sheet.preview(), 1);
     EXPECT_NE(before, after);
 }
 

@@ -1,4 +1,5 @@
-#include "PageShots.h"
+#include "Screenshots.h"
+#include "StatsFixture.h"
 #include "core/Levels.h"
 #include "mascot/ZubWidget.h"
 #include "settings/SettingsPages.h"
@@ -57,7 +58,7 @@ protected:
         QCoreApplication::processEvents();
         const int full = page.scrollArea()->widget()->sizeHint().height();
         page.resize(640, full);
-        EXPECT_TRUE(saveShots(&page, name));
+        EXPECT_TRUE(saveScreenshots(&page, name));
         page.resize(640, 560);
     }
 };
@@ -141,7 +142,7 @@ TEST_F(StatsPageTest, HoveredBarAndCell)
     map->hoverAt(HeatmapLayout(map->width()).cell(1, 14).center());
     ASSERT_TRUE(map->data().hover);
     EXPECT_TRUE(map->data().readoutLead().startsWith(QStringLiteral("Tue 14:00")));
-    EXPECT_TRUE(saveShots(&page, QStringLiteral("stats-hover")));
+    EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("stats-hover")));
 
     // Through real pointer events: moving over the chart, then leaving it.
     QTest::mouseMove(chart, cl.barRect(chart->data().days[3]).center().toPoint());
@@ -180,9 +181,9 @@ TEST_F(StatsPageTest, InTheSettingsWindow)
     std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context));
     window->selectTab(SettingsTab::Stats);
     EXPECT_TRUE(qobject_cast<StatsSettings *>(window->page(SettingsTab::Stats)));
-    EXPECT_TRUE(saveShots(window.get(), QStringLiteral("window-stats")));
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-stats")));
     window->selectTab(SettingsTab::Awards);
-    EXPECT_TRUE(saveShots(window.get(), QStringLiteral("window-awards")));
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-awards")));
 }
 
 } // namespace
