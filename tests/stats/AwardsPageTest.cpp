@@ -36,7 +36,7 @@ TEST_F(AwardsPageTest, NoBadges)
     make();
     fakes.store.clearLog();
     AwardsSettings page(*model);
-    EXPECT_TRUE(fakes.store.writes.isEmpty());
+    EXPECT_TRUE(preferenceWrites().isEmpty());
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("0 of 17 badges"));
     EXPECT_EQ(page.progress()->value(), 0.0);
     ASSERT_EQ(page.cards().size(), 17);

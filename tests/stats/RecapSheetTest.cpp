@@ -61,7 +61,7 @@ TEST_F(RecapSheetTest, CopyPutsOnlyThePngAndTheLabelStaysCopied)
     sheet.copyButton()->click();
     EXPECT_EQ(sheet.copyButton()->text(), QStringLiteral("Copied!"));
     EXPECT_TRUE(saveScreenshots(&sheet, QStringLiteral("recap-sheet-copied")));
-    EXPECT_TRUE(fakes.store.writes.isEmpty()) << "the sheet writes no preference";
+    EXPECT_TRUE(preferenceWrites().isEmpty()) << "the sheet writes no preference";
 }
 
 // Save proposes "Dorvali week <UTC date>.png" and writes the same bytes as Copy.

@@ -30,6 +30,19 @@ protected:
         return *model;
     }
     QDate today() const { return fakes.clock.now().date(); }
+    // Keys written since the store's log was cleared, leaving out the
+    // statistics the model saves by itself (its start-up badge check runs
+    // on a timer while a test waits for painting).
+    QStringList preferenceWrites() const
+    {
+        static const QStringList statistics = {"history", "tapsToday", "tapsDay", "totalTaps",
+                                               "records", "ownedHats"};
+        QStringList keys;
+        for (const QString &k : fakes.store.writes)
+            if (!statistics.contains(k))
+                keys.append(k);
+        return keys;
+    }
     // Taps of a day `ago` days before today (0 is today).
     void setTaps(int ago, qint64 taps)
     {

@@ -68,7 +68,7 @@ TEST_F(StatsPageTest, NewUser)
     make();
     fakes.store.clearLog();
     StatsSettings page(*model);
-    EXPECT_TRUE(fakes.store.writes.isEmpty()) << "opening the page writes nothing";
+    EXPECT_TRUE(preferenceWrites().isEmpty()) << "opening the page writes nothing";
     EXPECT_EQ(page.levelTitle()->text(), QStringLiteral("Level 1"));
     EXPECT_EQ(page.levelBar()->value(), 0.0);
     EXPECT_EQ(page.tapsToLevel()->text(), QStringLiteral("250 taps to level 2"));
@@ -95,7 +95,7 @@ TEST_F(StatsPageTest, MonthOfHistoryAndTypingWhileOpen)
     fillMonth();
     fakes.store.clearLog();
     StatsSettings page(*model);
-    EXPECT_TRUE(fakes.store.writes.isEmpty());
+    EXPECT_TRUE(preferenceWrites().isEmpty());
     const int level = levelForTaps(61800);
     EXPECT_EQ(page.levelTitle()->text(), QStringLiteral("Level %1").arg(level));
     EXPECT_EQ(page.tiles()[0]->tile().value, QStringLiteral("94"));
