@@ -6,6 +6,7 @@
 #include "stats/StatsText.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -105,4 +106,26 @@ TEST(StatsFonts, RoundedAndEmojiFacesAreInstalled)
     EXPECT_EQ(QFontInfo(roundedFont(14, QFont::Bold)).family(), QStringLiteral("Quicksand"))
         << "install fonts-quicksand";
     EXPECT_TRUE(colorEmojiAvailable()) << "install fonts-noto-color-emoji";
+}
+
+// The flame of the streak text comes out in colour, not as an empty box.
+TEST(StatsFonts, StreakFlameDrawsInColour)
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont f = p.font();
+    f.setPixelSize(40);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("\U0001F525"));
+    p.end();
+    int coloured = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 160 && c.blue() < 100)
+                ++coloured;
+        }
+    EXPECT_GT(coloured, 50) << "the colour emoji face should draw an orange flame";
 }
