@@ -26,6 +26,7 @@
 //                              or out-of-range value moves onto it
 //     SegmentedPicker  int     segment index, -1 none
 //     PopupPicker      int     option index, -1 none (shows a text instead)
+//     FormTimeField    int     minute of the day (hour × 60 + minute)
 //
 // A control is bound to a model value in one line (ModelBinding.h):
 //
@@ -51,6 +52,7 @@
 #include "settings/FormSlider.h"
 #include "settings/FormStepper.h"
 #include "settings/FormSwitch.h"
+#include "settings/FormTimeField.h"
 #include "settings/ModelBinding.h"
 #include "settings/PopupPicker.h"
 #include "settings/RoundedFont.h"
