@@ -1,11 +1,13 @@
 #include "shell/BrandButton.h"
 
 #include "shell/BrandTheme.h"
+#include "mascot/Symbols.h"
 #include "shell/Spring.h"
 #include "shell/TextStyle.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace dorvali {
 
@@ -28,12 +30,25 @@ void BrandButton::setCompact(bool compact)
     update();
 }
 
+void BrandButton::setSymbol(const QString &name)
+{
+    symbol_ = name;
+    updateGeometry();
+    update();
+}
+
+// The symbol's box and the gap after it, in points; 0 without a symbol.
+static qreal symbolRoom(const QString &symbol, const QFont &font)
+{
+    return symbol.isEmpty() ? 0 : symbolBoxSide(font.pixelSize()) + 6;
+}
+
 QSize BrandButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     const int inset = compact_ ? 14 : 22;
     const int minHeight = compact_ ? 28 : 38;
-    const int w = fm.horizontalAdvance(text()) + 2 * inset;
+    const int w = fm.horizontalAdvance(text()) + int(std::ceil(symbolRoom(symbol_, font()))) + 2 * inset;
     const int h = std::max(minHeight, fm.height() + 4);
     const QMargins m = shadowMargins();
     return {w + m.left() + m.right(), h + m.top() + m.bottom()};
@@ -90,7 +105,19 @@ void BrandButton::paintEvent(QPaintEvent *)
     brand::strokeInside(p, shape, QColor(255, 255, 255, 64), 0.5);
     p.setPen(Qt::white);
     p.setFont(font());
-    p.drawText(cap, Qt::AlignCenter, text());
+    if (symbol_.isEmpty()) {
+        p.drawText(cap, Qt::AlignCenter, text());
+    } else {
+        const qreal room = symbolRoom(symbol_, font());
+        const qreal textW = QFontMetricsF(font()).horizontalAdvance(text());
+        const qreal left = cap.center().x() - (room + textW) / 2;
+        const qreal side = room - 6;
+        p.fillPath(symbolPathCentred(symbol_, font().pixelSize(),
+                                     QPointF(left + side / 2, cap.center().y())),
+                   Qt::white);
+        p.drawText(QRectF(left + room, cap.top(), textW + 1, cap.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
     if (hasFocus()) {
         QColor ring = brand::violet();
         ring.setAlphaF(0.5);

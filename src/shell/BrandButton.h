@@ -14,6 +14,9 @@ public:
     explicit BrandButton(const QString &text, bool compact = false, QWidget *parent = nullptr);
     bool isCompact() const { return compact_; }
     void setCompact(bool compact);
+    // A symbol drawn before the text (none: text only).
+    QString symbol() const { return symbol_; }
+    void setSymbol(const QString &name);
 
     // The capsule inside the widget (the rest is the shadow's room).
     QRectF capsuleRect() const;
@@ -33,6 +36,7 @@ protected:
 private:
     bool compact_;
     SpringValue *press_;
+    QString symbol_;
 };
 
 } // namespace dorvali

@@ -1,11 +1,11 @@
 #include "stats/StatsTabs.h"
 
-#include "settings/SettingsPage.h"
+#include "stats/AwardsSettings.h"
+#include "stats/StatsSettings.h"
 
 namespace dorvali {
 
-// Empty pages over the backdrop until the statistics pages are built.
-QWidget *makeStatsPage(AppModel &) { return new SettingsPage; }
-QWidget *makeAwardsPage(AppModel &) { return new SettingsPage; }
+QWidget *makeStatsPage(AppModel &model) { return new StatsSettings(model); }
+QWidget *makeAwardsPage(AppModel &model) { return new AwardsSettings(model); }
 
 } // namespace dorvali

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace dorvali {
+
+// The Awards page's own texts (badge titles and details come from the badges).
+struct AwardsStrings {
+    static inline const QString of = QStringLiteral(" of ");
+    static inline const QString badges = QStringLiteral(" badges");
+};
+
+} // namespace dorvali
