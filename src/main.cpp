@@ -1,10 +1,13 @@
 // Dorvali: plays a keyboard sound for every key press and keeps the typing
 // statistics. Runs as one process per user, as a tray application.
 #include "core/model/AppModel.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "platform/LogSink.h"
+#include "platform/Relauncher.h"
 #include "platform/Updater.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
+#include "platform/linux/PortalReduceMotionSource.h"
 #include "platform/linux/UnixShutdownSignals.h"
 #include "platform/linux/X11HotkeyRegistry.h"
 #include "shell/AppDelegate.h"
@@ -63,9 +66,34 @@ int main(int argc, char **argv)
     shell.instance = &instance;
     shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
 
+    // The first-run window, made on first use; it goes before the model does.
+    PortalReduceMotionSource motion;
+    std::unique_ptr<OnboardingWindowController> onboarding;
+    AppDelegate *running = nullptr;
+    shell.showOnboarding = [&](AppModel &model) {
+        if (!onboarding) {
+            OnboardingServices s;
+            s.clock = services.clock;
+            s.random = services.random;
+            s.log = services.log;
+            s.motion = &motion;
+            s.permission = platform.keyBackend() == KeyBackend::evdev ? PermissionStrings::inputGroup()
+                                                                       : PermissionStrings::xServer();
+            s.relaunch = [] { return relaunchViaShell(QCoreApplication::applicationFilePath()); };
+            s.terminate = [&running] {
+                if (running)
+                    running->quit();
+            };
+            onboarding = std::make_unique<OnboardingWindowController>(model, std::move(s));
+        }
+        onboarding->showOnboarding();
+    };
+
     AppDelegate delegate(services, shell);
+    running = &delegate;
     delegate.applicationDidFinishLaunching();
     const int code = app.exec();
+    onboarding.reset();
     // Ends here however the loop was left; saves only if it has not yet.
     delegate.applicationWillTerminate();
     platform.flushPreferences();
