@@ -24,6 +24,14 @@ namespace {
 
 constexpr double kKey = 30, kGap = 5, kSpaceWidth = 150;
 
+// How long the press (0.12 s) and release (0.2 s) springs take to settle.
+double settlingTime(double response)
+{
+    static const double press = Spring(0.12, 1).settlingTime();
+    static const double release = Spring(0.2, 1).settlingTime();
+    return response < 0.15 ? press : release;
+}
+
 // The row of text the script types, and the caret after it.
 class TypedLine : public QWidget {
 public:
@@ -99,11 +107,17 @@ MockKeyboard::MockKeyboard(AppModel &model, const Clock &clock, QWidget *parent)
     frame_.setInterval(16);
     frame_.setTimerType(Qt::PreciseTimer);
     connect(&frame_, &QTimer::timeout, this, [this] {
-        bool moving = false;
+        // Keys at rest are dropped; the timer stops once none moves.
         const double now = clock_.monotonic();
+        for (auto it = motions_.begin(); it != motions_.end();) {
+            if (now - it->start >= settlingTime(it->response) && it->to == 0)
+                it = motions_.erase(it);
+            else
+                ++it;
+        }
+        bool moving = false;
         for (const Motion &m : std::as_const(motions_))
-            if (now - m.start < Spring(m.response, 1).settlingTime())
-                moving = true;
+            moving = moving || now - m.start < settlingTime(m.response);
         if (!moving)
             frame_.stop();
         update();
@@ -146,16 +160,20 @@ void MockKeyboard::paintKey(QPainter &p, const QRectF &frame, const Keyboard &ke
     const QColor top = brand::fromHex(keyboard.topHex);
     const QColor side = brand::fromHex(keyboard.sideHex);
     const QPainterPath base = brand::roundedRect(frame, 7);
-    // The shadow: a violet glow while down, a faint drop while up.
+    // The shadow: a violet glow while down, a faint drop while up. Their
+    // colours stay fixed (blurred shadows are cached by colour); the painter's
+    // opacity fades them.
     if (a > 0.01) {
         QColor glow = brand::violet();
-        glow.setAlphaF(0.5 * a);
+        glow.setAlphaF(0.5);
+        p.setOpacity(a);
         brand::paintShadow(p, base, glow, 6, QPointF(0, 0));
+        p.setOpacity(1);
     }
     if (a < 0.99) {
-        QColor drop(0, 0, 0);
-        drop.setAlphaF(0.1 * (1 - a));
-        brand::paintShadow(p, base, drop, 1, QPointF(0, 1));
+        p.setOpacity(1 - a);
+        brand::paintShadow(p, base, QColor(0, 0, 0, 26), 1, QPointF(0, 1));
+        p.setOpacity(1);
     }
     p.fillPath(base, brand::standardGradient(side, frame));
     const QRectF topFrame(frame.left() + 2.5, frame.top() + 1 + 2.5 * a, frame.width() - 5, 23 + 2 * a);

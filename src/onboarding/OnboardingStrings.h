@@ -93,9 +93,8 @@ struct PermissionStrings {
         s.waiting = QStringLiteral("Waiting for access to your keyboards…");
         s.helpTitle = QStringLiteral("Already in the group, but still waiting?");
         s.helpBody = QStringLiteral(
-            "A new group only counts after a new login. Check that **groups** lists **input**, "
-            "or give your login access with a udev **uaccess** rule, then click "
-            "**Open System Settings Again**.");
+            "A new group counts only after a new login. Check that **groups** lists **input**, "
+            "then click **Open System Settings Again**.");
         return s;
     }
     // An X session whose server lacks the XInput 2 extension.

@@ -34,7 +34,8 @@ constexpr double kFadeDuration = 0.35;
 
 double stepDuration(bool reduceMotion)
 {
-    return reduceMotion ? kFadeDuration : kStepSpring.settlingTime(0.002);
+    static const double springDuration = kStepSpring.settlingTime(0.002);
+    return reduceMotion ? kFadeDuration : springDuration;
 }
 
 void setOpacity(QWidget *w, double opacity)
@@ -288,8 +289,18 @@ void OnboardingView::updateFooter()
 
 void OnboardingView::paintEvent(QPaintEvent *)
 {
+    // The backdrop's soft glows are costly to draw; the window never changes
+    // size, so they are drawn once per pixel ratio.
+    const qreal dpr = devicePixelRatioF();
+    if (backdrop_.isNull() || backdrop_.devicePixelRatio() != dpr || backdrop_.deviceIndependentSize() != QSizeF(size())) {
+        backdrop_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        backdrop_.setDevicePixelRatio(dpr);
+        backdrop_.fill(Qt::transparent);
+        QPainter bp(&backdrop_);
+        BrandBackdrop::paint(bp, QRectF(rect()));
+    }
     QPainter p(this);
-    BrandBackdrop::paint(p, QRectF(rect()));
+    p.drawPixmap(0, 0, backdrop_);
 }
 
 bool OnboardingView::eventFilter(QObject *watched, QEvent *event)

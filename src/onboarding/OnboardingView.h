@@ -1,6 +1,7 @@
 #pragma once
 #include "onboarding/OnboardingStep.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -77,6 +78,7 @@ private:
     bool forward_ = true;
     double transitionStart_ = 0;
     QTimer frame_;
+    QPixmap backdrop_;
     ProgressDots *dots_;
     QAbstractButton *back_;
     BrandButton *primary_;

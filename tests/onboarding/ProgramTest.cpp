@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
+#include <QRect>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
