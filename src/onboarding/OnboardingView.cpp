@@ -17,7 +17,6 @@
 
 #include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -38,16 +37,40 @@ double stepDuration(bool reduceMotion)
     return reduceMotion ? kFadeDuration : springDuration;
 }
 
-void setOpacity(QWidget *w, double opacity)
+// A page drawn without any background of its own (the backdrop shows through).
+QPixmap snapshot(QWidget *w)
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(w);
-        w->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
+    const qreal dpr = w->devicePixelRatioF();
+    QPixmap pm((QSizeF(w->size()) * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    w->render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pm;
 }
 } // namespace
+
+// Draws the two pages of a change of step, sliding and fading.
+class StepTransition : public QWidget {
+public:
+    explicit StepTransition(OnboardingView &view, QWidget *parent) : QWidget(parent), view_(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const double t = view_.transitionProgress();
+        p.setOpacity(std::clamp(1 - t, 0.0, 1.0));
+        p.drawPixmap(view_.leavingOffset(), view_.leavingShot_);
+        p.setOpacity(std::clamp(t, 0.0, 1.0));
+        p.drawPixmap(view_.enteringOffset(), view_.enteringShot_);
+    }
+
+private:
+    OnboardingView &view_;
+};
 
 ProgressDots::ProgressDots(QWidget *parent) : QWidget(parent)
 {
@@ -200,22 +223,29 @@ QWidget *OnboardingView::makePage(OnboardingStep step)
 
 void OnboardingView::showStep(OnboardingStep step, bool forward)
 {
-    // A change during a change: the page that was leaving goes at once.
-    if (leaving_)
-        delete leaving_.data();
-    leaving_ = page_;
+    // The old page goes at once; its picture leaves in its place.
+    leavingShot_ = snapshot(transitioning_ ? overlay_ : page_);
+    delete page_;
     forward_ = forward;
     page_ = makePage(step);
+    // Shown for a moment so that its layout is made, then drawn.
     page_->show();
+    enteringShot_ = snapshot(page_);
+    page_->hide();
+    if (!overlay_)
+        overlay_ = new StepTransition(*this, stepArea_);
+    overlay_->setGeometry(stepArea_->rect());
+    overlay_->show();
+    overlay_->raise();
+    transitioning_ = true;
     transitionStart_ = context_.clock.monotonic();
-    layoutPages();
     frame_.start();
     updateFooter();
 }
 
 double OnboardingView::transitionProgress() const
 {
-    if (!leaving_)
+    if (!transitioning_)
         return 1;
     const double t = context_.clock.monotonic() - transitionStart_;
     if (t >= stepDuration(reduceMotion_))
@@ -225,44 +255,44 @@ double OnboardingView::transitionProgress() const
     return kStepSpring.progress(std::max(0.0, t));
 }
 
-QPoint OnboardingView::pageOffset(QWidget *page) const
+QPoint OnboardingView::enteringOffset() const
 {
-    if (!leaving_ || reduceMotion_)
+    if (!transitioning_ || reduceMotion_)
         return {};
-    const double p = transitionProgress();
-    const int w = stepArea_->width();
-    const int dir = forward_ ? 1 : -1;
-    if (page == page_)
-        return {int(std::lround(dir * w * (1 - p))), 0};
-    if (page == leaving_)
-        return {int(std::lround(-dir * w * p)), 0};
-    return {};
+    const double w = stepArea_->width();
+    return {int(std::lround((forward_ ? 1 : -1) * w * (1 - transitionProgress()))), 0};
+}
+
+QPoint OnboardingView::leavingOffset() const
+{
+    if (!transitioning_ || reduceMotion_)
+        return {};
+    const double w = stepArea_->width();
+    return {int(std::lround((forward_ ? -1 : 1) * w * transitionProgress())), 0};
 }
 
 void OnboardingView::layoutPages()
 {
-    const QRect area = stepArea_->rect();
-    if (leaving_ && transitionProgress() >= 1)
+    if (transitioning_ && transitionProgress() >= 1)
         finishTransition();
-    if (!leaving_) {
-        frame_.stop();
-        page_->setGeometry(area);
-        return;
+    page_->setGeometry(stepArea_->rect());
+    if (transitioning_) {
+        overlay_->setGeometry(stepArea_->rect());
+        overlay_->update();
     }
-    const double p = transitionProgress();
-    page_->setGeometry(area.translated(pageOffset(page_)));
-    leaving_->setGeometry(area.translated(pageOffset(leaving_)));
-    setOpacity(page_, p);
-    setOpacity(leaving_, 1 - p);
 }
 
 void OnboardingView::finishTransition()
 {
-    if (leaving_)
-        delete leaving_.data();
     frame_.stop();
-    page_->setGraphicsEffect(nullptr);
+    if (!transitioning_)
+        return;
+    transitioning_ = false;
+    overlay_->hide();
+    leavingShot_ = QPixmap();
+    enteringShot_ = QPixmap();
     page_->setGeometry(stepArea_->rect());
+    page_->show();
 }
 
 void OnboardingView::updateFooter()

@@ -50,13 +50,14 @@ public:
     void setReduceMotion(bool reduce) { reduceMotion_ = reduce; }
     bool reduceMotion() const { return reduceMotion_; }
     // A change of step in progress, and how far it is (0 … 1).
-    bool transitioning() const { return leaving_ != nullptr; }
+    bool transitioning() const { return transitioning_; }
     double transitionProgress() const;
     // Ends a change of step at once.
     void finishTransition();
-    // Slides (or fades) while moving; a snapshot of both pages' offsets.
-    QPoint pageOffset(QWidget *page) const;
-    QWidget *leavingPage() const { return leaving_; }
+    // Where the entering and the leaving page are drawn now, relative to
+    // their place (they slide; with reduced motion they only fade).
+    QPoint enteringOffset() const;
+    QPoint leavingOffset() const;
 
     static constexpr QSize kSize{600, 640};
 
@@ -69,12 +70,17 @@ private:
     void showStep(OnboardingStep step, bool forward);
     void updateFooter();
     void layoutPages();
+    friend class StepTransition;
 
     OnboardingContext &context_;
     bool reduceMotion_;
     QWidget *stepArea_;
     QWidget *page_ = nullptr;
-    QPointer<QWidget> leaving_;
+    // During a change of step both pages are drawn from pictures taken when
+    // it began, by the overlay, and the new page is shown when it ends.
+    class StepTransition *overlay_ = nullptr;
+    QPixmap leavingShot_, enteringShot_;
+    bool transitioning_ = false;
     bool forward_ = true;
     double transitionStart_ = 0;
     QTimer frame_;

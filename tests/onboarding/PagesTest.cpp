@@ -334,21 +334,19 @@ TEST_F(OnboardingWindowTest, StepChangesSlideOrFade)
         model.reset();
         fakes.store.remove(onboardingKeys::step());
         open(reduce);
-        QWidget *welcome = view().currentPage();
         theFlow().primary();
         ASSERT_TRUE(view().transitioning());
-        QWidget *demo = view().currentPage();
-        EXPECT_EQ(view().leavingPage(), welcome);
         fakes.clock.advance(0.1);
         if (reduce) {
-            EXPECT_EQ(view().pageOffset(demo), QPoint());
-            EXPECT_EQ(view().pageOffset(welcome), QPoint());
+            EXPECT_EQ(view().enteringOffset(), QPoint());
+            EXPECT_EQ(view().leavingOffset(), QPoint());
         } else {
-            EXPECT_GT(view().pageOffset(demo).x(), 0);   // comes in from the trailing edge
-            EXPECT_LT(view().pageOffset(welcome).x(), 0); // leaves towards the leading edge
+            EXPECT_GT(view().enteringOffset().x(), 0); // comes in from the trailing edge
+            EXPECT_LT(view().leavingOffset().x(), 0);  // leaves towards the leading edge
         }
         EXPECT_GT(view().transitionProgress(), 0);
         EXPECT_LT(view().transitionProgress(), 1);
+        view().update();
         shoot(QStringLiteral("transition-%1").arg(reduce ? QStringLiteral("fade") : QStringLiteral("slide")));
         fakes.clock.advance(3);
         QTest::qWait(40);
@@ -356,8 +354,10 @@ TEST_F(OnboardingWindowTest, StepChangesSlideOrFade)
         // Back slides the other way.
         theFlow().back();
         fakes.clock.advance(0.1);
-        if (!reduce)
-            EXPECT_LT(view().pageOffset(view().currentPage()).x(), 0);
+        if (!reduce) {
+            EXPECT_LT(view().enteringOffset().x(), 0);
+            EXPECT_GT(view().leavingOffset().x(), 0);
+        }
         settle();
     }
     // The desktop's setting followed while the window is open.
