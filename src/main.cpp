@@ -72,10 +72,7 @@ int main(int argc, char **argv)
     AppDelegate *running = nullptr;
     shell.showOnboarding = [&](AppModel &model) {
         if (!onboarding) {
-            OnboardingServices s;
-            s.clock = services.clock;
-            s.random = services.random;
-            s.log = services.log;
+            OnboardingServices s = OnboardingServices::from(services);
             s.motion = &motion;
             s.permission = platform.keyBackend() == KeyBackend::evdev ? PermissionStrings::inputGroup()
                                                                        : PermissionStrings::xServer();

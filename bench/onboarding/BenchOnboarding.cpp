@@ -110,10 +110,7 @@ int main(int argc, char **argv)
     shell.tray = false;
     shell.showOnboarding = [&](AppModel &model) {
         if (!onboarding) {
-            OnboardingServices s;
-            s.clock = services.clock;
-            s.random = services.random;
-            s.log = services.log;
+            OnboardingServices s = OnboardingServices::from(services);
             onboarding = std::make_unique<OnboardingWindowController>(model, s);
         }
         onboarding->showOnboarding();

@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingWindowController.h"
 
+#include "core/AppServices.h"
 #include "core/model/AppModel.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"
@@ -14,6 +15,15 @@
 #include <QVBoxLayout>
 
 namespace dorvali {
+
+OnboardingServices OnboardingServices::from(const AppServices &services)
+{
+    OnboardingServices s;
+    s.clock = services.clock;
+    s.random = services.random;
+    s.log = services.log;
+    return s;
+}
 
 OnboardingWindow::OnboardingWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)

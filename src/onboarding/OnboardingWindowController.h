@@ -9,6 +9,7 @@
 namespace dorvali {
 
 class AppModel;
+struct AppServices;
 class Clock;
 class LogSink;
 class OnboardingFlow;
@@ -28,6 +29,9 @@ struct OnboardingServices {
     std::function<bool()> relaunch;
     // Ends this process the ordinary way (the statistics are saved).
     std::function<void()> terminate;
+
+    // The clock, randomness and log of the model's services.
+    static OnboardingServices from(const AppServices &services);
 };
 
 // The first-run window itself: closing it counts as finishing onboarding
