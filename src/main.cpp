@@ -1,11 +1,14 @@
 // Dorvali: plays a keyboard sound for every key press and keeps the typing
 // statistics. Runs as one process per user, as a tray application.
 #include "core/model/AppModel.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "platform/LogSink.h"
+#include "platform/Relauncher.h"
 #include "platform/Updater.h"
 #include "platform/linux/ExitSave.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
+#include "platform/linux/PortalReduceMotionSource.h"
 #include "platform/linux/X11BuddyWindowSystem.h"
 #include "platform/linux/UnixShutdownSignals.h"
 #include "platform/linux/X11AppCatalog.h"
@@ -74,7 +77,28 @@ int main(int argc, char **argv)
         return makeSettingsWindow({&model, &updater, hotkeys.get(), apps.get()});
     };
 
+    // The first-run window, made on first use; it goes before the model does.
+    PortalReduceMotionSource motion;
+    std::unique_ptr<OnboardingWindowController> onboarding;
+    AppDelegate *running = nullptr;
+    shell.showOnboarding = [&](AppModel &model) {
+        if (!onboarding) {
+            OnboardingServices s = OnboardingServices::from(services);
+            s.motion = &motion;
+            s.permission = platform.keyBackend() == KeyBackend::evdev ? PermissionStrings::inputGroup()
+                                                                       : PermissionStrings::xServer();
+            s.relaunch = [] { return relaunchViaShell(QCoreApplication::applicationFilePath()); };
+            s.terminate = [&running] {
+                if (running)
+                    running->quit();
+            };
+            onboarding = std::make_unique<OnboardingWindowController>(model, std::move(s));
+        }
+        onboarding->showOnboarding();
+    };
+
     AppDelegate delegate(services, shell);
+    running = &delegate;
     delegate.applicationDidFinishLaunching();
     // Qt leaves through exit() when its X connection breaks: save then too.
     ExitSave exitSave([&] {
@@ -82,6 +106,7 @@ int main(int argc, char **argv)
         platform.flushPreferences();
     });
     const int code = app.exec();
+    onboarding.reset();
     // Ends here however the loop was left; saves only if it has not yet.
     delegate.applicationWillTerminate();
     platform.flushPreferences();

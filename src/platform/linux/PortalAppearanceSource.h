@@ -1,17 +1,13 @@
 #pragma once
 #include "platform/AppearanceSource.h"
-#include <QDBusConnection>
-#include <QDBusVariant>
-#include <QObject>
-#include <optional>
+#include "platform/linux/PortalSetting.h"
 
 namespace dorvali {
 
 // The desktop portal's appearance setting (org.freedesktop.appearance
 // color-scheme: 1 = prefer dark) and its SettingChanged signal. False when no
 // portal answers.
-class PortalAppearanceSource final : public QObject, public AppearanceSource {
-    Q_OBJECT
+class PortalAppearanceSource final : public AppearanceSource {
 public:
     explicit PortalAppearanceSource(QDBusConnection bus = QDBusConnection::sessionBus(),
                                     QString service = QStringLiteral("org.freedesktop.portal.Desktop"),
@@ -19,17 +15,8 @@ public:
     bool isDarkMode() override;
     void startWatching() override;
 
-private Q_SLOTS:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
-
 private:
-    std::optional<uint> read();
-
-    QDBusConnection bus_;
-    QString service_;
-    int timeoutMs_;
-    bool watching_ = false;
-    std::optional<bool> known_; // kept up to date while watching
+    PortalSetting setting_;
 };
 
 } // namespace dorvali

@@ -1,0 +1,174 @@
+// Figures of the first-run window on a private X server, with an empty
+// configuration: start-up to the onboarding window painted, and the time to
+// draw one frame of the typing demo while it plays.
+#include "TestEnvironment.h"
+
+#include "core/model/AppModel.h"
+#include "onboarding/DemoStage.h"
+#include "onboarding/OnboardingFlow.h"
+#include "onboarding/OnboardingView.h"
+#include "onboarding/OnboardingWindowController.h"
+#include "platform/linux/LinuxServices.h"
+#include "shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace dorvali;
+
+namespace {
+
+template <typename F>
+bool waitFor(F cond, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+}
+
+double percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+void row(const char *figure, double value, const char *unit, const char *target)
+{
+    std::printf("%-44s %10.2f %-3s %s\n", figure, value, unit, target);
+}
+
+// Counts paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Times every frame the window draws: the update request that repaints what
+// changed and puts it on screen.
+class FrameTimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    QObject *window = nullptr;
+    std::vector<double> frames;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (receiver != window || event->type() != QEvent::UpdateRequest)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const bool r = QApplication::notify(receiver, event);
+        frames.push_back(t.nsecsElapsed() / 1e6);
+        return r;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    dorvali::test::XvfbServer xvfb(QStringLiteral("1280x800x24"));
+    if (!xvfb.ok()) {
+        std::fprintf(stderr, "bench_onboarding: Xvfb did not start\n");
+        return 1;
+    }
+    dorvali::test::TempXdg xdg; // an empty configuration: a first start
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    qputenv("XDG_SESSION_TYPE", "x11");
+
+    QElapsedTimer startup;
+    startup.start();
+    FrameTimingApplication app(argc, argv);
+    const double appMs = startup.nsecsElapsed() / 1e6;
+
+    // The program's start-up as main() runs it, up to the first paint of the
+    // first-run window.
+    QElapsedTimer own;
+    own.start();
+    LinuxServices platform;
+    const AppServices services = platform.services();
+    std::unique_ptr<OnboardingWindowController> onboarding;
+    PaintCounter painted;
+    ShellServices shell;
+    shell.tray = false;
+    shell.showOnboarding = [&](AppModel &model) {
+        if (!onboarding) {
+            OnboardingServices s = OnboardingServices::from(services);
+            onboarding = std::make_unique<OnboardingWindowController>(model, s);
+        }
+        onboarding->showOnboarding();
+        onboarding->view()->installEventFilter(&painted);
+    };
+    AppDelegate delegate(services, shell);
+    delegate.applicationDidFinishLaunching();
+    const bool shown = waitFor([&] { return painted.paints > 0; });
+    const double firstPaintMs = own.nsecsElapsed() / 1e6;
+
+    // The demo: frames drawn while the script types (window repainted whole).
+    onboarding->flow()->moveTo(OnboardingStep::demo);
+    QTest::qWait(1200); // the change of step has settled
+    // Frames as the demo draws them: only what its animations changed.
+    QWidget *window = onboarding->window();
+    app.window = window->windowHandle() ? static_cast<QObject *>(window) : nullptr;
+    app.frames.clear();
+    QTest::qWait(6000);
+    const std::vector<double> frames = app.frames;
+    app.window = nullptr;
+    // The whole window drawn again, for comparison.
+    std::vector<double> whole;
+    for (int i = 0; i < 60; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window->repaint();
+        whole.push_back(t.nsecsElapsed() / 1e6);
+        QTest::qWait(16);
+    }
+    auto *demo = qobject_cast<DemoStage *>(onboarding->view()->currentPage());
+    // Where a frame's time goes: each piece drawn alone into an image.
+    auto cost = [](QWidget *w) {
+        QImage img(w->size() * w->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(w->devicePixelRatio());
+        std::vector<double> v;
+        for (int i = 0; i < 30; ++i) {
+            img.fill(Qt::transparent);
+            QElapsedTimer t;
+            t.start();
+            w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            v.push_back(t.nsecsElapsed() / 1e6);
+        }
+        return percentile(v, 0.5);
+    };
+
+    std::printf("%-44s %10s %-3s %s\n", "figure", "measured", "", "target");
+    row("first start to onboarding window painted", shown ? firstPaintMs : -1, "ms", "< 400 ms");
+    row("  (plus connecting the application to X)", appMs, "ms", "");
+    row("demo animation frame (median)", percentile(frames, 0.5), "ms", "< 4 ms");
+    row("demo animation frame (95th percentile)", percentile(frames, 0.95), "ms", "< 4 ms");
+    row("  whole window repainted (median)", percentile(whole, 0.5), "ms", "");
+    if (demo) {
+        row("  mock keyboard alone (median)", cost(demo->keyboard()), "ms", "");
+        row("  Zub alone (median)", cost(demo->zub()), "ms", "");
+        row("  demo page alone (median)", cost(demo), "ms", "");
+    }
+    std::printf("(%zu frames while the demo typed %lld keys)\n", frames.size(),
+                demo ? qlonglong(demo->script().tick()) : -1LL);
+    onboarding.reset();
+    return 0;
+}

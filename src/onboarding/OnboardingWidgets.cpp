@@ -1,0 +1,152 @@
+#include "onboarding/OnboardingWidgets.h"
+
+#include "mascot/ZubWidget.h"
+#include "shell/GlassCard.h"
+#include "shell/SymbolPainter.h"
+#include "shell/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace dorvali {
+
+QVBoxLayout *vstack(QWidget *w, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QHBoxLayout *hstack(QWidget *w, int spacing)
+{
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QString boldMarkup(const QString &text)
+{
+    QString html = text.toHtmlEscaped();
+    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
+    html.replace(bold, QStringLiteral("<b>\\1</b>"));
+    return html;
+}
+
+QLabel *markupLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(boldMarkup(text));
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextColor(label, color);
+    return label;
+}
+
+CardSlot::CardSlot(qreal radius, QWidget *parent) : QWidget(parent), radius_(radius) {}
+
+void CardSlot::setHighlighted(bool on)
+{
+    if (highlighted_ == on)
+        return;
+    highlighted_ = on;
+    // The card and its shadow are painted by the page, beyond this rectangle.
+    if (QWidget *page = parentWidget()) {
+        while (page && !qobject_cast<CardPage *>(page))
+            page = page->parentWidget();
+        if (page)
+            page->update(QRect(mapTo(page, QPoint(0, 0)), size()).adjusted(-24, -24, 24, 32));
+    }
+    update();
+}
+
+void CardPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    for (CardSlot *slot : findChildren<CardSlot *>()) {
+        if (!slot->isVisibleTo(this))
+            continue;
+        const QRectF r(QPointF(slot->mapTo(this, QPoint(0, 0))), QSizeF(slot->size()));
+        GlassCard::paint(p, r, slot->radius(), slot->highlighted());
+    }
+}
+
+ZubBox::ZubBox(const Clock &clock, Random &random, int height, QWidget *parent)
+    : QWidget(parent), zub_(new ZubWidget(clock, random, this))
+{
+    setFixedHeight(height);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *l = vstack(this);
+    l->addWidget(zub_, 0, Qt::AlignCenter);
+    setAccessibleName(QString());
+    zub_->setAccessibleName(QString());
+}
+
+void ZubBox::setView(const ZubView &view)
+{
+    zub_->setView(view);
+}
+
+ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double lean, Hat hat)
+{
+    ZubView v(mood, int(tick), int(wpm), size);
+    v.lean = lean;
+    v.hat = hat;
+    v.part = ZubView::Part::whole;
+    v.blinkOverride.reset();
+    v.palette = ZubPalette::cream();
+    v.look.reset();
+    v.glow = false;
+    v.season.reset();
+    v.pillText.reset();
+    v.showsPill = true;
+    return v;
+}
+
+GradientText::GradientText(const QString &text, const QFont &font,
+                           std::function<QBrush(const QRectF &)> fill, QWidget *parent)
+    : QWidget(parent), text_(text), fill_(std::move(fill))
+{
+    setFont(font);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize GradientText::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text_) + 4, fm.height() + 2};
+}
+
+void GradientText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF fm(font());
+    const qreal w = fm.horizontalAdvance(text_);
+    const QPointF origin((width() - w) / 2, (height() - fm.height()) / 2 + fm.ascent());
+    QPainterPath path;
+    path.addText(origin, font(), text_);
+    const QRectF box(origin.x(), origin.y() - fm.ascent(), w, fm.height());
+    p.fillPath(path, fill_(box));
+}
+
+SymbolText::SymbolText(const QString &symbol, const QColor &symbolColor, const QString &text,
+                       const QFont &font, const QColor &textColor, int spacing, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = hstack(this, spacing);
+    auto *icon = new SymbolIcon(symbol, font.pixelSize(), symbolColor, this);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    label_ = plainLabel(text, font, textColor, this);
+    row->addWidget(label_, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+} // namespace dorvali

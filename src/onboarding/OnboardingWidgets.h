@@ -1,0 +1,99 @@
+#pragma once
+#include "mascot/ZubView.h"
+
+#include <QBrush>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace dorvali {
+
+class Clock;
+class Random;
+class ZubWidget;
+
+// Small pieces the onboarding pages share.
+
+QVBoxLayout *vstack(QWidget *w, int spacing = 0);
+QHBoxLayout *hstack(QWidget *w, int spacing = 0);
+
+// Our own texts with words between ** shown in bold (the rest stays literal).
+QString boldMarkup(const QString &text);
+QLabel *markupLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
+
+// A place for a card: the page that holds it paints the card (and its
+// shadow, which reaches beyond the slot) behind the slot's content.
+class CardSlot : public QWidget {
+    Q_OBJECT
+public:
+    CardSlot(qreal radius, QWidget *parent = nullptr);
+    qreal radius() const { return radius_; }
+    bool highlighted() const { return highlighted_; }
+    void setHighlighted(bool on);
+
+private:
+    qreal radius_;
+    bool highlighted_ = false;
+};
+
+// A page of the window: paints the glass cards of its slots.
+class CardPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// Zub at a fixed height, centred, hidden from assistive technology.
+class ZubBox : public QWidget {
+    Q_OBJECT
+public:
+    ZubBox(const Clock &clock, Random &random, int height, QWidget *parent = nullptr);
+    void setView(const ZubView &view);
+    ZubWidget *zub() const { return zub_; }
+
+private:
+    ZubWidget *zub_;
+};
+
+// The figure's fields the onboarding pages give: the cream palette, the whole
+// figure, no gaze, no glow, no season, no pill text, the pill shown.
+ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double lean = 0,
+                      Hat hat = Hat::none);
+
+// A single line of text filled with a brush made for its rectangle.
+class GradientText : public QWidget {
+    Q_OBJECT
+public:
+    GradientText(const QString &text, const QFont &font, std::function<QBrush(const QRectF &)> fill,
+                 QWidget *parent = nullptr);
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString text_;
+    std::function<QBrush(const QRectF &)> fill_;
+};
+
+// A symbol followed by a text, in one font.
+class SymbolText : public QWidget {
+    Q_OBJECT
+public:
+    SymbolText(const QString &symbol, const QColor &symbolColor, const QString &text,
+               const QFont &font, const QColor &textColor, int spacing = 5, QWidget *parent = nullptr);
+    QLabel *label() const { return label_; }
+
+private:
+    QLabel *label_;
+};
+
+} // namespace dorvali

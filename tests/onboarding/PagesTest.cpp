@@ -1,0 +1,367 @@
+#include "OnboardingFixture.h"
+#include "core/sound/Keyboard.h"
+#include "onboarding/DemoStage.h"
+#include "onboarding/DonePage.h"
+#include "onboarding/MenuBarMock.h"
+#include "onboarding/OnboardingView.h"
+#include "onboarding/OnboardingWindowController.h"
+#include "onboarding/PermissionPage.h"
+#include "onboarding/TryItPage.h"
+#include "onboarding/WelcomePage.h"
+#include "platform/fake/FakeReduceMotionSource.h"
+#include "shell/BrandButton.h"
+#include "shell/KeyTile.h"
+#include "shell/ToggleSwitch.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace dorvali;
+using namespace dorvali::test;
+using Step = OnboardingStep;
+
+namespace {
+
+QImage renderAt(QWidget &w, qreal dpr)
+{
+    QImage img((QSizeF(w.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+// <build>/artifacts/onboarding/<name>@1x.png and @2x.png
+void saveShots(QWidget &w, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ONBOARDING_ARTIFACTS_DIR));
+    for (int dpr : {1, 2}) {
+        const QImage img = renderAt(w, dpr);
+        ASSERT_FALSE(img.isNull());
+        ASSERT_TRUE(img.save(QStringLiteral(ONBOARDING_ARTIFACTS_DIR "/%1@%2x.png").arg(name).arg(dpr)));
+    }
+}
+
+} // namespace
+
+class OnboardingWindowTest : public OnboardingTest {
+protected:
+    FakeReduceMotionSource motion;
+    std::unique_ptr<OnboardingWindowController> controller;
+    int relaunches = 0;
+
+    OnboardingWindowController &open(bool reduceMotion = false)
+    {
+        if (!model)
+            makeModel();
+        motion.reduce = reduceMotion;
+        OnboardingServices s;
+        s.clock = &fakes.clock;
+        s.random = &fakes.random;
+        s.log = &fakes.log;
+        s.motion = &motion;
+        s.relaunch = [this] {
+            ++relaunches;
+            return false;
+        };
+        controller = std::make_unique<OnboardingWindowController>(*model, s);
+        controller->showOnboarding();
+        QApplication::processEvents();
+        return *controller;
+    }
+    OnboardingView &view() { return *controller->view(); }
+    OnboardingFlow &theFlow() { return *controller->flow(); }
+    void settle()
+    {
+        view().finishTransition();
+        QApplication::processEvents();
+    }
+    template <typename Page>
+    Page *page()
+    {
+        return qobject_cast<Page *>(view().currentPage());
+    }
+    void shoot(const QString &name) { saveShots(*controller->window(), name); }
+};
+
+TEST_F(OnboardingWindowTest, WindowIsMadeOnceAndTitled)
+{
+    grant(true);
+    OnboardingWindowController &c = open();
+    OnboardingWindow *w = c.window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Welcome to Dorvali"));
+    EXPECT_EQ(w->size(), QSize(600, 640));
+    c.showOnboarding();
+    EXPECT_EQ(c.window(), w);
+    EXPECT_TRUE(w->isVisible());
+    // Opening stores nothing.
+    EXPECT_TRUE(fakes.store.writes.isEmpty());
+    EXPECT_TRUE(fakes.store.removals.isEmpty());
+}
+
+TEST_F(OnboardingWindowTest, ClosingFinishesOnlyWithAccess)
+{
+    for (bool permission : {false, true}) {
+        grant(permission);
+        model.reset();
+        fakes.store.preset(onboardingKeys::step(), qint64(2));
+        fakes.store.preset(onboardingKeys::asked(), true);
+        fakes.store.values(); // keep
+        makeModel();
+        open();
+        controller->window()->close();
+        EXPECT_EQ(stored(onboardingKeys::onboarded()).has_value(), permission);
+        EXPECT_EQ(stored(onboardingKeys::step()).has_value(), !permission);
+        EXPECT_EQ(stored(onboardingKeys::asked()).has_value(), !permission);
+        controller.reset();
+        fakes.store.remove(onboardingKeys::onboarded());
+    }
+}
+
+TEST_F(OnboardingWindowTest, StartTypingFinishesAndClosesEvenWithoutAccess)
+{
+    grant(true);
+    fakes.store.preset(onboardingKeys::step(), qint64(4));
+    open();
+    ASSERT_EQ(theFlow().step(), Step::done);
+    permissionArrives(false);
+    view().primaryButton()->click();
+    EXPECT_EQ(stored(onboardingKeys::onboarded()), QVariant(true));
+    EXPECT_EQ(stored(onboardingKeys::step()), std::nullopt);
+    EXPECT_FALSE(controller->window()->isVisible());
+}
+
+TEST_F(OnboardingWindowTest, EveryStepDrawnAndFooterFollows)
+{
+    grant(true);
+    open();
+    struct Shot {
+        Step step;
+        const char *name;
+        const char *title;
+        bool back;
+    };
+    const Shot shots[] = {
+        {Step::welcome, "1-welcome", "Get Started", false},
+        {Step::demo, "2-demo", "Continue", true},
+        {Step::permission, "3-permission-granted", "Continue", true},
+        {Step::tryIt, "4-try-it", "Continue", true},
+        {Step::done, "5-done", "Start Typing", true},
+    };
+    for (const Shot &s : shots) {
+        theFlow().moveTo(s.step);
+        settle();
+        EXPECT_EQ(view().primaryButton()->text(), QString::fromUtf8(s.title));
+        EXPECT_EQ(view().backButton()->isVisible(), s.back);
+        EXPECT_EQ(view().dots()->current(), rawValue(s.step));
+        EXPECT_EQ(view().returnPressesPrimary(), s.step != Step::tryIt);
+        shoot(QString::fromUtf8(s.name));
+    }
+    EXPECT_EQ(view().dots()->accessibleName(), QStringLiteral("Step 5 of 5"));
+}
+
+TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
+{
+    grant(false);
+    fakes.store.preset(onboardingKeys::step(), qint64(2));
+    open();
+    auto *p = page<PermissionPage>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->showsGrantedForm());
+    EXPECT_FALSE(p->showsWaiting());
+    EXPECT_FALSE(p->instructionDone(0));
+    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open System Settings"));
+    shoot(QStringLiteral("3-permission-not-asked"));
+
+    view().primaryButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(p->showsWaiting());
+    EXPECT_TRUE(p->instructionDone(0));
+    EXPECT_FALSE(p->instructionDone(1));
+    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open System Settings Again"));
+    shoot(QStringLiteral("3-permission-waiting"));
+    p->restartLink()->click();
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_TRUE(fakes.log.lines.contains(QStringLiteral("Dorvali: relaunch failed")));
+
+    permissionArrives(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->showsGrantedForm());
+    EXPECT_EQ(p->title(), QStringLiteral("I can hear you now!"));
+    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Continue"));
+    shoot(QStringLiteral("3-permission-granted-now"));
+    fakes.clock.advance(1.4);
+    theFlow().poll();
+    settle();
+    ASSERT_NE(page<TryItPage>(), nullptr);
+    EXPECT_TRUE(page<TryItPage>()->showsGrantedLine());
+    shoot(QStringLiteral("4-try-it-just-granted"));
+}
+
+TEST_F(OnboardingWindowTest, TryItOffersTheTenKeyboardsAndTurnsSoundsOn)
+{
+    grant(true);
+    fakes.store.preset(onboardingKeys::step(), qint64(3));
+    makeModel();
+    model->setEnabled(false);
+    open();
+    auto *p = page<TryItPage>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->showsGrantedLine());
+    ASSERT_EQ(p->tiles().size(), 10);
+    for (KeyTile *t : p->tiles())
+        EXPECT_NE(t->name(), QStringLiteral("Mine"));
+    ASSERT_TRUE(p->soundsOffLink()->isVisibleTo(p));
+    shoot(QStringLiteral("4-try-it-sounds-off"));
+
+    // A tile plays a preview even while sounds are off.
+    const int before = scheduledSounds(*model);
+    KeyTile *last = p->tiles().last();
+    last->click();
+    EXPECT_EQ(model->keyboardID(), Keyboard::all().last().id);
+    EXPECT_EQ(scheduledSounds(*model), before + 1);
+    EXPECT_EQ(p->currentName(), Keyboard::all().last().name);
+    EXPECT_TRUE(last->isSelected());
+
+    p->soundsOffLink()->click();
+    EXPECT_TRUE(model->enabled());
+    EXPECT_FALSE(p->soundsOffLink()->isVisibleTo(p));
+
+    // "Mine" chosen elsewhere: no tile selected, the card shows it.
+    model->setKeyboardID(QStringLiteral("custom"));
+    for (KeyTile *t : p->tiles())
+        EXPECT_FALSE(t->isSelected());
+    EXPECT_EQ(p->currentName(), QStringLiteral("Mine"));
+
+    EXPECT_EQ(TryItPage::headerMood(Mood::sleepy), Mood::happy);
+    EXPECT_EQ(TryItPage::headerMood(Mood::asleep), Mood::happy);
+    EXPECT_EQ(TryItPage::headerMood(Mood::fire), Mood::fire);
+
+    // The typed text lives as long as the window's flow.
+    p->field()->setPlainText(QStringLiteral("hello"));
+    theFlow().moveTo(Step::done);
+    theFlow().back();
+    settle();
+    EXPECT_EQ(page<TryItPage>()->field()->toPlainText(), QStringLiteral("hello"));
+}
+
+TEST_F(OnboardingWindowTest, DemoFramesAndItsSoundAlsoWhileSoundsAreOff)
+{
+    grant(true);
+    fakes.store.preset(onboardingKeys::step(), qint64(1));
+    makeModel();
+    model->setEnabled(false);
+    open();
+    auto *demo = page<DemoStage>();
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->cardHighlighted(0));
+    EXPECT_EQ(demo->cardCaption(1), model->keyboard(model->keyboardID()).name + QStringLiteral(" sound, or any of 10."));
+    shoot(QStringLiteral("2-demo-frame-0-start"));
+
+    const int before = scheduledSounds(*model) - int(demo->script().tick());
+    auto run = [&](qint64 keys) {
+        while (demo->script().tick() < keys || !demo->script().pressed()) {
+            const double due = *demo->script().nextDeadline();
+            fakes.clock.advance(std::max(0.0, due - fakes.clock.monotonic()));
+            demo->script().poll();
+        }
+        fakes.clock.advance(0.06); // the key is fully down
+        QApplication::processEvents();
+    };
+    run(4);
+    EXPECT_TRUE(demo->cardHighlighted(1));
+    EXPECT_GT(demo->keyboard()->downAmount(QLatin1Char('l')), 0.8);
+    EXPECT_EQ(scheduledSounds(*model), before + 4);
+    shoot(QStringLiteral("2-demo-frame-1-hello"));
+    run(17);
+    EXPECT_TRUE(demo->cardHighlighted(2));
+    shoot(QStringLiteral("2-demo-frame-2-sweating"));
+    run(21);
+    EXPECT_EQ(demo->script().mood(), Mood::fire);
+    shoot(QStringLiteral("2-demo-frame-3-fire"));
+
+    // Another keyboard recolours the keys and renames the card at once.
+    model->setKeyboardID(Keyboard::all().at(3).id);
+    EXPECT_EQ(demo->cardCaption(1), Keyboard::all().at(3).name + QStringLiteral(" sound, or any of 10."));
+    shoot(QStringLiteral("2-demo-frame-4-other-keyboard"));
+
+    // The switch silences it from the next key.
+    demo->soundSwitch()->click();
+    const int silent = scheduledSounds(*model);
+    run(24);
+    EXPECT_EQ(scheduledSounds(*model), silent);
+
+    // Leaving and coming back starts over.
+    theFlow().back();
+    theFlow().primary();
+    settle();
+    auto *again = page<DemoStage>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_LE(again->script().tick(), 1); // its first key may have gone down already
+    EXPECT_TRUE(again->script().typed().size() <= 1);
+    EXPECT_TRUE(again->script().soundOn());
+}
+
+TEST_F(OnboardingWindowTest, PulseRingFrames)
+{
+    grant(true);
+    fakes.store.preset(onboardingKeys::step(), qint64(4));
+    open();
+    auto *done = page<DonePage>();
+    ASSERT_NE(done, nullptr);
+    MenuBarMock *mock = done->mock();
+    EXPECT_TRUE(mock->pulsing());
+    EXPECT_EQ(mock->accessibleName(), QStringLiteral("Dorvali is in the tray, near the clock"));
+    EXPECT_DOUBLE_EQ(MenuBarMock::ringScale(0), 0.85);
+    EXPECT_DOUBLE_EQ(MenuBarMock::ringScale(1), 1.25);
+    EXPECT_DOUBLE_EQ(MenuBarMock::ringOpacity(0), 0.8);
+    EXPECT_DOUBLE_EQ(MenuBarMock::ringOpacity(1), 0);
+    for (double t : {0.0, 0.35, 0.7}) {
+        mock->setPulse(t);
+        saveShots(*mock, QStringLiteral("5-done-pulse-%1").arg(int(t * 100)));
+    }
+}
+
+TEST_F(OnboardingWindowTest, StepChangesSlideOrFade)
+{
+    for (bool reduce : {false, true}) {
+        grant(true);
+        controller.reset();
+        model.reset();
+        fakes.store.remove(onboardingKeys::step());
+        open(reduce);
+        theFlow().primary();
+        ASSERT_TRUE(view().transitioning());
+        fakes.clock.advance(0.1);
+        if (reduce) {
+            EXPECT_EQ(view().enteringOffset(), QPoint());
+            EXPECT_EQ(view().leavingOffset(), QPoint());
+        } else {
+            EXPECT_GT(view().enteringOffset().x(), 0); // comes in from the trailing edge
+            EXPECT_LT(view().leavingOffset().x(), 0);  // leaves towards the leading edge
+        }
+        EXPECT_GT(view().transitionProgress(), 0);
+        EXPECT_LT(view().transitionProgress(), 1);
+        view().update();
+        shoot(QStringLiteral("transition-%1").arg(reduce ? QStringLiteral("fade") : QStringLiteral("slide")));
+        fakes.clock.advance(3);
+        QTest::qWait(40);
+        EXPECT_FALSE(view().transitioning());
+        // Back slides the other way.
+        theFlow().back();
+        fakes.clock.advance(0.1);
+        if (!reduce) {
+            EXPECT_LT(view().enteringOffset().x(), 0);
+            EXPECT_GT(view().leavingOffset().x(), 0);
+        }
+        settle();
+    }
+    // The desktop's setting followed while the window is open.
+    motion.watching = true;
+    motion.setReduce(false);
+    EXPECT_FALSE(view().reduceMotion());
+}

@@ -1,0 +1,144 @@
+// The first-run window in the real program, on a private X server and sound
+// server: it opens on an empty configuration, Return and a click lead through
+// the steps, keys typed on the try-it step sound, finishing stores
+// "onboarded", and the next start shows no first-run window.
+#include "DorvaliProcess.h"
+#include "MonitorRecorder.h"
+#include "TestEnvironment.h"
+#include "XTestKeys.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace dorvali::test;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QByteArray out;
+    runProgram(program, args, 10000, &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+struct Window {
+    QString id;
+    QRect geometry;
+};
+
+// The first visible window titled "Welcome to Dorvali".
+Window welcomeWindow()
+{
+    const QString ids = run(QStringLiteral("xdotool"),
+                            {"search", "--onlyvisible", "--name", QStringLiteral("^Welcome to Dorvali$")});
+    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString g = run(QStringLiteral("xdotool"), {"getwindowgeometry", id});
+        const auto pos = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(g);
+        const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(g);
+        if (pos.hasMatch() && size.hasMatch() && size.captured(1).toInt() >= 600)
+            return {id, QRect(pos.captured(1).toInt(), pos.captured(2).toInt(), size.captured(1).toInt(),
+                              size.captured(2).toInt())};
+    }
+    return {};
+}
+
+template <typename F>
+bool waitFor(F cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QMap<QString, QString> windowEnvironment()
+{
+    QMap<QString, QString> env = liveEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+void pause(int ms) { QThread::msleep(ms); }
+
+} // namespace
+
+TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
+{
+    TempXdg xdg;
+    XvfbServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.ok()) << "the private sound server did not start";
+    MonitorRecorder recorder;
+    ASSERT_TRUE(recorder.start()) << "parec is missing";
+    // A null sink idles at a long latency until a low-latency client attaches.
+    pause(2500);
+    XTestKeys keys(x.display());
+    ASSERT_TRUE(keys.ok());
+
+    {
+        DorvaliProcess program(QStringLiteral(DORVALI_BINARY), windowEnvironment());
+        ASSERT_TRUE(program.ok());
+        ASSERT_TRUE(program.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000))
+            << program.output().toStdString();
+        Window w;
+        ASSERT_TRUE(waitFor([&] { return !(w = welcomeWindow()).id.isEmpty(); }, 10000))
+            << "no first-run window: " << program.output().toStdString();
+        EXPECT_EQ(w.geometry.size(), QSize(600, 640));
+        run(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
+        pause(300);
+
+        // Welcome → demo → (keyboard access is there in an X session) try-it.
+        keys.tap(QStringLiteral("Return"));
+        pause(1500); // the demo plays a few keys
+        keys.tap(QStringLiteral("Return"));
+        pause(1200);
+
+        // Keys typed on the try-it step go into its field and sound.
+        const double begin = MonitorRecorder::now();
+        for (const char *k : {"a", "b", "c"}) {
+            keys.tap(QString::fromLatin1(k));
+            pause(400);
+        }
+        pause(500);
+        int heard = 0;
+        for (const auto &o : recorder.onsets())
+            heard += o.time >= begin - 0.01 ? 1 : 0;
+        EXPECT_EQ(heard, 3) << "onsets while typing into the try-it field";
+
+        // Return belongs to the field here: a click on "Continue" leads on.
+        w = welcomeWindow();
+        ASSERT_FALSE(w.id.isEmpty());
+        const QPoint button = w.geometry.topLeft() + QPoint(600 - 40 - 45, 640 - 24 - 22);
+        run(QStringLiteral("xdotool"), {"mousemove", QString::number(button.x()), QString::number(button.y()),
+                                        "click", "1"});
+        pause(1200);
+        run(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
+        // "Start Typing" ends onboarding and closes the window.
+        keys.tap(QStringLiteral("Return"));
+        EXPECT_TRUE(waitFor([] { return welcomeWindow().id.isEmpty(); }, 5000)) << "the window stayed open";
+        EXPECT_EQ(program.terminate(SIGTERM), 0) << program.output().toStdString();
+    }
+    const QString config = xdg.configHome();
+    EXPECT_EQ(storedValue(config, QStringLiteral("onboarded")).toBool(false), true);
+    EXPECT_TRUE(storedValue(config, QStringLiteral("onboardingStep")).isUndefined());
+    EXPECT_TRUE(storedValue(config, QStringLiteral("onboardingAsked")).isUndefined());
+
+    // The second start shows no first-run window.
+    DorvaliProcess again(QStringLiteral(DORVALI_BINARY), windowEnvironment());
+    ASSERT_TRUE(again.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000))
+        << again.output().toStdString();
+    pause(1500);
+    EXPECT_TRUE(welcomeWindow().id.isEmpty());
+    EXPECT_EQ(again.terminate(SIGTERM), 0);
+}
