@@ -32,6 +32,7 @@ struct Text {
     static inline const QString privacy = QStringLiteral("Privacy");
     static inline const QString contact = QStringLiteral("Contact");
     static inline const QString dot = QStringLiteral("\u00B7");
+    static inline const QString fromPackage = QStringLiteral("Updates come with the package you installed");
 };
 
 // The application icon at a fixed size, hidden from assistive technology.
@@ -130,6 +131,7 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
     connect(check_, &QAbstractButton::clicked, this, &AboutPage::checkForUpdates);
     updates->addWidget(check_, 0, Qt::AlignHCenter);
     automatic_ = new QCheckBox(Text::automatic, this);
+    automatic_->setObjectName(QStringLiteral("automaticUpdateChecks"));
     automatic_->setFont(styleFont(TextStyle::Callout));
     setTextColor(automatic_, brand::primaryLabel());
     // The updater keeps the setting; a click writes it straight there.
@@ -140,23 +142,26 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
     updates->addWidget(automatic_, 0, Qt::AlignHCenter);
     l->addLayout(updates);
     l->addStretch(1);
-    auto *linkRow = new QHBoxLayout;
-    linkRow->setSpacing(16);
-    linkRow->addStretch(1);
-    const std::pair<QString, QUrl> targets[] = {{Text::website, brand::siteUrl()},
-                                                {Text::privacy, brand::privacyUrl()},
-                                                {Text::contact, brand::contactUrl()}};
-    for (const auto &[text, url] : targets) {
-        if (!links_.isEmpty())
-            linkRow->addWidget(
-                plainLabel(Text::dot, styleFont(TextStyle::Callout), brand::tertiaryLabel(), this));
-        auto *link = new LinkLabel(text, url, this);
-        link->setProperty("url", url);
-        links_ << link;
-        linkRow->addWidget(link);
+    // Links to the web site only when the build names one.
+    if (brand::hasWebSite()) {
+        auto *linkRow = new QHBoxLayout;
+        linkRow->setSpacing(16);
+        linkRow->addStretch(1);
+        const std::pair<QString, QUrl> targets[] = {{Text::website, brand::siteUrl()},
+                                                    {Text::privacy, brand::privacyUrl()},
+                                                    {Text::contact, brand::contactUrl()}};
+        for (const auto &[text, url] : targets) {
+            if (!links_.isEmpty())
+                linkRow->addWidget(
+                    plainLabel(Text::dot, styleFont(TextStyle::Callout), brand::tertiaryLabel(), this));
+            auto *link = new LinkLabel(text, url, this);
+            link->setProperty("url", url);
+            links_ << link;
+            linkRow->addWidget(link);
+        }
+        linkRow->addStretch(1);
+        l->addLayout(linkRow);
     }
-    linkRow->addStretch(1);
-    l->addLayout(linkRow);
     l->addSpacing(6);
     l->addWidget(plainLabel(notice, styleFont(TextStyle::Caption), brand::tertiaryLabel(), this), 0,
                  Qt::AlignHCenter);
@@ -168,8 +173,12 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
 void AboutPage::showEvent(QShowEvent *e)
 {
     // Read back from the updater each time the page is shown.
-    automatic_->setChecked(updater_ && updater_->automaticallyChecksForUpdates());
-    automatic_->setEnabled(updater_ != nullptr);
+    // Without an update feed nothing is ever checked: the box says so
+    // (unticked and greyed) and the stored choice is kept as it is.
+    const bool feed = updater_ && updater_->hasFeed();
+    automatic_->setChecked(feed && updater_->automaticallyChecksForUpdates());
+    automatic_->setEnabled(feed);
+    automatic_->setToolTip(feed || !updater_ ? QString() : Text::fromPackage);
     check_->setEnabled(updater_ != nullptr);
     BackdropPage::showEvent(e);
 }

@@ -1,19 +1,5 @@
 #include "settings/RoundedFont.h"
 
-#include "shell/TextStyle.h"
-
-namespace dorvali {
-
-QFont roundedFont(qreal pixelSize, QFont::Weight weight)
-{
-    QFont f = systemFont(pixelSize, weight);
-    // Falls back to the interface font when the family is not installed.
-    f.setFamilies({QStringLiteral("Quicksand"), f.family()});
-    return f;
-}
-
-} // namespace dorvali
-
 namespace dorvali {
 
 QFont monospacedDigits(QFont font)

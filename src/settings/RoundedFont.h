@@ -1,14 +1,7 @@
 #pragma once
+#include "mascot/RoundedFont.h"
+
 #include <QFont>
-
-namespace dorvali {
-
-// The rounded brand typeface (Quicksand, from fonts-quicksand) at a pixel
-// size and weight. Titles and the big numbers of the settings use it; body
-// text stays in the interface font.
-QFont roundedFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
-
-} // namespace dorvali
 
 namespace dorvali {
 

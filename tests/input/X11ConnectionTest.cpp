@@ -2,6 +2,7 @@
 // trapped around requests, and the server going away under a connection.
 #include "InputTestSupport.h"
 #include "TestEnvironment.h"
+#include "WaitFor.h"
 #include "platform/linux/DisplaySession.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontAppSource.h"
@@ -13,7 +14,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(X11Connection, AServerThatGoesAwayIsReportedInsteadOfEndingTheProcess)
     ASSERT_TRUE(front.startWatching());
 
     xvfb.crash();
-    ASSERT_TRUE(waitUntil([&] { return lost == 1; }));
+    ASSERT_TRUE(waitFor([&] { return lost == 1; }));
     EXPECT_TRUE(watched.isLost());
     spin(200);
     EXPECT_EQ(lost, 1);

@@ -1,5 +1,6 @@
 #include "DBusPeer.h"
 #include "InputTestSupport.h"
+#include "WaitFor.h"
 #include "platform/linux/PortalReduceMotionSource.h"
 
 #include <QDBusVariant>
@@ -8,7 +9,7 @@
 
 using namespace dorvali;
 using dorvali::test::spin;
-using dorvali::test::waitUntil;
+using dorvali::test::waitFor;
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(ReduceMotion, FollowsTheDesktopsEnableAnimationsSetting)
             emit portal->SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
                                         QStringLiteral("enable-animations"), QDBusVariant(QVariant(false)));
         });
-        ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+        ASSERT_TRUE(waitFor([&] { return changes == 1; }));
         EXPECT_TRUE(motion.reduceMotion());
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("motion-client"));

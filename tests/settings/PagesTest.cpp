@@ -12,6 +12,8 @@
 #include "settings/SettingsWindow.h"
 #include "shell/BrandButton.h"
 #include "platform/Updater.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "shell/BrandTheme.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -384,23 +386,41 @@ TEST_F(QuietTest, Screenshots)
     EXPECT_TRUE(saveScreenshots(&q, QStringLiteral("quiet-reason-top")));
 }
 
+// The automatic-checks box shows what the updater really does: without an
+// update feed nothing is checked, so it is unticked and greyed and the stored
+// choice is kept; with one, a click writes the choice. The links to the web
+// site are there only when the build names a host. Opening writes nothing.
 TEST(AboutPage, VersionLinksAndUpdaterSetting)
 {
-    Updater updater(QString(), QStringLiteral("0.1.0"));
-    updater.setAutomaticallyChecksForUpdates(false);
-    AboutPage page(&updater, QStringLiteral("0.1.0"));
-    page.resize(640, 542);
-    page.show();
-    EXPECT_EQ(page.versionLabel()->text(), QStringLiteral("Version 0.1.0"));
-    EXPECT_FALSE(page.automaticChecks()->isChecked());
-    page.automaticChecks()->click();
-    EXPECT_TRUE(updater.automaticallyChecksForUpdates());
-    QStringList links;
-    for (QLabel *l : page.links())
-        links << l->text() + QLatin1Char('=') + l->property("url").toUrl().path();
-    EXPECT_EQ(links, QStringList({"Website=/", "Privacy=/privacy", "Contact=/contact"}));
-    EXPECT_EQ(page.checkButton()->text(), QStringLiteral("Check for Updates\u2026"));
-    EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("about")));
+    struct Case {
+        QString feed;
+        bool ticked, enabled;
+    } cases[] = {{QString(), false, false},
+                 {QStringLiteral("https://example.org/feed.json"), true, true}};
+    for (const Case &c : cases) {
+        MemoryPreferencesStore store;
+        Updater updater(c.feed, QStringLiteral("0.1.0"), &store);
+        AboutPage page(&updater, QStringLiteral("0.1.0"));
+        page.resize(640, 542);
+        page.show();
+        EXPECT_EQ(page.versionLabel()->text(), QStringLiteral("Version 0.1.0"));
+        EXPECT_EQ(page.automaticChecks()->isChecked(), c.ticked) << c.feed.toStdString();
+        EXPECT_EQ(page.automaticChecks()->isEnabled(), c.enabled) << c.feed.toStdString();
+        EXPECT_FALSE(store.storedValue(Updater::automaticChecksKey()).has_value());
+        if (c.enabled) {
+            page.automaticChecks()->click();
+            EXPECT_FALSE(updater.automaticallyChecksForUpdates());
+        }
+        QStringList links;
+        for (QLabel *l : page.links())
+            links << l->text() + QLatin1Char('=') + l->property("url").toUrl().path();
+        EXPECT_EQ(links, brand::hasWebSite()
+                             ? QStringList({"Website=/", "Privacy=/privacy", "Contact=/contact"})
+                             : QStringList());
+        EXPECT_EQ(page.checkButton()->text(), QStringLiteral("Check for Updates\u2026"));
+        if (c.feed.isEmpty())
+            EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("about")));
+    }
     AboutPage noVersion(nullptr, QString());
     EXPECT_EQ(noVersion.versionLabel()->text(), QStringLiteral("Version \u2013"));
 }

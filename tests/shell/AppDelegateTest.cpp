@@ -230,31 +230,3 @@ TEST(PopoverPlacement, NextToTheIconAndOnScreen)
     for (const Case &c : cases)
         EXPECT_EQ(PopoverWindow::placement(c.anchor, size, screen), c.expected);
 }
-
-class AboutPageTest : public ShellModelTest {};
-
-// The automatic-checks box shows what the updater really does: without an
-// update feed nothing is checked, so it is unticked and greyed, and the
-// stored choice is kept. Without a web host there are no links to the site.
-TEST_F(AboutPageTest, UpdateChecksAndLinksShowWhatTheBuildHas)
-{
-    AppModel &m = make();
-    struct Case {
-        QString feed;
-        bool ticked, enabled;
-    } cases[] = {{QString(), false, false},
-                 {QStringLiteral("https://example.org/feed.json"), true, true}};
-    for (const Case &c : cases) {
-        MemoryPreferencesStore store;
-        Updater updater(c.feed, QStringLiteral("1.0"), &store);
-        SettingsWindow window(m, &updater);
-        auto *box = window.findChild<QCheckBox *>(QStringLiteral("automaticUpdateChecks"));
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->isChecked(), c.ticked) << c.feed.toStdString();
-        EXPECT_EQ(box->isEnabled(), c.enabled) << c.feed.toStdString();
-        EXPECT_TRUE(updater.automaticallyChecksForUpdates()); // opening writes nothing
-        EXPECT_FALSE(store.storedValue(Updater::automaticChecksKey()).has_value());
-        EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("webLinks")) != nullptr,
-                  brand::hasWebSite());
-    }
-}
