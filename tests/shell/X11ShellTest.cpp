@@ -4,7 +4,9 @@
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/X11HotkeyRegistry.h"
+#include "core/model/AppRule.h"
 #include "shell/AppDelegate.h"
+#include "shell/FocusLengthButton.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/MenuBarIcon.h"
 #include "shell/MenuView.h"
@@ -214,7 +216,9 @@ TEST(X11Tray, SecondStartOpensTheRunningInstancesPopover)
     delegate.tray()->closePopover();
 }
 
-// Pictures of the popover in its main states, for people to look at.
+// Pictures of the popover in its main states, for people to look at: the
+// window as the X server shows it (1x) and its content drawn at 2x. Each
+// state is reached through the model as the program reaches it.
 TEST(X11Screenshots, PopoverStates)
 {
     AppDelegate::forceLightAppearance(); // as the program looks
@@ -224,19 +228,31 @@ TEST(X11Screenshots, PopoverStates)
         const char *file;
         std::function<void(AppModel &, FakeShellServices &)> set;
     } states[] = {
-        {"popover-sounds-on.png", [](AppModel &m, FakeShellServices &) {
+        {"popover-sounds-on", [](AppModel &m, FakeShellServices &) {
              m.setEnabled(true);
          }},
-        {"popover-sounds-off.png", [](AppModel &m, FakeShellServices &) {
+        {"popover-sounds-off", [](AppModel &m, FakeShellServices &) {
              m.setEnabled(false);
          }},
-        {"popover-focus-running.png", [](AppModel &m, FakeShellServices &f) {
-             m.setFocus(FocusSession{FocusSession::Phase::focus, f.clock.now().addSecs(1140), 25});
-             m.setFocusLabel(QStringLiteral("19:00"));
-             m.setQuietReason(QStringLiteral("Softer while you focus"));
+        {"popover-focus-running", [](AppModel &m, FakeShellServices &f) {
+             // Six minutes into a 25-minute focus with softer sounds, typing.
+             m.setFocusSofter(true);
+             m.startFocus(25);
+             f.clock.advance(360);
+             for (int i = 0; i < 3; ++i) {
+                 m.handleKey(KeyStroke{KeyKind::key, 0, false, 0});
+                 f.clock.advance(0.4);
+             }
+             m.heartbeatTick();
          }},
-        {"popover-permission-missing.png", [](AppModel &m, FakeShellServices &) {
+        {"popover-permission-missing", [](AppModel &m, FakeShellServices &) {
              m.setHasPermission(false);
+         }},
+        {"popover-long-quiet-reason", [](AppModel &m, FakeShellServices &) {
+             const QString id = QStringLiteral("org.example.LongName");
+             m.setAppRule(AppRule::mute(), id);
+             m.frontAppChanged(FrontApp{id, QStringLiteral(
+                 "Visual Studio Code Insiders Edition with the Remote Development Extension Pack")});
          }},
     };
     for (const State &s : states) {
@@ -253,9 +269,27 @@ TEST(X11Screenshots, PopoverStates)
         popover.showNear(QRect(900, 0, 24, 24));
         ASSERT_TRUE(waitFor([&] { return painted; }));
         QTest::qWait(100);
+        // The run with QT_SCALE_FACTOR=2 (see CMakeLists.txt) writes the 2x pictures.
+        const int dpr = qRound(popover.devicePixelRatio());
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(popover.winId());
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(s.file)));
+        EXPECT_EQ(shot.height(), popover.height() * dpr);
+        EXPECT_TRUE(shot.save(QStringLiteral("%1/%2-x%3.png").arg(dir, s.file).arg(dpr)));
+        if (QLatin1String(s.file) == QLatin1String("popover-focus-running")) {
+            EXPECT_EQ(model.quietReason(), QStringLiteral("Focus \u00b7 softer"));
+            EXPECT_EQ(model.mood(), Mood::focused); // the header's buddy wears its headband
+        }
+        if (QLatin1String(s.file) == QLatin1String("popover-sounds-on")) {
+            // The focus buttons up close (4 times), where their corners show.
+            QWidget *row = popover.menu()->focusButtons().first()->parentWidget();
+            const QRect r(row->mapTo(&popover, QPoint(0, 0)) * dpr, row->size() * dpr);
+            const QImage native = shot.toImage().copy(r);
+            QImage img(native.size() * 4, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&img);
+            p.drawImage(img.rect(), native);
+            p.end();
+            EXPECT_TRUE(img.save(QStringLiteral("%1/focus-buttons-x%2.png").arg(dir).arg(dpr)));
+        }
         popover.close();
     }
 }
