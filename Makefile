@@ -28,7 +28,9 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-run: build
+# Builds only the program itself; `make test` and `make bench` build the rest.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvali
 	./$(BUILD)/src/dorvali
 
 bench: configure
