@@ -38,7 +38,9 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
-run: build
+# Builds only the program itself; `make test` and `make bench` build the rest.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvali
 	./$(BUILD)/src/dorvali
 
 bench: configure

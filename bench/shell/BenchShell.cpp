@@ -4,13 +4,17 @@
 #include "TestEnvironment.h"
 
 #include "platform/linux/LinuxServices.h"
+#include "core/KeyStroke.h"
+#include "core/model/AppModel.h"
 #include "shell/AppDelegate.h"
+#include "shell/MenuView.h"
 #include "shell/PopoverWindow.h"
 #include "shell/TrayController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -117,14 +121,64 @@ int main(int argc, char **argv)
     QTest::qWait(200);
     const double rss = residentMegabytes();
 
+    // One key press in the model, with the popover open and closed: what the
+    // popover adds to a key is the difference. While typing it redraws the
+    // counters and bounces the header's buddy; it never reads everything again.
+    AppModel &model = delegate.model();
+    MenuView *menu = tray->popover()->menu();
+    // Mean cost of one key in a batch of keys.
+    auto perKey = [&](int keys) {
+        QElapsedTimer k;
+        k.start();
+        for (int i = 0; i < keys; ++i)
+            model.handleKey(KeyStroke{KeyKind::key, float((i % 11) - 5) / 10.0f, false, i % 40});
+        const double us = k.nsecsElapsed() / 1e3 / keys;
+        QCoreApplication::processEvents(); // the buddy's frames and the saves run here
+        return us;
+    };
+    // Batches with the popover open and closed, in turn, so that drift
+    // (caches, saves, the clock) falls on both alike.
+    std::vector<double> open, closed, popoverWork;
+    int fullRebuilds = 0;
+    for (int round = 0; round < 8; ++round) {
+        tray->openPopover();
+        QTest::qWait(100);
+        const int before = menu->fullRefreshes();
+        const qint64 workBefore = menu->changeWorkNanoseconds();
+        open.push_back(perKey(500));
+        popoverWork.push_back((menu->changeWorkNanoseconds() - workBefore) / 1e3 / 500);
+        fullRebuilds += menu->fullRefreshes() - before;
+        tray->closePopover();
+        QTest::qWait(100);
+        closed.push_back(perKey(500));
+    }
+    tray->openPopover();
+    QTest::qWait(100);
+    QWidget *zub = menu->zubView();
+    std::vector<double> frames;
+    for (int i = 0; i < 200; ++i) {
+        QImage img(zub->size() * zub->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(zub->devicePixelRatio());
+        img.fill(Qt::transparent);
+        QElapsedTimer f;
+        f.start();
+        zub->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        frames.push_back(f.nsecsElapsed() / 1e3);
+    }
+    tray->closePopover();
+
     std::printf("%-42s %10s %-3s %s\n", "figure", "measured", "", "target");
     row("start-up to tray icon shown", shown ? startMs : -1, "ms", "< 300 ms");
     row("  (plus connecting the application to X)", appMs, "ms", "");
     row("click to popover painted (first open)", median(first), "ms", "< 50 ms");
     row("click to popover painted (again, median)", median(again), "ms", "< 50 ms");
     row("resident memory with popover open", rss, "MB", "< 80 MB");
+    row("key press in the model, popover open", median(open), "us", "");
+    row("key press in the model, popover closed", median(closed), "us", "");
+    row("popover work per key press (its own handlers)", median(popoverWork), "us", "< 50 us");
+    row("full popover rebuilds in 4000 key presses", fullRebuilds, "", "0");
+    row("header buddy frame drawn (median)", median(frames), "us", "one per animation frame");
 
-    tray->closePopover();
     trayer.terminate();
     trayer.waitForFinished(2000);
     return 0;

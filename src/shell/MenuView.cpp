@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -153,7 +154,12 @@ MenuView::MenuView(AppModel &model, QWidget *parent) : QWidget(parent), model_(m
                          F::volume,        F::keyboardID,  F::customSound,   F::frontApp,
                          F::appRules,      F::noiseID,     F::noiseBinding,  F::showZub,
                          F::zubScale,      F::focus,       F::focusLabel,    F::focusMinutes};
-    model_.observe(this, shown, [this](AppModel::Field f) { onModelChanged(f); });
+    model_.observe(this, shown, [this](AppModel::Field f) {
+        QElapsedTimer work;
+        work.start();
+        onModelChanged(f);
+        changeWork_ += work.nsecsElapsed();
+    });
 }
 
 void MenuView::build()
@@ -579,10 +585,17 @@ void MenuView::onModelChanged(AppModel::Field field)
     case F::history:
     case F::countingDay:
         refreshCounters(field);
-        if (field == F::totalTaps)
-            refreshZub(); // a new level may make a hat wearable
         return;
     case F::tick:
+        // The key press alone: the buddy bounces, nothing else of it changed.
+        if (headerZub_) {
+            ZubView view = headerZub_->view();
+            view.tick = int(model_.tick());
+            headerZub_->setView(view);
+        } else if (zubView_) {
+            zubView_->update();
+        }
+        return;
     case F::mood:
     case F::look:
     case F::season:
@@ -648,31 +661,43 @@ void MenuView::refresh()
 
 void MenuView::refreshCounters(std::optional<AppModel::Field> field)
 {
-    const QLocale &locale = model_.services().locale;
-    const int level = levelForTaps(model_.totalTaps());
-    levelPill_->setText(QStringLiteral("Lv %1").arg(level));
+    using F = AppModel::Field;
+    const bool all = !field.has_value();
+    if (all || field == F::totalTaps) {
+        const int level = levelForTaps(model_.totalTaps());
+        levelBar_->setValue(model_.levelProgress());
+        if (level != shownLevel_) {
+            shownLevel_ = level;
+            levelPill_->setText(QStringLiteral("Lv %1").arg(level));
+            levelBar_->setAccessibleName(QStringLiteral("Progress to level %1").arg(level + 1));
+            if (!all)
+                refreshZub(); // a new level may make a hat wearable
+        }
+        if (!all)
+            return;
+    }
     // The streak reads the history; while typing it can only change when
     // today's count passes 100, so it is not recounted on every tap above it.
     const qint64 taps = model_.tapsToday();
-    if (field != AppModel::Field::tapsToday || std::min(taps, streakTaps_) < 100) {
+    if (field != F::tapsToday || std::min(taps, streakTaps_) < 100) {
         const qint64 streak = model_.currentStreak();
         streak_->setVisible(streak >= 1);
         streakText_->setText(QString::number(streak));
         streak_->setToolTip(QStringLiteral("%1-day streak").arg(streak));
     }
     streakTaps_ = taps;
-    const double ratio = double(taps) / double(std::max<qint64>(1, model_.dailyGoal()));
+    const qint64 goal = model_.dailyGoal();
+    const double ratio = double(taps) / double(std::max<qint64>(1, goal));
     ring_->setProgress(std::min(1.0, ratio));
+    const QLocale &locale = model_.services().locale;
     goalText_->setText(QStringLiteral("%1 / %2 today")
-                           .arg(locale.toString(taps), locale.toString(model_.dailyGoal())));
-    const QString goalTip = ratio >= 1 ? QStringLiteral("Daily goal reached!")
-                                       : QStringLiteral("Daily goal");
-    if (goalLine_->toolTip() != goalTip)
-        goalLine_->setToolTip(goalTip);
-    levelBar_->setValue(model_.levelProgress());
-    const QString barName = QStringLiteral("Progress to level %1").arg(level + 1);
-    if (levelBar_->accessibleName() != barName)
-        levelBar_->setAccessibleName(barName);
+                           .arg(locale.toString(taps), locale.toString(goal)));
+    const bool reached = ratio >= 1;
+    if (reached != goalReachedShown_ || all) {
+        goalReachedShown_ = reached;
+        goalLine_->setToolTip(reached ? QStringLiteral("Daily goal reached!")
+                                      : QStringLiteral("Daily goal"));
+    }
 }
 
 void MenuView::refreshZub()

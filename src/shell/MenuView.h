@@ -60,6 +60,9 @@ public:
     void refresh();
     // How often refresh() has run (the popover runs it when it opens).
     int fullRefreshes() const { return fullRefreshes_; }
+    // Time spent so far redrawing rows for model changes, in nanoseconds
+    // (the benchmark reads what one key press costs the open popover).
+    qint64 changeWorkNanoseconds() const { return changeWork_; }
 
     // Parts, for tests and screenshots.
     QWidget *permissionBanner() const { return banner_; }
@@ -127,6 +130,9 @@ private:
     ZubWidget *headerZub_ = nullptr;
     int fullRefreshes_ = 0;
     qint64 streakTaps_ = 0;
+    int shownLevel_ = -1;
+    qint64 changeWork_ = 0;
+    bool goalReachedShown_ = false;
     LevelPill *levelPill_ = nullptr;
     QWidget *streak_ = nullptr;
     QLabel *streakText_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace dorvali {
 
@@ -122,6 +123,18 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *e)
 {
     // Every key typed while the popover is open comes here, whichever of its
     // controls (or the list of its picker) has the focus.
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        // Escape on the picker's open list closes that list (already when the
+        // key is offered as a shortcut), and the key press itself then comes
+        // to this window: it must not close the popover as well.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() != this)
+            escapeForList_ = true;
+    } else if (e->type() == QEvent::KeyRelease
+               && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        escapeForList_ = false; // its press has been handled by now
+    }
     if (hotkeys_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->isAutoRepeat())
@@ -141,6 +154,8 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *e)
 void PopoverWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
+        if (std::exchange(escapeForList_, false))
+            return;
         dismiss();
         return;
     }
@@ -156,6 +171,7 @@ void PopoverWindow::hideEvent(QHideEvent *e)
 void PopoverWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    escapeForList_ = false;
     // The popup holds the keyboard: the global shortcuts' grabs cannot fire.
     qApp->installEventFilter(this);
     menu_->setFocus();

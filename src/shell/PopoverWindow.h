@@ -52,6 +52,7 @@ private:
     HotkeyRegistry *hotkeys_ = nullptr;
     QRect anchor_;
     QRect available_;
+    bool escapeForList_ = false;
     bool announcePaint_ = false;
     QElapsedTimer shownFor_;
     int retries_ = 0;

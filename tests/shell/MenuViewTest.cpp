@@ -4,6 +4,7 @@
 #include "core/model/DayKey.h"
 #include "core/sound/Keyboard.h"
 #include "core/sound/Noise.h"
+#include "mascot/ZubWidget.h"
 #include "shell/BrandButton.h"
 #include "shell/FittedLabel.h"
 #include "shell/FocusLengthButton.h"
@@ -11,9 +12,13 @@
 #include "shell/KeyTile.h"
 #include "shell/LevelBar.h"
 #include "shell/MenuView.h"
+#include "shell/TextStyle.h"
 #include "shell/ToggleSwitch.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -332,4 +337,137 @@ TEST_F(MenuViewTest, FooterOpensSettingsAndQuits)
     // The raise a moment later finds the window by its title and runs without fault.
     QTest::qWait(200);
     MenuView::raiseSettingsWindow();
+}
+
+namespace {
+
+// The header's live buddy as it is drawn now, with the margin around it.
+QImage headerFrame(MenuView &v, qreal dpr = 1)
+{
+    QWidget *zub = v.zubView();
+    QImage img((QSizeF(zub->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    zub->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+void stepHeader(MenuView &v, FakeClock &clock, double seconds)
+{
+    clock.advance(seconds);
+    auto *zub = qobject_cast<ZubWidget *>(v.zubView());
+    ASSERT_NE(zub, nullptr);
+    const_cast<Animator &>(zub->animator()).step();
+}
+
+} // namespace
+
+// A key press while the popover is open bounces the header's buddy (its
+// frames differ from the still one within 0.1 s) and moves the counters, and
+// nothing else of the popover is read again. Writes a strip of header frames
+// across one key press, at 1x and 2x.
+TEST_F(MenuViewTest, KeyPressBouncesTheHeadersBuddyAndMovesOnlyTheCounters)
+{
+    AppModel &m = make();
+    m.setEnabled(true);
+    m.setTapsToday(41);
+    MenuView &v = view();
+    v.resize(v.sizeHint());
+    v.show();
+    stepHeader(v, fakes.clock, 10); // at rest
+    const QImage still = headerFrame(v);
+    const int refreshes = v.fullRefreshes();
+
+    std::vector<QImage> strip[2];
+    for (int i = 0; i < 2; ++i)
+        strip[i].push_back(headerFrame(v, i + 1));
+    m.handleKey(KeyStroke{KeyKind::key, 0.3f, false, 0});
+    EXPECT_EQ(v.goalText()->text(), QStringLiteral("42 / 2,000 today"));
+    bool moved = false;
+    for (double t = 0; t < 0.1; t += 0.02) {
+        stepHeader(v, fakes.clock, 0.02);
+        moved = moved || headerFrame(v) != still;
+    }
+    EXPECT_TRUE(moved) << "the buddy did not move within 0.1 s of the key press";
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int i = 0; i < 2; ++i)
+            strip[i].push_back(headerFrame(v, i + 1));
+        stepHeader(v, fakes.clock, 0.07);
+    }
+    stepHeader(v, fakes.clock, 1);
+    EXPECT_EQ(headerFrame(v), still); // and it settles where it started
+    EXPECT_EQ(v.fullRefreshes(), refreshes);
+
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    for (int i = 0; i < 2; ++i) {
+        const QSize one = strip[i].front().size();
+        QImage sheet(one.width() * int(strip[i].size()), one.height(), QImage::Format_ARGB32);
+        sheet.fill(QColor(248, 246, 251));
+        QPainter p(&sheet);
+        for (size_t k = 0; k < strip[i].size(); ++k) {
+            QImage f = strip[i][k];
+            f.setDevicePixelRatio(1);
+            p.drawImage(QPoint(int(k) * one.width(), 0), f);
+        }
+        p.end();
+        EXPECT_TRUE(sheet.save(QStringLiteral("%1/header-key-press-strip-x%2.png").arg(dir).arg(i + 1)));
+    }
+}
+
+// A keyboard tile under the pointer when the popover closed is not lit when
+// it opens again.
+TEST_F(MenuViewTest, ClosingForgetsTheHoveredTile)
+{
+    make();
+    MenuView &v = view();
+    v.show();
+    KeyTile *tile = v.keyTiles().at(3);
+    tile->setHovering(true, false);
+    ASSERT_TRUE(tile->isHovering());
+    v.hide();
+    v.show();
+    EXPECT_FALSE(tile->isHovering());
+    EXPECT_DOUBLE_EQ(tile->hoverAmount(), 0);
+}
+
+// A long quiet reason (a long application name) wraps onto a second line or
+// ends with an ellipsis; it is never cut at the popover's edge.
+TEST_F(MenuViewTest, LongQuietReasonWrapsOrEndsWithAnEllipsis)
+{
+    const QFontMetricsF fm(styleFont(TextStyle::Caption, QFont::DemiBold));
+    struct Case {
+        QString text;
+        int lines;
+        bool elided;
+    } cases[] = {
+        {QStringLiteral("Quiet in Files"), 1, false},
+        {QStringLiteral("Quiet in LibreOffice Writer Document Recovery"), 2, false},
+        {QStringLiteral("Quiet in ") + QString(60, QLatin1Char('W')), 2, true},
+        {QStringLiteral("Quiet in Visual Studio Code Insiders Edition with the Remote Development "
+                        "Extension Pack and Everything Else Installed Today"),
+         2, true},
+    };
+    for (const Case &c : cases) {
+        const QStringList lines = fitLines(c.text, fm, 200, 2);
+        EXPECT_EQ(lines.size(), c.lines) << c.text.toStdString();
+        for (const QString &line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), 200.5) << line.toStdString();
+        EXPECT_EQ(lines.join(QLatin1Char(' ')).contains(QChar(0x2026)), c.elided) << c.text.toStdString();
+    }
+
+    // In the popover: the label never draws wider than its place.
+    AppModel &m = make();
+    MenuView &v = view();
+    v.resize(v.sizeHint());
+    v.show();
+    m.setQuietReason(cases[3].text);
+    v.adjustSize();
+    QApplication::processEvents();
+    FittedLabel *label = v.quietReasonText();
+    EXPECT_TRUE(label->isElided());
+    EXPECT_EQ(label->toolTip(), cases[3].text);
+    for (const QString &line : label->text().split(QLatin1Char('\n')))
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(line), label->contentsRect().width() + 0.5);
+    EXPECT_LE(label->mapTo(&v, QPoint(label->width(), 0)).x(), v.width() - 16);
 }

@@ -5,13 +5,20 @@
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/X11HotkeyRegistry.h"
+#include "platform/linux/Xi2KeySource.h"
+#include "core/model/AppRule.h"
 #include "shell/AppDelegate.h"
+#include "shell/FocusLengthButton.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/MenuBarIcon.h"
 #include "shell/MenuView.h"
 #include "shell/PopoverWindow.h"
 #include "shell/TrayController.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -206,7 +213,9 @@ TEST(X11Tray, SecondStartOpensTheRunningInstancesPopover)
     delegate.tray()->closePopover();
 }
 
-// Pictures of the popover in its main states, for people to look at.
+// Pictures of the popover in its main states, for people to look at: the
+// window as the X server shows it (1x) and its content drawn at 2x. Each
+// state is reached through the model as the program reaches it.
 TEST(X11Screenshots, PopoverStates)
 {
     AppDelegate::forceLightAppearance(); // as the program looks
@@ -216,19 +225,31 @@ TEST(X11Screenshots, PopoverStates)
         const char *file;
         std::function<void(AppModel &, FakeShellServices &)> set;
     } states[] = {
-        {"popover-sounds-on.png", [](AppModel &m, FakeShellServices &) {
+        {"popover-sounds-on", [](AppModel &m, FakeShellServices &) {
              m.setEnabled(true);
          }},
-        {"popover-sounds-off.png", [](AppModel &m, FakeShellServices &) {
+        {"popover-sounds-off", [](AppModel &m, FakeShellServices &) {
              m.setEnabled(false);
          }},
-        {"popover-focus-running.png", [](AppModel &m, FakeShellServices &f) {
-             m.setFocus(FocusSession{FocusSession::Phase::focus, f.clock.now().addSecs(1140), 25});
-             m.setFocusLabel(QStringLiteral("19:00"));
-             m.setQuietReason(QStringLiteral("Softer while you focus"));
+        {"popover-focus-running", [](AppModel &m, FakeShellServices &f) {
+             // Six minutes into a 25-minute focus with softer sounds, typing.
+             m.setFocusSofter(true);
+             m.startFocus(25);
+             f.clock.advance(360);
+             for (int i = 0; i < 3; ++i) {
+                 m.handleKey(KeyStroke{KeyKind::key, 0, false, 0});
+                 f.clock.advance(0.4);
+             }
+             m.heartbeatTick();
          }},
-        {"popover-permission-missing.png", [](AppModel &m, FakeShellServices &) {
+        {"popover-permission-missing", [](AppModel &m, FakeShellServices &) {
              m.setHasPermission(false);
+         }},
+        {"popover-long-quiet-reason", [](AppModel &m, FakeShellServices &) {
+             const QString id = QStringLiteral("org.example.LongName");
+             m.setAppRule(AppRule::mute(), id);
+             m.frontAppChanged(FrontApp{id, QStringLiteral(
+                 "Visual Studio Code Insiders Edition with the Remote Development Extension Pack")});
          }},
     };
     for (const State &s : states) {
@@ -245,9 +266,27 @@ TEST(X11Screenshots, PopoverStates)
         popover.showNear(QRect(900, 0, 24, 24));
         ASSERT_TRUE(waitFor([&] { return painted; }));
         QTest::qWait(100);
+        // The run with QT_SCALE_FACTOR=2 (see CMakeLists.txt) writes the 2x pictures.
+        const int dpr = qRound(popover.devicePixelRatio());
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(popover.winId());
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(s.file)));
+        EXPECT_EQ(shot.height(), popover.height() * dpr);
+        EXPECT_TRUE(shot.save(QStringLiteral("%1/%2-x%3.png").arg(dir, s.file).arg(dpr)));
+        if (QLatin1String(s.file) == QLatin1String("popover-focus-running")) {
+            EXPECT_EQ(model.quietReason(), QStringLiteral("Focus \u00b7 softer"));
+            EXPECT_EQ(model.mood(), Mood::focused); // the header's buddy wears its headband
+        }
+        if (QLatin1String(s.file) == QLatin1String("popover-sounds-on")) {
+            // The focus buttons up close (4 times), where their corners show.
+            QWidget *row = popover.menu()->focusButtons().first()->parentWidget();
+            const QRect r(row->mapTo(&popover, QPoint(0, 0)) * dpr, row->size() * dpr);
+            const QImage native = shot.toImage().copy(r);
+            QImage img(native.size() * 4, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&img);
+            p.drawImage(img.rect(), native);
+            p.end();
+            EXPECT_TRUE(img.save(QStringLiteral("%1/focus-buttons-x%2.png").arg(dir).arg(dpr)));
+        }
         popover.close();
     }
 }
@@ -271,4 +310,144 @@ TEST(X11Screenshots, TrayIconOnLightAndDarkPanels)
     }
     p.end();
     EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-icon.png")));
+}
+
+// ---- the popover on a real X server: keys and global shortcuts while it
+// holds the keyboard, its edge next to the tray when its content changes
+// size, the picker's list and Escape.
+
+namespace {
+
+// Opens a popover next to an icon at the bottom right of the screen (a
+// bottom panel) and waits until it has painted.
+bool openAtBottom(PopoverWindow &popover)
+{
+    bool painted = false;
+    QObject::connect(&popover, &PopoverWindow::painted, [&] { painted = true; });
+    popover.showNear(QRect(1200, 776, 24, 24));
+    return waitFor([&] { return painted && popover.isActiveWindow(); }) || painted;
+}
+
+} // namespace
+
+class X11PopoverTest : public ShellModelTest {};
+
+// The popup grabs the keyboard while it is open; XInput 2.2 raw events still
+// reach the key monitor, so each key sounds, counts and moves the popover.
+TEST_F(X11PopoverTest, KeysTypedWhileItIsOpenSoundCountAndMoveItsCounters)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    Xi2KeySource source(display);
+    Xi2Permission permission(&source, display);
+    AppServices services = fakes.services();
+    services.keys = &source;
+    services.permission = &permission;
+    AppModel m(services);
+    m.setEnabled(true);
+    ASSERT_TRUE(m.hasPermission());
+
+    PopoverWindow popover(m);
+    ASSERT_TRUE(openAtBottom(popover));
+    QTest::qWait(200);
+    const qint64 taps = m.tapsToday();
+    const int sounds = scheduledSounds(m);
+    const QString goal = popover.menu()->goalText()->text();
+
+    ASSERT_EQ(xdotool({"key", "--delay", "20", "a", "s", "d", "f", "space"}), 0);
+    ASSERT_TRUE(waitFor([&] { return m.tapsToday() == taps + 5; }))
+        << "counted " << m.tapsToday() - taps << " of 5";
+    EXPECT_EQ(scheduledSounds(m), sounds + 5);
+    EXPECT_NE(popover.menu()->goalText()->text(), goal);
+    EXPECT_TRUE(popover.isVisible()); // typing does not close it
+    popover.dismiss();
+}
+
+// The popup's keyboard grab keeps the system grabs from firing, so the
+// popover recognises the combinations itself: each shortcut fires once with
+// the popover open, and once (through the grab) with it closed.
+TEST_F(X11PopoverTest, GlobalShortcutsFireOnceWithThePopoverOpenAndClosed)
+{
+    AppModel &m = make();
+    X11HotkeyRegistry registry(fakes.store, &fakes.log);
+    ASSERT_TRUE(registry.isConnected());
+    registry.setCombination(shortcut::toggleSound, kCtrlAltS);
+    registerGlobalShortcuts(registry, m);
+    int fired = 0;
+    registry.onKeyUp(shortcut::toggleSound, [&] { ++fired; });
+    m.setEnabled(true);
+
+    PopoverWindow popover(m);
+    popover.setHotkeys(&registry);
+    ASSERT_TRUE(openAtBottom(popover));
+    QTest::qWait(200);
+    ASSERT_EQ(xdotool({"key", "ctrl+alt+s"}), 0);
+    ASSERT_TRUE(waitFor([&] { return fired >= 1; }));
+    QTest::qWait(300);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(m.enabled());
+    EXPECT_TRUE(popover.isVisible());
+
+    popover.dismiss();
+    ASSERT_TRUE(waitFor([&] { return !popover.isVisible(); }));
+    QTest::qWait(200);
+    ASSERT_EQ(xdotool({"key", "ctrl+alt+s"}), 0);
+    ASSERT_TRUE(waitFor([&] { return fired >= 2; }));
+    QTest::qWait(300);
+    EXPECT_EQ(fired, 2);
+    EXPECT_TRUE(m.enabled());
+
+    // Other keys typed into the popover fire nothing.
+    ASSERT_TRUE(openAtBottom(popover));
+    QTest::qWait(200);
+    ASSERT_EQ(xdotool({"key", "ctrl+alt+d", "s"}), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(fired, 2);
+    popover.dismiss();
+}
+
+// A focus timer makes the popover taller and "Stop" shorter again: the edge
+// next to the tray icon stays where it is, and the popover stays on screen.
+TEST_F(X11PopoverTest, EdgeNextToTheTrayStaysWhenAFocusStartsAndStops)
+{
+    AppModel &m = make();
+    m.setHasPermission(true);
+    PopoverWindow popover(m);
+    ASSERT_TRUE(openAtBottom(popover));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int bottom = popover.geometry().bottom();
+    EXPECT_LT(bottom, 776); // above the icon of a bottom panel
+
+    m.setFocusSofter(true); // adds the quiet reason's row too
+    m.startFocus(25);
+    ASSERT_TRUE(waitFor([&] { return popover.menu()->focusText()->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(popover.geometry().bottom(), bottom);
+    EXPECT_TRUE(screen.contains(popover.geometry()));
+
+    popover.menu()->focusStopButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !popover.menu()->focusText()->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(popover.geometry().bottom(), bottom);
+    popover.dismiss();
+}
+
+// Escape on the open "Plays on" list closes the list and leaves the popover open.
+TEST_F(X11PopoverTest, EscapeOnThePickersListClosesOnlyTheList)
+{
+    AppModel &m = make();
+    PopoverWindow popover(m);
+    ASSERT_TRUE(openAtBottom(popover));
+    QTest::qWait(200);
+    QComboBox *picker = popover.menu()->bindingPicker();
+    const QPoint c = picker->mapToGlobal(picker->rect().center());
+    xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
+    ASSERT_TRUE(waitFor([&] { return picker->view()->isVisible(); }));
+    QTest::qWait(200);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !picker->view()->isVisible(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(popover.isVisible());
+    // A second Escape closes the popover.
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !popover.isVisible(); }));
 }

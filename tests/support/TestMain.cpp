@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,7 +20,10 @@ int main(int argc, char **argv)
 #ifdef DORVALI_TEST_XVFB
     std::unique_ptr<dorvali::test::XvfbServer> xvfb;
     if (!listing) {
-        xvfb = std::make_unique<dorvali::test::XvfbServer>(QStringLiteral("1280x800x24"));
+        // A run at a scale factor (the 2x screenshots) gets a screen as much larger.
+        const int scale = std::max(1, qEnvironmentVariableIntValue("QT_SCALE_FACTOR"));
+        xvfb = std::make_unique<dorvali::test::XvfbServer>(
+            QStringLiteral("%1x%2x24").arg(1280 * scale).arg(800 * scale));
         if (!xvfb->ok()) {
             fprintf(stderr, "Xvfb did not start (`make deps` installs it)\n");
             return 1;
