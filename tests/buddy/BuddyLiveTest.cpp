@@ -201,3 +201,19 @@ TEST(BuddyLive, WithoutACompositorTheWindowIsShapedAndSaysSo)
     // The window's top corner is cut away: the desktop's black shows, not the window's.
     EXPECT_EQ(desk.program->output().count(QStringLiteral("no compositing manager")), 1);
 }
+
+TEST(BuddyLive, AtDevicePixelRatioTwoTheWindowKeepsItsPlaceInPoints)
+{
+    Desk desk;
+    ASSERT_TRUE(desk.x.ok());
+    desk.compositor = std::make_unique<Helper>(QStringLiteral("xcompmgr"), QStringList{});
+    ASSERT_TRUE(desk.compositor->ok()) << "xcompmgr did not start (is it installed?)";
+    ASSERT_TRUE(desk.start({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}).isEmpty());
+    X11Desktop screen(desk.x.display());
+    const std::optional<QRect> shown = screen.findWindow(kWindow, 10000);
+    ASSERT_TRUE(shown);
+    // 640 × 400 points on the 1280 × 800 pixel screen: 24 points from the corner.
+    EXPECT_EQ(*shown, QRect((640 - 180 - 24) * 2, (400 - 244 - 24) * 2, 360, 488));
+    QThread::msleep(600);
+    EXPECT_TRUE(screen.grab(shown->adjusted(-40, -40, 40, 40)).save(artifact("live-default@2x")));
+}

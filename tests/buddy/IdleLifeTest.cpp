@@ -51,6 +51,14 @@ TEST_F(IdleLifeTest, LoopsSleepOnlyWhileTheViewIsShownWithinTheirRanges)
     view->hide();
     EXPECT_FALSE(view->blinkTimer().isActive());
     EXPECT_FALSE(view->idleTimer().isActive());
+
+    // With idle animations off only the blink loop sleeps.
+    show();
+    model->setIdleAnimations(false);
+    EXPECT_FALSE(view->idleTimer().isActive());
+    EXPECT_TRUE(view->blinkTimer().isActive());
+    model->setIdleAnimations(true);
+    EXPECT_TRUE(view->idleTimer().isActive());
 }
 
 TEST_F(IdleLifeTest, BlinkClosesTheEyesWithTheCurrentGazeOnlyWhenVisible)

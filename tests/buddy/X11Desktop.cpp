@@ -15,11 +15,16 @@ namespace {
 
 Display *dpy(void *d) { return static_cast<Display *>(d); }
 
+// Windows come and go while the test looks at them (a menu closing): a request
+// about a window that is gone fails, and that is no reason to end the test.
+int ignoreErrors(Display *, XErrorEvent *) { return 0; }
+
 } // namespace
 
 X11Desktop::X11Desktop(const QString &display)
 {
     display_ = XOpenDisplay(display.toLocal8Bit().constData());
+    XSetErrorHandler(ignoreErrors);
 }
 
 X11Desktop::~X11Desktop()
@@ -63,6 +68,7 @@ std::optional<QRect> X11Desktop::findMapped(const QString &name)
     for (unsigned i = 0; i < count && !found; ++i) {
         char *title = nullptr;
         if (XFetchName(d, children[i], &title) && title) {
+            // The window may be gone by now: its attributes then fail to read.
             XWindowAttributes a;
             if (QString::fromUtf8(title) == name && XGetWindowAttributes(d, children[i], &a)
                 && a.map_state == IsViewable)
@@ -153,6 +159,12 @@ Helper::~Helper()
     if (pid_ <= 0)
         return;
     kill(pid_t(pid_), SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid_t(pid_), nullptr, WNOHANG) == pid_t(pid_))
+            return;
+        QThread::msleep(20);
+    }
+    kill(pid_t(pid_), SIGKILL);
     waitpid(pid_t(pid_), nullptr, 0);
 }
 

@@ -231,3 +231,28 @@ TEST_F(ZubLayerViewTest, GazeKeysAreExactAndUnique)
     EXPECT_EQ(ZubLayerView::gazeKey(true, QSizeF(1, -1)), "true|1.0,-1.0");
     EXPECT_EQ(ZubLayerView::gazeKey(false, QSizeF(0.25, 0)), "false|0.25,0.0");
 }
+
+TEST_F(ZubLayerViewTest, PositivePanTiltsZubClockwiseOnScreen)
+{
+    // Mean x of what is drawn in the upper part of the body, in the y-down frame.
+    auto topCentre = [&] {
+        const QImage f = view->grabFrame(QSize(180, 244), 1.0);
+        double sum = 0, n = 0;
+        for (int y = 90; y < 130; ++y)
+            for (int x = 0; x < 180; ++x)
+                if (qAlpha(f.pixel(x, y)) > 128) {
+                    sum += x;
+                    ++n;
+                }
+        return sum / n;
+    };
+    const double upright = topCentre();
+    view->playLean(0.6);
+    fakes.clock.advance(3);
+    view->tree().step();
+    EXPECT_GT(topCentre(), upright + 2); // the top leans right: clockwise
+    view->playLean(-0.6);
+    fakes.clock.advance(3);
+    view->tree().step();
+    EXPECT_LT(topCentre(), upright - 2);
+}

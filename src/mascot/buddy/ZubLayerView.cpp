@@ -96,6 +96,15 @@ ZubLayerView::ZubLayerView(AppModel &model, const Clock &clock, Random &random, 
     syncLayers();
 
     connect(&model_, &AppModel::changed, this, &ZubLayerView::observe);
+    // With idle animations off the idle loop does not even wake.
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field != AppModel::Field::idleAnimations)
+            return;
+        if (model_.idleAnimations())
+            scheduleIdle();
+        else
+            idleTimer_.stop();
+    });
     connect(&tree_, &LayerTree::frame, this, qOverload<>(&QWidget::update));
 
     for (QTimer *t : {&blinkTimer_, &reopenTimer_, &idleTimer_, &lookTimer_})
@@ -437,7 +446,7 @@ void ZubLayerView::scheduleBlink()
 
 void ZubLayerView::scheduleIdle()
 {
-    if (!visibleOnScreen() || idleTimer_.isActive() || lookingAround())
+    if (!model_.idleAnimations() || !visibleOnScreen() || idleTimer_.isActive() || lookingAround())
         return;
     idleTimer_.start(int(std::lround(random_.uniform(8.0, 16.0) * 1000)));
 }
@@ -594,11 +603,8 @@ QImage ZubLayerView::grabFrame(const QSize &size, double devicePixelRatio) const
 void ZubLayerView::paintEvent(QPaintEvent *)
 {
     {
+        // The translucent window's backing store is cleared before each paint.
         QPainter p(this);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setRenderHint(QPainter::Antialiasing);
         paintLayerTree(p, tree_, kDesignSize, QSizeF(size()));
     }
     if (onFrame)

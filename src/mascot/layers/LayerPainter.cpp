@@ -62,6 +62,10 @@ void paintLayerTree(QPainter &p, const LayerTree &tree, const QSizeF &designSize
 {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The images carry their own soft edges and a transparent border: an
+    // antialiased outline would only cost (several times the whole blend
+    // once an image is turned).
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setTransform(designToView(designSize, viewSize), true);
     paintLayer(p, tree, tree.root());
     p.restore();
