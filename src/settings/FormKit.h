@@ -46,7 +46,9 @@
 // its own. Text from other programs goes through plainLabel() (plain text,
 // never rich text). roundedFont() is the brand's rounded typeface.
 //
-// A page is installed in its tab in SettingsPages.cpp, one call per tab.
+// A page is installed in its tab in SettingsPages.cpp, one call per tab:
+// SettingsWindow::setPageFactory(tab, make) builds it when first needed
+// (setPage(tab, page) installs a page already built).
 
 #include "settings/FormSection.h"
 #include "settings/FormSlider.h"
