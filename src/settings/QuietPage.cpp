@@ -160,6 +160,7 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     connect(menu_, &QMenu::aboutToShow, this, [this] { addAppMenu(); });
     perApp_->addRow(addApp_, nullptr);
     if (!apps_ || !apps_->available()) {
+        addApp_->setEnabled(false); // nothing could be offered
         x11Note_ = plainLabel(Text::x11Only, styleFont(TextStyle::Callout), brand::secondaryLabel());
         x11Note_->setWordWrap(true);
         perApp_->addWideRow(x11Note_);

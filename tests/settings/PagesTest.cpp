@@ -357,6 +357,7 @@ TEST_F(QuietTest, WithoutAnX11SessionTheSectionSaysSo)
     apps.running = {{QStringLiteral("a.alpha"), QStringLiteral("alpha"), true}};
     QuietPage &q = open();
     EXPECT_TRUE(q.runningApps().isEmpty());
+    EXPECT_FALSE(q.addAppButton()->isEnabled());
     bool said = false;
     for (QLabel *l : q.perApp()->findChildren<QLabel *>())
         said = said || l->text().startsWith(QStringLiteral("Per-app rules need an X11 session"));
