@@ -1,5 +1,6 @@
 #include "settings/FormSlider.h"
 
+#include "settings/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 
@@ -49,10 +50,9 @@ protected:
         p.setPen(QPen(QColor(0, 0, 0, 30), 0.8));
         p.drawPath(circle);
         if (hasFocus()) {
-            QColor ring = brand::accent();
-            ring.setAlphaF(0.5);
-            p.setPen(QPen(ring, 1.5));
-            p.drawEllipse(QRectF(x - knob / 2 - 1.5, cy - knob / 2 - 1.5, knob + 3, knob + 3));
+            QPainterPath ring;
+            ring.addEllipse(QRectF(x - knob / 2 - 1.5, cy - knob / 2 - 1.5, knob + 3, knob + 3));
+            paintFocusRing(p, ring);
         }
     }
 };
