@@ -6,6 +6,7 @@
 #include "shell/TextStyle.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -66,13 +67,17 @@ void CardSlot::setHighlighted(bool on)
     update();
 }
 
-void CardPage::paintEvent(QPaintEvent *)
+void CardPage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    const QRegion dirty = event->region();
     for (CardSlot *slot : findChildren<CardSlot *>()) {
         if (!slot->isVisibleTo(this))
             continue;
         const QRectF r(QPointF(slot->mapTo(this, QPoint(0, 0))), QSizeF(slot->size()));
+        // The card with the room its shadow takes.
+        if (!dirty.intersects(r.adjusted(-24, -24, 24, 32).toAlignedRect()))
+            continue;
         GlassCard::paint(p, r, slot->radius(), slot->highlighted());
     }
 }

@@ -47,7 +47,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Zub at a fixed height, centred, hidden from assistive technology.
