@@ -15,9 +15,11 @@
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
@@ -40,6 +42,14 @@ double stepDuration(bool reduceMotion)
 // A page drawn without any background of its own (the backdrop shows through).
 QPixmap snapshot(QWidget *w)
 {
+    // Nested layouts settle one level per pass.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (w->layout())
+            w->layout()->activate();
+        for (QWidget *child : w->findChildren<QWidget *>())
+            if (child->layout())
+                child->layout()->activate();
+    }
     const qreal dpr = w->devicePixelRatioF();
     QPixmap pm((QSizeF(w->size()) * dpr).toSize());
     pm.setDevicePixelRatio(dpr);
@@ -129,6 +139,7 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     root->addSpacing(12);
 
     auto *footer = new QWidget(this);
+    footer_ = footer;
     footer->setFixedHeight(44);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
@@ -201,23 +212,27 @@ QWidget *OnboardingView::makePage(OnboardingStep step)
     QWidget *page = nullptr;
     switch (step) {
     case OnboardingStep::welcome:
-        page = new WelcomePage(context_, stepArea_);
+        page = new WelcomePage(context_, this);
         break;
     case OnboardingStep::demo:
-        page = new DemoStage(context_, stepArea_);
+        page = new DemoStage(context_, this);
         break;
     case OnboardingStep::permission:
-        page = new PermissionPage(context_, stepArea_);
+        page = new PermissionPage(context_, this);
         break;
     case OnboardingStep::tryIt:
-        page = new TryItPage(context_, stepArea_);
+        page = new TryItPage(context_, this);
         break;
     case OnboardingStep::done:
-        page = new DonePage(context_, stepArea_);
+        page = new DonePage(context_, this);
         break;
     }
     page->setObjectName(QStringLiteral("step%1").arg(rawValue(step)));
-    page->setGeometry(stepArea_->rect());
+    // Pages reach over the window's margins, so cards' shadows and a sliding
+    // page are not cut at the step area's edge; their content stays inside it.
+    page->setContentsMargins(kBleed);
+    page->setGeometry(pageRect());
+    footer_->raise();
     return page;
 }
 
@@ -233,10 +248,11 @@ void OnboardingView::showStep(OnboardingStep step, bool forward)
     enteringShot_ = snapshot(page_);
     page_->hide();
     if (!overlay_)
-        overlay_ = new StepTransition(*this, stepArea_);
-    overlay_->setGeometry(stepArea_->rect());
+        overlay_ = new StepTransition(*this, this);
+    overlay_->setGeometry(pageRect());
     overlay_->show();
     overlay_->raise();
+    footer_->raise();
     transitioning_ = true;
     transitionStart_ = context_.clock.monotonic();
     frame_.start();
@@ -255,11 +271,16 @@ double OnboardingView::transitionProgress() const
     return kStepSpring.progress(std::max(0.0, t));
 }
 
+QRect OnboardingView::pageRect() const
+{
+    return stepArea_->geometry().marginsAdded(kBleed);
+}
+
 QPoint OnboardingView::enteringOffset() const
 {
     if (!transitioning_ || reduceMotion_)
         return {};
-    const double w = stepArea_->width();
+    const double w = pageRect().width();
     return {int(std::lround((forward_ ? 1 : -1) * w * (1 - transitionProgress()))), 0};
 }
 
@@ -267,7 +288,7 @@ QPoint OnboardingView::leavingOffset() const
 {
     if (!transitioning_ || reduceMotion_)
         return {};
-    const double w = stepArea_->width();
+    const double w = pageRect().width();
     return {int(std::lround((forward_ ? -1 : 1) * w * transitionProgress())), 0};
 }
 
@@ -275,9 +296,9 @@ void OnboardingView::layoutPages()
 {
     if (transitioning_ && transitionProgress() >= 1)
         finishTransition();
-    page_->setGeometry(stepArea_->rect());
+    page_->setGeometry(pageRect());
     if (transitioning_) {
-        overlay_->setGeometry(stepArea_->rect());
+        overlay_->setGeometry(pageRect());
         overlay_->update();
     }
 }
@@ -291,8 +312,9 @@ void OnboardingView::finishTransition()
     overlay_->hide();
     leavingShot_ = QPixmap();
     enteringShot_ = QPixmap();
-    page_->setGeometry(stepArea_->rect());
+    page_->setGeometry(pageRect());
     page_->show();
+    footer_->raise();
 }
 
 void OnboardingView::updateFooter()

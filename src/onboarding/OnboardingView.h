@@ -1,6 +1,7 @@
 #pragma once
 #include "onboarding/OnboardingStep.h"
 
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -60,6 +61,8 @@ public:
     QPoint leavingOffset() const;
 
     static constexpr QSize kSize{600, 640};
+    // How far pages reach beyond the step area (into the window's margins).
+    static constexpr QMargins kBleed{40, 34, 40, 30};
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -70,11 +73,13 @@ private:
     void showStep(OnboardingStep step, bool forward);
     void updateFooter();
     void layoutPages();
+    QRect pageRect() const;
     friend class StepTransition;
 
     OnboardingContext &context_;
     bool reduceMotion_;
-    QWidget *stepArea_;
+    QWidget *stepArea_; // where the pages' content goes
+    QWidget *footer_ = nullptr;
     QWidget *page_ = nullptr;
     // During a change of step both pages are drawn from pictures taken when
     // it began, by the overlay, and the new page is shown when it ends.
