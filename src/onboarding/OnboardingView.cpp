@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingView.h"
 
 #include "mascot/anim/Spring.h"
+#include "onboarding/DeadlineTimer.h"
 #include "onboarding/DemoStage.h"
 #include "onboarding/DonePage.h"
 #include "onboarding/OnboardingContext.h"
@@ -188,8 +189,17 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     connect(&frame_, &QTimer::timeout, this, &OnboardingView::layoutPages);
 
     OnboardingFlow &f = flow();
+    flowTimer_ = new DeadlineTimer(
+        context_.clock, [&f] { return f.nextDeadline(); }, [&f] { f.poll(); }, this);
     connect(&f, &OnboardingFlow::stepChanged, this, &OnboardingView::showStep);
     connect(&f, &OnboardingFlow::stateChanged, this, &OnboardingView::updateFooter);
+    // A move or a grant may start or end the flow's timed work.
+    auto rearm = [this] {
+        if (isVisible())
+            flowTimer_->rearm();
+    };
+    connect(&f, &OnboardingFlow::stepChanged, this, rearm);
+    connect(&f, &OnboardingFlow::stateChanged, this, rearm);
     page_ = makePage(f.step());
     page_->show();
     updateFooter();
@@ -353,6 +363,20 @@ void OnboardingView::paintEvent(QPaintEvent *)
     }
     QPainter p(this);
     p.drawPixmap(0, 0, backdrop_);
+}
+
+void OnboardingView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    flowTimer_->rearm();
+}
+
+void OnboardingView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A closed window costs nothing; work that came due meanwhile runs when
+    // it is shown again.
+    flowTimer_->stop();
 }
 
 bool OnboardingView::eventFilter(QObject *watched, QEvent *event)

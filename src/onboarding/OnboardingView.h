@@ -13,6 +13,7 @@ class QShortcut;
 namespace dorvali {
 
 class BrandButton;
+class DeadlineTimer;
 class OnboardingFlow;
 struct OnboardingContext;
 
@@ -60,6 +61,10 @@ public:
     QPoint enteringOffset() const;
     QPoint leavingOffset() const;
 
+    // Wakes the flow for its idle ticker and its delayed move; runs while
+    // the view is shown.
+    DeadlineTimer *flowTimer() const { return flowTimer_; }
+
     static constexpr QSize kSize{600, 640};
     // How far pages reach beyond the step area (into the window's margins).
     static constexpr QMargins kBleed{40, 34, 40, 30};
@@ -67,6 +72,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *makePage(OnboardingStep step);
@@ -93,6 +100,7 @@ private:
     ProgressDots *dots_;
     QAbstractButton *back_;
     BrandButton *primary_;
+    DeadlineTimer *flowTimer_;
     QShortcut *returnKey_;
     QShortcut *enterKey_;
 };

@@ -1,5 +1,6 @@
 #include "OnboardingFixture.h"
 #include "core/sound/Keyboard.h"
+#include "onboarding/DeadlineTimer.h"
 #include "onboarding/DemoStage.h"
 #include "onboarding/DonePage.h"
 #include "onboarding/MenuBarMock.h"
@@ -364,4 +365,33 @@ TEST_F(OnboardingWindowTest, StepChangesSlideOrFade)
     motion.watching = true;
     motion.setReduce(false);
     EXPECT_FALSE(view().reduceMotion());
+}
+
+// The window wakes the flow itself: the idle ticker bounces Zub on the
+// welcome step, and the move after a grant happens without anyone polling.
+TEST_F(OnboardingWindowTest, TheWindowDrivesTheFlowsTimedWork)
+{
+    grant(false);
+    open();
+    ASSERT_TRUE(view().flowTimer()->isActive());
+    auto wake = [&](double seconds) {
+        fakes.clock.advance(seconds);
+        view().flowTimer()->rearm(); // the deadline has come: due at once
+        QTest::qWait(20);
+    };
+    wake(1.5);
+    EXPECT_EQ(theFlow().idleTick(), 1);
+    EXPECT_EQ(page<WelcomePage>()->zub()->zub() != nullptr, true);
+
+    theFlow().moveTo(Step::permission);
+    settle();
+    permissionArrives(true);
+    wake(1.4);
+    EXPECT_EQ(theFlow().step(), Step::tryIt);
+
+    // Closed without finishing: nothing runs while it is hidden.
+    theFlow().moveTo(Step::welcome);
+    permissionArrives(false);
+    controller->window()->close();
+    EXPECT_FALSE(view().flowTimer()->isActive());
 }
