@@ -194,8 +194,9 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_TRUE(p->showsGrantedForm());
     EXPECT_EQ(p->title(), QStringLiteral("I can hear you now!"));
     EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Continue"));
+    fakes.clock.advance(0.4); // the check has replaced the keyboard
     shoot(QStringLiteral("3-permission-granted-now"));
-    fakes.clock.advance(1.4);
+    fakes.clock.advance(1.0);
     theFlow().poll();
     settle();
     ASSERT_NE(page<TryItPage>(), nullptr);
