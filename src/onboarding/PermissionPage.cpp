@@ -11,6 +11,7 @@
 
 #include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -263,6 +264,17 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     column->addWidget(asking_);
     column->addStretch(1);
 
+    fadeTimer_.setInterval(16);
+    connect(&fadeTimer_, &QTimer::timeout, this, [this] {
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(waiting_->graphicsEffect());
+        const double t = (context_.clock.monotonic() - fadeStart_) / kFadeDuration;
+        if (!fade || t >= 1) {
+            fadeTimer_.stop();
+            waiting_->setGraphicsEffect(nullptr);
+            return;
+        }
+        fade->setOpacity(std::clamp(t, 0.0, 1.0));
+    });
     connect(&context.flow, &OnboardingFlow::stateChanged, this, &PermissionPage::refresh);
     refresh();
 }
@@ -277,7 +289,17 @@ void PermissionPage::refresh()
     explanation_->setText(boldMarkup(granted ? s.explanationGranted : s.explanationAsking));
     zub_->setVisible(granted);
     asking_->setVisible(!granted);
-    waiting_->setVisible(!granted && asked);
+    const bool waiting = !granted && asked;
+    const bool appearing = waiting && waiting_->isHidden() && isVisible();
+    waiting_->setVisible(waiting);
+    if (appearing) {
+        // The waiting line and its help fade in once the request is made.
+        auto *fade = new QGraphicsOpacityEffect(waiting_);
+        fade->setOpacity(0);
+        waiting_->setGraphicsEffect(fade);
+        fadeStart_ = context_.clock.monotonic();
+        fadeTimer_.start();
+    }
     numbers_[0]->setDone(asked);
     update();
 }

@@ -179,7 +179,8 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     shoot(QStringLiteral("3-permission-not-asked"));
 
     view().primaryButton()->click();
-    QApplication::processEvents();
+    fakes.clock.advance(0.4); // the waiting line has faded in
+    QTest::qWait(40);
     EXPECT_TRUE(p->showsWaiting());
     EXPECT_TRUE(p->instructionDone(0));
     EXPECT_FALSE(p->instructionDone(1));
