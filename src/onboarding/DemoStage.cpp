@@ -308,6 +308,9 @@ DemoStage::DemoStage(OnboardingContext &context, QWidget *parent)
     timer_ = new DeadlineTimer(
         context.clock, [this] { return script_.nextDeadline(); }, [this] { script_.poll(); }, this);
     refresh();
+    // From the first frame on, a change of card springs.
+    for (CardSlot *card : cards_)
+        card->setClock(&context.clock);
 }
 
 DemoStage::~DemoStage()
