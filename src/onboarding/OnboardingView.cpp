@@ -20,6 +20,8 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -363,6 +365,17 @@ void OnboardingView::paintEvent(QPaintEvent *)
     }
     QPainter p(this);
     p.drawPixmap(0, 0, backdrop_);
+}
+
+void OnboardingView::mousePressEvent(QMouseEvent *event)
+{
+    // The window moves by dragging its background (clicks that no control took).
+    if (event->button() == Qt::LeftButton && window()->windowHandle()
+        && window()->windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void OnboardingView::showEvent(QShowEvent *event)
