@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -116,16 +117,36 @@ MockKeyboard::MockKeyboard(AppModel &model, const Clock &clock, QWidget *parent)
                 ++it;
         }
         bool moving = false;
-        for (const Motion &m : std::as_const(motions_))
-            moving = moving || now - m.start < settlingTime(m.response);
+        for (auto it = motions_.cbegin(); it != motions_.cend(); ++it) {
+            if (now - it->start < settlingTime(it->response) + 0.05) {
+                moving = true;
+                update(keyFrame(it.key()).adjusted(-8, -8, 8, 8).toAlignedRect());
+            }
+        }
         if (!moving)
             frame_.stop();
-        update();
     });
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field f) {
         if (f == AppModel::Field::keyboardID || f == AppModel::Field::customSound)
             update();
     });
+}
+
+QRectF MockKeyboard::keyFrame(QChar c) const
+{
+    const auto &rows = DemoScript::rows();
+    if (c == QLatin1Char(' '))
+        return QRectF((width() - kSpaceWidth) / 2, 3 * (kKey + kGap), kSpaceWidth, kKey);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const QString &row = rows[size_t(r)];
+        const qsizetype i = row.indexOf(c);
+        if (i < 0)
+            continue;
+        const double pad = r * 14.0;
+        const double rowWidth = pad + row.size() * kKey + (row.size() - 1) * kGap;
+        return QRectF((width() - rowWidth) / 2 + pad + i * (kKey + kGap), r * (kKey + kGap), kKey, kKey);
+    }
+    return {};
 }
 
 void MockKeyboard::animate(QChar c, double to, double response)
@@ -138,7 +159,7 @@ void MockKeyboard::animate(QChar c, double to, double response)
     motions_.insert(c, m);
     if (!frame_.isActive())
         frame_.start();
-    update();
+    update(keyFrame(c).adjusted(-8, -8, 8, 8).toAlignedRect());
 }
 
 void MockKeyboard::press(QChar c) { animate(c, 1, 0.12); }
@@ -189,8 +210,11 @@ void MockKeyboard::paintKey(QPainter &p, const QRectF &frame, const Keyboard &ke
         brand::strokeInside(p, topShape, brand::violet(), 2 * a);
 }
 
-void MockKeyboard::paintEvent(QPaintEvent *)
+void MockKeyboard::paintEvent(QPaintEvent *event)
 {
+    // Only the keys that changed are drawn again (with room for their glow).
+    const QRegion dirty = event->region();
+    auto needed = [&](const QRectF &frame) { return dirty.intersects(frame.adjusted(-8, -8, 8, 8).toAlignedRect()); };
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Keyboard keyboard = model_.keyboard(model_.keyboardID());
@@ -202,12 +226,15 @@ void MockKeyboard::paintEvent(QPaintEvent *)
         double x = (width() - rowWidth) / 2 + pad;
         const double y = r * (kKey + kGap);
         for (QChar c : row) {
-            paintKey(p, QRectF(x, y, kKey, kKey), keyboard, QString(c), downAmount(c));
+            const QRectF frame(x, y, kKey, kKey);
+            if (needed(frame))
+                paintKey(p, frame, keyboard, QString(c), downAmount(c));
             x += kKey + kGap;
         }
     }
-    const QRectF space((width() - kSpaceWidth) / 2, 3 * (kKey + kGap), kSpaceWidth, kKey);
-    paintKey(p, space, keyboard, DemoStrings().spaceLabel, downAmount(QLatin1Char(' ')));
+    const QRectF space = keyFrame(QLatin1Char(' '));
+    if (needed(space))
+        paintKey(p, space, keyboard, DemoStrings().spaceLabel, downAmount(QLatin1Char(' ')));
 }
 
 DemoStage::DemoStage(OnboardingContext &context, QWidget *parent)
@@ -281,6 +308,9 @@ DemoStage::DemoStage(OnboardingContext &context, QWidget *parent)
     timer_ = new DeadlineTimer(
         context.clock, [this] { return script_.nextDeadline(); }, [this] { script_.poll(); }, this);
     refresh();
+    // From the first frame on, a change of card springs.
+    for (CardSlot *card : cards_)
+        card->setClock(&context.clock);
 }
 
 DemoStage::~DemoStage()

@@ -26,6 +26,8 @@ public:
     // 0 up … 1 down, as drawn now.
     double downAmount(QChar c) const;
     QSize sizeHint() const override { return {345, 135}; }
+    // Where a key lies on the keyboard (the space bar for ' ').
+    QRectF keyFrame(QChar c) const;
     // One key of a keyboard's colours: a base, a top with its label, and the
     // violet border while down (amount 0 up … 1 down).
     static void paintKey(QPainter &p, const QRectF &frame, const Keyboard &keyboard, const QString &label,

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingView.h"
 
 #include "mascot/anim/Spring.h"
+#include "onboarding/DeadlineTimer.h"
 #include "onboarding/DemoStage.h"
 #include "onboarding/DonePage.h"
 #include "onboarding/OnboardingContext.h"
@@ -15,9 +16,13 @@
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QLayout>
 #include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
@@ -40,6 +45,14 @@ double stepDuration(bool reduceMotion)
 // A page drawn without any background of its own (the backdrop shows through).
 QPixmap snapshot(QWidget *w)
 {
+    // Nested layouts settle one level per pass.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (w->layout())
+            w->layout()->activate();
+        for (QWidget *child : w->findChildren<QWidget *>())
+            if (child->layout())
+                child->layout()->activate();
+    }
     const qreal dpr = w->devicePixelRatioF();
     QPixmap pm((QSizeF(w->size()) * dpr).toSize());
     pm.setDevicePixelRatio(dpr);
@@ -129,6 +142,7 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     root->addSpacing(12);
 
     auto *footer = new QWidget(this);
+    footer_ = footer;
     footer->setFixedHeight(44);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
@@ -177,8 +191,17 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     connect(&frame_, &QTimer::timeout, this, &OnboardingView::layoutPages);
 
     OnboardingFlow &f = flow();
+    flowTimer_ = new DeadlineTimer(
+        context_.clock, [&f] { return f.nextDeadline(); }, [&f] { f.poll(); }, this);
     connect(&f, &OnboardingFlow::stepChanged, this, &OnboardingView::showStep);
     connect(&f, &OnboardingFlow::stateChanged, this, &OnboardingView::updateFooter);
+    // A move or a grant may start or end the flow's timed work.
+    auto rearm = [this] {
+        if (isVisible())
+            flowTimer_->rearm();
+    };
+    connect(&f, &OnboardingFlow::stepChanged, this, rearm);
+    connect(&f, &OnboardingFlow::stateChanged, this, rearm);
     page_ = makePage(f.step());
     page_->show();
     updateFooter();
@@ -201,23 +224,27 @@ QWidget *OnboardingView::makePage(OnboardingStep step)
     QWidget *page = nullptr;
     switch (step) {
     case OnboardingStep::welcome:
-        page = new WelcomePage(context_, stepArea_);
+        page = new WelcomePage(context_, this);
         break;
     case OnboardingStep::demo:
-        page = new DemoStage(context_, stepArea_);
+        page = new DemoStage(context_, this);
         break;
     case OnboardingStep::permission:
-        page = new PermissionPage(context_, stepArea_);
+        page = new PermissionPage(context_, this);
         break;
     case OnboardingStep::tryIt:
-        page = new TryItPage(context_, stepArea_);
+        page = new TryItPage(context_, this);
         break;
     case OnboardingStep::done:
-        page = new DonePage(context_, stepArea_);
+        page = new DonePage(context_, this);
         break;
     }
     page->setObjectName(QStringLiteral("step%1").arg(rawValue(step)));
-    page->setGeometry(stepArea_->rect());
+    // Pages reach over the window's margins, so cards' shadows and a sliding
+    // page are not cut at the step area's edge; their content stays inside it.
+    page->setContentsMargins(kBleed);
+    page->setGeometry(pageRect());
+    footer_->raise();
     return page;
 }
 
@@ -233,10 +260,11 @@ void OnboardingView::showStep(OnboardingStep step, bool forward)
     enteringShot_ = snapshot(page_);
     page_->hide();
     if (!overlay_)
-        overlay_ = new StepTransition(*this, stepArea_);
-    overlay_->setGeometry(stepArea_->rect());
+        overlay_ = new StepTransition(*this, this);
+    overlay_->setGeometry(pageRect());
     overlay_->show();
     overlay_->raise();
+    footer_->raise();
     transitioning_ = true;
     transitionStart_ = context_.clock.monotonic();
     frame_.start();
@@ -255,11 +283,16 @@ double OnboardingView::transitionProgress() const
     return kStepSpring.progress(std::max(0.0, t));
 }
 
+QRect OnboardingView::pageRect() const
+{
+    return stepArea_->geometry().marginsAdded(kBleed);
+}
+
 QPoint OnboardingView::enteringOffset() const
 {
     if (!transitioning_ || reduceMotion_)
         return {};
-    const double w = stepArea_->width();
+    const double w = pageRect().width();
     return {int(std::lround((forward_ ? 1 : -1) * w * (1 - transitionProgress()))), 0};
 }
 
@@ -267,7 +300,7 @@ QPoint OnboardingView::leavingOffset() const
 {
     if (!transitioning_ || reduceMotion_)
         return {};
-    const double w = stepArea_->width();
+    const double w = pageRect().width();
     return {int(std::lround((forward_ ? -1 : 1) * w * transitionProgress())), 0};
 }
 
@@ -275,9 +308,9 @@ void OnboardingView::layoutPages()
 {
     if (transitioning_ && transitionProgress() >= 1)
         finishTransition();
-    page_->setGeometry(stepArea_->rect());
+    page_->setGeometry(pageRect());
     if (transitioning_) {
-        overlay_->setGeometry(stepArea_->rect());
+        overlay_->setGeometry(pageRect());
         overlay_->update();
     }
 }
@@ -291,8 +324,9 @@ void OnboardingView::finishTransition()
     overlay_->hide();
     leavingShot_ = QPixmap();
     enteringShot_ = QPixmap();
-    page_->setGeometry(stepArea_->rect());
+    page_->setGeometry(pageRect());
     page_->show();
+    footer_->raise();
 }
 
 void OnboardingView::updateFooter()
@@ -331,6 +365,31 @@ void OnboardingView::paintEvent(QPaintEvent *)
     }
     QPainter p(this);
     p.drawPixmap(0, 0, backdrop_);
+}
+
+void OnboardingView::mousePressEvent(QMouseEvent *event)
+{
+    // The window moves by dragging its background (clicks that no control took).
+    if (event->button() == Qt::LeftButton && window()->windowHandle()
+        && window()->windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void OnboardingView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    flowTimer_->rearm();
+}
+
+void OnboardingView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A closed window costs nothing; work that came due meanwhile runs when
+    // it is shown again.
+    flowTimer_->stop();
 }
 
 bool OnboardingView::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 #include "onboarding/OnboardingStep.h"
 
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +13,7 @@ class QShortcut;
 namespace dorvali {
 
 class BrandButton;
+class DeadlineTimer;
 class OnboardingFlow;
 struct OnboardingContext;
 
@@ -59,22 +61,33 @@ public:
     QPoint enteringOffset() const;
     QPoint leavingOffset() const;
 
+    // Wakes the flow for its idle ticker and its delayed move; runs while
+    // the view is shown.
+    DeadlineTimer *flowTimer() const { return flowTimer_; }
+
     static constexpr QSize kSize{600, 640};
+    // How far pages reach beyond the step area (into the window's margins).
+    static constexpr QMargins kBleed{40, 34, 40, 30};
 
 protected:
     void paintEvent(QPaintEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *makePage(OnboardingStep step);
     void showStep(OnboardingStep step, bool forward);
     void updateFooter();
     void layoutPages();
+    QRect pageRect() const;
     friend class StepTransition;
 
     OnboardingContext &context_;
     bool reduceMotion_;
-    QWidget *stepArea_;
+    QWidget *stepArea_; // where the pages' content goes
+    QWidget *footer_ = nullptr;
     QWidget *page_ = nullptr;
     // During a change of step both pages are drawn from pictures taken when
     // it began, by the overlay, and the new page is shown when it ends.
@@ -88,6 +101,7 @@ private:
     ProgressDots *dots_;
     QAbstractButton *back_;
     BrandButton *primary_;
+    DeadlineTimer *flowTimer_;
     QShortcut *returnKey_;
     QShortcut *enterKey_;
 };

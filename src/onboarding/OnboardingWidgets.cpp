@@ -1,11 +1,14 @@
 #include "onboarding/OnboardingWidgets.h"
 
 #include "mascot/ZubWidget.h"
+#include "mascot/anim/Spring.h"
+#include "platform/Clock.h"
 #include "shell/GlassCard.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -49,31 +52,78 @@ QLabel *markupLabel(const QString &text, const QFont &font, const QColor &color,
     return label;
 }
 
+namespace {
+const Spring kHighlightSpring(0.35, 1);
+}
+
 CardSlot::CardSlot(qreal radius, QWidget *parent) : QWidget(parent), radius_(radius) {}
+
+double CardSlot::highlightAmount() const
+{
+    const double to = highlighted_ ? 1 : 0;
+    if (!clock_)
+        return to;
+    const double t = clock_->monotonic() - changed_;
+    const double k = std::clamp(kHighlightSpring.progress(std::max(0.0, t)), 0.0, 1.0);
+    return from_ + (to - from_) * k;
+}
 
 void CardSlot::setHighlighted(bool on)
 {
     if (highlighted_ == on)
         return;
-    highlighted_ = on;
-    // The card and its shadow are painted by the page, beyond this rectangle.
-    if (QWidget *page = parentWidget()) {
-        while (page && !qobject_cast<CardPage *>(page))
-            page = page->parentWidget();
-        if (page)
-            page->update(QRect(mapTo(page, QPoint(0, 0)), size()).adjusted(-24, -24, 24, 32));
+    if (clock_) {
+        from_ = highlightAmount();
+        changed_ = clock_->monotonic();
+        if (!frame_) {
+            frame_ = new QTimer(this);
+            frame_->setInterval(16);
+            connect(frame_, &QTimer::timeout, this, [this] {
+                static const double settle = kHighlightSpring.settlingTime();
+                if (clock_->monotonic() - changed_ >= settle)
+                    frame_->stop();
+                updateCard();
+            });
+        }
+        frame_->start();
     }
+    highlighted_ = on;
+    updateCard();
+}
+
+void CardSlot::updateCard()
+{
+    // The card and its shadow are painted by the page, beyond this rectangle.
+    QWidget *page = parentWidget();
+    while (page && !qobject_cast<CardPage *>(page))
+        page = page->parentWidget();
+    if (page)
+        page->update(QRect(mapTo(page, QPoint(0, 0)), size()).adjusted(-24, -24, 24, 32));
     update();
 }
 
-void CardPage::paintEvent(QPaintEvent *)
+void CardPage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    const QRegion dirty = event->region();
     for (CardSlot *slot : findChildren<CardSlot *>()) {
         if (!slot->isVisibleTo(this))
             continue;
         const QRectF r(QPointF(slot->mapTo(this, QPoint(0, 0))), QSizeF(slot->size()));
-        GlassCard::paint(p, r, slot->radius(), slot->highlighted());
+        // The card with the room its shadow takes.
+        if (!dirty.intersects(r.adjusted(-24, -24, 24, 32).toAlignedRect()))
+            continue;
+        // Between plain and highlighted, the two cards blend.
+        const double a = slot->highlightAmount();
+        if (a < 1) {
+            p.setOpacity(1 - a);
+            GlassCard::paint(p, r, slot->radius(), false);
+        }
+        if (a > 0) {
+            p.setOpacity(a);
+            GlassCard::paint(p, r, slot->radius(), true);
+        }
+        p.setOpacity(1);
     }
 }
 

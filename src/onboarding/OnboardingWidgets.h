@@ -3,6 +3,7 @@
 
 #include <QBrush>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -34,10 +35,20 @@ public:
     qreal radius() const { return radius_; }
     bool highlighted() const { return highlighted_; }
     void setHighlighted(bool on);
+    // With a clock, a change of highlight springs (response 0.35 s) instead
+    // of switching at once.
+    void setClock(const Clock *clock) { clock_ = clock; }
+    // 0 plain … 1 highlighted, as drawn now.
+    double highlightAmount() const;
 
 private:
+    void updateCard();
     qreal radius_;
     bool highlighted_ = false;
+    const Clock *clock_ = nullptr;
+    double from_ = 0;
+    double changed_ = -1e9;
+    QTimer *frame_ = nullptr;
 };
 
 // A page of the window: paints the glass cards of its slots.
@@ -47,7 +58,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Zub at a fixed height, centred, hidden from assistive technology.

@@ -46,6 +46,8 @@ OnboardingWindowController::OnboardingWindowController(AppModel &model, Onboardi
 
 OnboardingWindowController::~OnboardingWindowController()
 {
+    if (services_.motion)
+        services_.motion->onChange = nullptr;
     delete window_;
 }
 

@@ -4,11 +4,14 @@
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/RoundedFont.h"
+#include "platform/Clock.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 
+#include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -37,12 +40,29 @@ QWidget *divider(QWidget *parent, int inset)
 // once access is granted.
 class PermissionBadge : public QWidget {
 public:
-    explicit PermissionBadge(QWidget *parent) : QWidget(parent) { setFixedSize(120, 110); }
-    void setGranted(bool granted)
+    PermissionBadge(const Clock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
     {
+        setFixedSize(120, 110);
+        frame_.setInterval(16);
+        connect(&frame_, &QTimer::timeout, this, [this] {
+            if (progress() >= 1)
+                frame_.stop();
+            update();
+        });
+    }
+    void setGranted(bool granted, bool animated)
+    {
+        if (granted == granted_)
+            return;
         granted_ = granted;
+        changed_ = animated ? clock_.monotonic() : -1e9;
+        if (animated)
+            frame_.start();
         update();
     }
+    // 0 … 1 through the change of symbol (the old one shrinks and fades as
+    // the new one grows in).
+    double progress() const { return std::clamp((clock_.monotonic() - changed_) / kDuration, 0.0, 1.0); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -56,14 +76,31 @@ protected:
         shadow.setAlphaF(0.18);
         brand::paintShadow(p, path, shadow, 14, QPointF(0, 6));
         p.fillPath(path, QColor(255, 255, 255, 204));
-        if (granted_)
-            drawSymbol(p, QStringLiteral("checkmark"), circle, 34, systemGreen());
-        else
-            drawSymbol(p, QStringLiteral("keyboard"), circle, 34, QBrush(brand::brandGradient(circle)));
+        const double t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress());
+        auto symbol = [&](bool granted, double amount) {
+            if (amount <= 0.01)
+                return;
+            p.save();
+            p.setOpacity(amount);
+            p.translate(circle.center());
+            p.scale(0.6 + 0.4 * amount, 0.6 + 0.4 * amount);
+            p.translate(-circle.center());
+            if (granted)
+                drawSymbol(p, QStringLiteral("checkmark"), circle, 34, systemGreen());
+            else
+                drawSymbol(p, QStringLiteral("keyboard"), circle, 34, QBrush(brand::brandGradient(circle)));
+            p.restore();
+        };
+        symbol(!granted_, 1 - t);
+        symbol(granted_, t);
     }
 
 private:
+    static constexpr double kDuration = 0.35;
+    const Clock &clock_;
     bool granted_ = false;
+    double changed_ = -1e9;
+    QTimer frame_;
 };
 
 // An instruction's number on a gradient circle, a white check once done.
@@ -144,7 +181,7 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     const PermissionStrings &s = context.permission;
     auto *column = vstack(this);
     column->addSpacing(4);
-    badge_ = new PermissionBadge(this);
+    badge_ = new PermissionBadge(context.clock, this);
     column->addWidget(badge_, 0, Qt::AlignHCenter);
     column->addSpacing(16 - 22); // the badge keeps room for its shadow below
     title_ = plainLabel(QString(), roundedFont(32, QFont::Bold), brand::ink(), this);
@@ -227,6 +264,17 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     column->addWidget(asking_);
     column->addStretch(1);
 
+    fadeTimer_.setInterval(16);
+    connect(&fadeTimer_, &QTimer::timeout, this, [this] {
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(waiting_->graphicsEffect());
+        const double t = (context_.clock.monotonic() - fadeStart_) / kFadeDuration;
+        if (!fade || t >= 1) {
+            fadeTimer_.stop();
+            waiting_->setGraphicsEffect(nullptr);
+            return;
+        }
+        fade->setOpacity(std::clamp(t, 0.0, 1.0));
+    });
     connect(&context.flow, &OnboardingFlow::stateChanged, this, &PermissionPage::refresh);
     refresh();
 }
@@ -236,12 +284,22 @@ void PermissionPage::refresh()
     const PermissionStrings &s = context_.permission;
     const bool granted = context_.flow.hasPermission();
     const bool asked = context_.flow.asked();
-    badge_->setGranted(granted);
+    badge_->setGranted(granted, isVisible());
     title_->setText(granted ? s.titleGranted : s.titleAsking);
     explanation_->setText(boldMarkup(granted ? s.explanationGranted : s.explanationAsking));
     zub_->setVisible(granted);
     asking_->setVisible(!granted);
-    waiting_->setVisible(!granted && asked);
+    const bool waiting = !granted && asked;
+    const bool appearing = waiting && waiting_->isHidden() && isVisible();
+    waiting_->setVisible(waiting);
+    if (appearing) {
+        // The waiting line and its help fade in once the request is made.
+        auto *fade = new QGraphicsOpacityEffect(waiting_);
+        fade->setOpacity(0);
+        waiting_->setGraphicsEffect(fade);
+        fadeStart_ = context_.clock.monotonic();
+        fadeTimer_.start();
+    }
     numbers_[0]->setDone(asked);
     update();
 }

@@ -53,6 +53,9 @@ private:
     QWidget *waiting_;
     class NumberBadge *numbers_[3];
     QAbstractButton *restart_;
+    static constexpr double kFadeDuration = 0.35;
+    QTimer fadeTimer_;
+    double fadeStart_ = 0;
 };
 
 } // namespace dorvali

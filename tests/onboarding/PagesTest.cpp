@@ -1,5 +1,6 @@
 #include "OnboardingFixture.h"
 #include "core/sound/Keyboard.h"
+#include "onboarding/DeadlineTimer.h"
 #include "onboarding/DemoStage.h"
 #include "onboarding/DonePage.h"
 #include "onboarding/MenuBarMock.h"
@@ -178,7 +179,8 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     shoot(QStringLiteral("3-permission-not-asked"));
 
     view().primaryButton()->click();
-    QApplication::processEvents();
+    fakes.clock.advance(0.4); // the waiting line has faded in
+    QTest::qWait(40);
     EXPECT_TRUE(p->showsWaiting());
     EXPECT_TRUE(p->instructionDone(0));
     EXPECT_FALSE(p->instructionDone(1));
@@ -193,8 +195,9 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_TRUE(p->showsGrantedForm());
     EXPECT_EQ(p->title(), QStringLiteral("I can hear you now!"));
     EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Continue"));
+    fakes.clock.advance(0.4); // the check has replaced the keyboard
     shoot(QStringLiteral("3-permission-granted-now"));
-    fakes.clock.advance(1.4);
+    fakes.clock.advance(1.0);
     theFlow().poll();
     settle();
     ASSERT_NE(page<TryItPage>(), nullptr);
@@ -364,4 +367,33 @@ TEST_F(OnboardingWindowTest, StepChangesSlideOrFade)
     motion.watching = true;
     motion.setReduce(false);
     EXPECT_FALSE(view().reduceMotion());
+}
+
+// The window wakes the flow itself: the idle ticker bounces Zub on the
+// welcome step, and the move after a grant happens without anyone polling.
+TEST_F(OnboardingWindowTest, TheWindowDrivesTheFlowsTimedWork)
+{
+    grant(false);
+    open();
+    ASSERT_TRUE(view().flowTimer()->isActive());
+    auto wake = [&](double seconds) {
+        fakes.clock.advance(seconds);
+        view().flowTimer()->rearm(); // the deadline has come: due at once
+        QTest::qWait(20);
+    };
+    wake(1.5);
+    EXPECT_EQ(theFlow().idleTick(), 1);
+    EXPECT_EQ(page<WelcomePage>()->zub()->zub() != nullptr, true);
+
+    theFlow().moveTo(Step::permission);
+    settle();
+    permissionArrives(true);
+    wake(1.4);
+    EXPECT_EQ(theFlow().step(), Step::tryIt);
+
+    // Closed without finishing: nothing runs while it is hidden.
+    theFlow().moveTo(Step::welcome);
+    permissionArrives(false);
+    controller->window()->close();
+    EXPECT_FALSE(view().flowTimer()->isActive());
 }
