@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 PACKAGES = $(shell grep -v '^\#' tools/debian-packages.txt)
 SUDO     = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean install
 
 all: build
 
@@ -34,6 +34,12 @@ run: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bash bench/run-all $(BUILD)
+
+# Installs the program, its desktop entry and icons (PREFIX=/usr/local by
+# default; DESTDIR stages them elsewhere).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -6,10 +6,12 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
+#include "platform/linux/X11AppCatalog.h"
 #include "platform/linux/X11HotkeyRegistry.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppIcon.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -40,6 +42,9 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("dorvali"));
     app.setApplicationVersion(QStringLiteral(DORVALI_VERSION));
     app.setQuitOnLastWindowClosed(false);
+    // Window managers and docks find the installed entry and icon by this name.
+    app.setDesktopFileName(QStringLiteral("dorvali"));
+    app.setWindowIcon(appIcon());
 
     // A second start asks the running one to open its popover, then leaves.
     LocalSocketInstance instance;
@@ -64,8 +69,14 @@ int main(int argc, char **argv)
     shell.shutdown = &shutdown;
     shell.instance = &instance;
     shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
+    // Names, icons and running applications for the per-application rules.
+    std::unique_ptr<AppCatalog> apps;
+    if (x11Session())
+        apps = std::make_unique<X11AppCatalog>();
+    else
+        apps = std::make_unique<NoAppCatalog>();
     shell.fillSettings = [&](AppModel &model) -> QWidget * {
-        return makeSettingsWindow({&model, &updater, hotkeys.get(), nullptr});
+        return makeSettingsWindow({&model, &updater, hotkeys.get(), apps.get()});
     };
 
     AppDelegate delegate(services, shell);

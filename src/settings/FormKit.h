@@ -26,6 +26,7 @@
 //                              or out-of-range value moves onto it
 //     SegmentedPicker  int     segment index, -1 none
 //     PopupPicker      int     option index, -1 none (shows a text instead)
+//     FormTimeField    int     minute of the day (hour × 60 + minute)
 //
 // A control is bound to a model value in one line (ModelBinding.h):
 //
@@ -45,12 +46,15 @@
 // its own. Text from other programs goes through plainLabel() (plain text,
 // never rich text). roundedFont() is the brand's rounded typeface.
 //
-// A page is installed in its tab in SettingsPages.cpp, one call per tab.
+// A page is installed in its tab in SettingsPages.cpp, one call per tab:
+// SettingsWindow::setPageFactory(tab, make) builds it when first needed
+// (setPage(tab, page) installs a page already built).
 
 #include "settings/FormSection.h"
 #include "settings/FormSlider.h"
 #include "settings/FormStepper.h"
 #include "settings/FormSwitch.h"
+#include "settings/FormTimeField.h"
 #include "settings/ModelBinding.h"
 #include "settings/PopupPicker.h"
 #include "settings/RoundedFont.h"

@@ -5,6 +5,7 @@
 #include "shell/TextStyle.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,8 +49,8 @@ protected:
         line.setAlphaF(0.18);
         p.setPen(QPen(line, 1));
         bool first = true;
-        for (QObject *child : children()) {
-            auto *row = qobject_cast<FormRow *>(child);
+        for (int i = 0; layout() && i < layout()->count(); ++i) {
+            auto *row = qobject_cast<FormRow *>(layout()->itemAt(i)->widget());
             if (!row || row->isHidden())
                 continue;
             if (!first) {
@@ -69,7 +70,7 @@ FormRow::FormRow(QWidget *label, QWidget *content, QWidget *parent)
     row->setSpacing(10);
     setMinimumHeight(rowHeight);
     if (label)
-        row->addWidget(label, content ? 0 : 1, Qt::AlignVCenter);
+        row->addWidget(label, content ? 0 : 1, Qt::AlignLeft | Qt::AlignVCenter);
     if (content) {
         if (label)
             row->addStretch(1);
@@ -99,10 +100,26 @@ FormSection::FormSection(const QString &header, QWidget *parent) : QWidget(paren
 
 FormRow *FormSection::addRow(QWidget *label, QWidget *content)
 {
+    return insertRow(cardLayout_->count(), label, content);
+}
+
+FormRow *FormSection::insertRow(int index, QWidget *label, QWidget *content)
+{
     auto *row = new FormRow(label, content, card_);
-    cardLayout_->addWidget(row);
+    cardLayout_->insertWidget(index, row);
     card_->watch(row);
+    card_->update();
     return row;
+}
+
+void FormSection::removeRow(FormRow *row)
+{
+    if (!row || cardLayout_->indexOf(row) < 0)
+        return;
+    cardLayout_->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+    card_->update();
 }
 
 FormRow *FormSection::addRow(const QString &title, const QString &symbol, const QColor &color,

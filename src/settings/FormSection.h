@@ -42,6 +42,10 @@ public:
                     QWidget *content = nullptr);
     // A row holding one widget across its whole width.
     FormRow *addWideRow(QWidget *widget);
+    // A labelled row put at a place among the rows (0 is the first).
+    FormRow *insertRow(int index, QWidget *label, QWidget *content = nullptr);
+    // Takes a row out and deletes it (later, so a row may remove itself).
+    void removeRow(FormRow *row);
     // Footer: caption font, secondary colour, plain text, wrapped.
     QLabel *setFooter(const QString &text);
     // Footer made of any widget (the caption font and colour are set on it).

@@ -1,10 +1,14 @@
 #include "settings/FormSlider.h"
 
+#include "settings/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <algorithm>
 #include <cmath>
 
@@ -13,19 +17,46 @@ namespace dorvali {
 namespace {
 constexpr int ticks = 1000;
 
-QString sliderStyle()
-{
-    const QString violet = brand::violet().name();
-    return QStringLiteral(
-               "QSlider::groove:horizontal { height: 4px; border-radius: 2px;"
-               " background: rgba(0,0,0,0.10); }"
-               "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %1; }"
-               "QSlider::sub-page:horizontal:disabled { background: rgba(0,0,0,0.16); }"
-               "QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0;"
-               " border-radius: 9px; background: white; border: 1px solid rgba(0,0,0,0.14); }"
-               "QSlider::handle:horizontal:disabled { background: #f4f4f4; }")
-        .arg(violet);
-}
+// The track and a round white knob, in the brand violet up to the value.
+// (Painted here rather than by a style sheet: style sheets are slow to apply.)
+class BrandSlider : public QSlider {
+public:
+    explicit BrandSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+    {
+        setFixedHeight(22);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        const qreal knob = 18;
+        const qreal cy = height() / 2.0;
+        const qreal left = knob / 2, right = width() - knob / 2;
+        const qreal x = std::clamp<qreal>(handle.center().x() + 0.5, left, right);
+        const QRectF track(left - 2, cy - 2, right - left + 4, 4);
+        p.fillPath(brand::capsule(track), QColor(0, 0, 0, 26));
+        const QRectF filled(track.left(), track.top(), x - track.left(), track.height());
+        p.fillPath(brand::capsule(filled), isEnabled() ? brand::violet() : QColor(0, 0, 0, 46));
+        QPainterPath circle;
+        circle.addEllipse(QRectF(x - knob / 2, cy - knob / 2, knob, knob));
+        brand::paintShadow(p, circle, QColor(0, 0, 0, isEnabled() ? 60 : 30), 2, QPointF(0, 0.5));
+        p.fillPath(circle, isEnabled() ? QColor(Qt::white) : QColor(246, 246, 246));
+        p.setPen(QPen(QColor(0, 0, 0, 30), 0.8));
+        p.drawPath(circle);
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addEllipse(QRectF(x - knob / 2 - 1.5, cy - knob / 2 - 1.5, knob + 3, knob + 3));
+            paintFocusRing(p, ring);
+        }
+    }
+};
+
 } // namespace
 
 FormSlider::FormSlider(double minimum, double maximum, QWidget *parent)
@@ -34,13 +65,11 @@ FormSlider::FormSlider(double minimum, double maximum, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new BrandSlider(this);
     slider_->setRange(0, ticks);
     slider_->setPageStep(ticks / 10);
     slider_->setSingleStep(ticks / 100);
-    slider_->setStyleSheet(sliderStyle());
     slider_->setMinimumWidth(80);
-    slider_->setFixedHeight(22);
     row->addWidget(slider_, 1);
     connect(slider_, &QSlider::valueChanged, this, [this](int t) {
         if (showing_)

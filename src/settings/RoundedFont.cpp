@@ -4,7 +4,7 @@
 
 namespace dorvali {
 
-QFont roundedFont(qreal pixelSize, QFont::Weight weight)
+QFont settingsfont::roundedFont(qreal pixelSize, QFont::Weight weight)
 {
     QFont f = systemFont(pixelSize, weight);
     // Falls back to the interface font when the family is not installed.

@@ -1,5 +1,6 @@
 #include "settings/SegmentedPicker.h"
 
+#include "settings/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 
@@ -91,13 +92,8 @@ void SegmentedPicker::paintEvent(QPaintEvent *)
         p.setPen(i == current_ ? brand::ink() : brand::primaryLabel());
         p.drawText(r, Qt::AlignCenter, segments_[i]);
     }
-    if (hasFocus()) {
-        QColor ring = brand::accent();
-        ring.setAlphaF(0.5);
-        p.setPen(QPen(ring, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(brand::roundedRect(track, 7));
-    }
+    if (hasFocus())
+        paintFocusRing(p, brand::roundedRect(track, 7));
 }
 
 void SegmentedPicker::mousePressEvent(QMouseEvent *e)

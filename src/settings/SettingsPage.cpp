@@ -24,8 +24,8 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A slim scroll bar without arrows, drawn over the backdrop.
-    scroll_->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+    // (On the bar alone: a style sheet on the area would restyle every row.)
+    scroll_->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
         "QScrollBar::handle:vertical { background: rgba(0,0,0,0.22); border-radius: 4px;"
         " min-height: 32px; }"

@@ -1,5 +1,9 @@
 #include "settings/SettingsPages.h"
 
+#include "settings/AboutPage.h"
+#include "settings/GeneralPage.h"
+#include "settings/QuietPage.h"
+#include "settings/ShortcutsPage.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SoundSettings.h"
 #include "settings/ZubSettings.h"
@@ -18,11 +22,21 @@ void installSettingsPages(SettingsWindow &window, const SettingsContext &context
 {
     if (!context.model)
         return;
-    AppModel &model = *context.model;
-    window.setPage(SettingsTab::Sounds, new SoundSettings(model));
-    window.setPage(SettingsTab::Zub, new ZubSettings(model));
-    window.setPage(SettingsTab::Stats, makeStatsPage(model));
-    window.setPage(SettingsTab::Awards, makeAwardsPage(model));
+    AppModel *model = context.model;
+    // Each page is built when first needed; the window comes up with the
+    // first one and builds the rest while idle.
+    window.setPageFactory(SettingsTab::General, [model] { return new GeneralPage(*model); });
+    window.setPageFactory(SettingsTab::Sounds, [model] { return new SoundSettings(*model); });
+    window.setPageFactory(SettingsTab::Zub, [model] { return new ZubSettings(*model); });
+    window.setPageFactory(SettingsTab::Quiet,
+                          [model, apps = context.apps] { return new QuietPage(*model, apps); });
+    window.setPageFactory(SettingsTab::Stats, [model] { return makeStatsPage(*model); });
+    window.setPageFactory(SettingsTab::Awards, [model] { return makeAwardsPage(*model); });
+    window.setPageFactory(SettingsTab::Shortcuts,
+                          [hotkeys = context.hotkeys] { return new ShortcutsPage(hotkeys); });
+    window.setPageFactory(SettingsTab::About, [updater = context.updater] {
+        return new AboutPage(updater, QStringLiteral(DORVALI_VERSION));
+    });
 }
 
 } // namespace dorvali

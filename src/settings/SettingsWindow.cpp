@@ -2,8 +2,12 @@
 
 #include "settings/SettingsPage.h"
 #include "settings/SettingsTabBar.h"
+#include "shell/AppIcon.h"
+#include "shell/BrandBackdrop.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dorvali {
 
@@ -21,7 +25,6 @@ public:
         bar->setSymbols(symbols);
         setTabBar(bar);
         setDocumentMode(true);
-        setStyleSheet(QStringLiteral("QTabWidget::pane { border: none; }"));
     }
 };
 
@@ -31,13 +34,22 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Dorvali Settings"));
+    setWindowIcon(appIcon());
     setFixedSize(640, 600);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     tabs_ = new SettingsTabWidget(this);
-    for (const SettingsTabInfo &t : tabList())
-        tabs_->addTab(new SettingsPage(tabs_), t.label);
+    // Each tab holds a slot whose one child is the page; until a page is
+    // installed, the slot shows the bare backdrop.
+    for (const SettingsTabInfo &t : tabList()) {
+        auto *slot = new QWidget(tabs_);
+        auto *sl = new QVBoxLayout(slot);
+        sl->setContentsMargins(0, 0, 0, 0);
+        sl->addWidget(new BrandBackdrop(slot));
+        tabs_->addTab(slot, t.label);
+    }
     l->addWidget(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { buildPending(i); });
 }
 
 QList<SettingsTabInfo> SettingsWindow::tabList()
@@ -62,18 +74,23 @@ QStringList SettingsWindow::tabNames()
     return names;
 }
 
+QWidget *SettingsWindow::slot(int index) const { return tabs_->widget(index); }
+
 void SettingsWindow::setPage(SettingsTab tab, QWidget *page)
 {
-    const int i = int(tab);
     if (!page)
         return;
-    const bool wasCurrent = tabs_->currentIndex() == i;
-    QWidget *old = tabs_->widget(i);
-    tabs_->removeTab(i);
-    tabs_->insertTab(i, page, tabList().at(i).label);
-    if (wasCurrent)
-        tabs_->setCurrentIndex(i);
-    delete old;
+    pending_.remove(int(tab));
+    QWidget *s = slot(int(tab));
+    QLayout *l = s->layout();
+    while (QLayoutItem *item = l->takeAt(0)) {
+        if (QWidget *old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    page->setParent(s);
+    l->addWidget(page);
+    page->show();
 }
 
 bool SettingsWindow::setPage(const QString &tab, QWidget *page)
@@ -85,7 +102,55 @@ bool SettingsWindow::setPage(const QString &tab, QWidget *page)
     return true;
 }
 
-QWidget *SettingsWindow::page(SettingsTab tab) const { return tabs_->widget(int(tab)); }
+void SettingsWindow::setPageFactory(SettingsTab tab, PageFactory make)
+{
+    if (!make)
+        return;
+    pending_.insert(int(tab), std::move(make));
+    if (tabs_->currentIndex() == int(tab) && isVisible())
+        buildPending(int(tab));
+}
+
+void SettingsWindow::buildPending(int index)
+{
+    auto it = pending_.find(index);
+    if (it == pending_.end())
+        return;
+    const PageFactory make = it.value();
+    pending_.erase(it);
+    setPage(SettingsTab(index), make());
+}
+
+void SettingsWindow::buildNextPendingWhenIdle()
+{
+    if (idleBuildScheduled_ || pending_.isEmpty())
+        return;
+    idleBuildScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        idleBuildScheduled_ = false;
+        if (pending_.isEmpty())
+            return;
+        QList<int> tabs = pending_.keys();
+        std::sort(tabs.begin(), tabs.end());
+        buildPending(tabs.first());
+        buildNextPendingWhenIdle();
+    });
+}
+
+void SettingsWindow::showEvent(QShowEvent *e)
+{
+    buildPending(tabs_->currentIndex());
+    QWidget::showEvent(e);
+    // The other pages, once this one is on screen.
+    QTimer::singleShot(0, this, [this] { buildNextPendingWhenIdle(); });
+}
+
+QWidget *SettingsWindow::page(SettingsTab tab)
+{
+    buildPending(int(tab));
+    QLayout *l = slot(int(tab))->layout();
+    return l->count() > 0 ? l->itemAt(0)->widget() : nullptr;
+}
 
 void SettingsWindow::selectTab(SettingsTab tab) { tabs_->setCurrentIndex(int(tab)); }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <QHash>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
+#include <functional>
 
 namespace dorvali {
 
@@ -32,15 +34,32 @@ public:
     void setPage(SettingsTab tab, QWidget *page);
     // By label; false when there is no such tab or no page.
     bool setPage(const QString &tab, QWidget *page);
-    QWidget *page(SettingsTab tab) const;
+    // Installs a page that is built when it is first needed: when its tab is
+    // shown, when page() asks for it, or while the program is idle after
+    // the window was first shown (one page per turn of the event loop).
+    using PageFactory = std::function<QWidget *()>;
+    void setPageFactory(SettingsTab tab, PageFactory make);
+    // The tab's page (built now if it was still waiting).
+    QWidget *page(SettingsTab tab);
+    // Whether the tab's page waits to be built.
+    bool isPagePending(SettingsTab tab) const { return pending_.contains(int(tab)); }
     void selectTab(SettingsTab tab);
     SettingsTab currentTab() const;
 
     // Shows the window and brings it to the front.
     void open();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
+    QWidget *slot(int index) const;
+    void buildPending(int index);
+    void buildNextPendingWhenIdle();
+
     QTabWidget *tabs_;
+    QHash<int, PageFactory> pending_;
+    bool idleBuildScheduled_ = false;
 };
 
 } // namespace dorvali

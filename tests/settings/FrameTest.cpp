@@ -86,13 +86,32 @@ TEST_F(FrameTest, PagesScrollOverTheBackdropWithNothingOpaqueBetween)
     EXPECT_EQ(shot.pixel(4, 300), backdrop.pixel(4, 300));
 }
 
-TEST_F(FrameTest, EmptyWindowScreenshots)
+TEST_F(FrameTest, EveryTabScreenshots)
 {
     AppModel &m = make();
     std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&m}));
     window->show();
-    window->selectTab(SettingsTab::Sounds);
-    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("frame-empty-tab")));
+    for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
+        window->selectTab(t.tab);
+        EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-") + t.label.toLower()));
+    }
+}
+
+TEST_F(FrameTest, PagesAreBuiltWhenFirstNeeded)
+{
+    AppModel &m = make();
+    std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&m}));
+    EXPECT_TRUE(window->isPagePending(SettingsTab::General));
+    window->show(); // the shown tab's page first
+    EXPECT_FALSE(window->isPagePending(SettingsTab::General));
+    EXPECT_TRUE(window->isPagePending(SettingsTab::About));
+    EXPECT_NE(window->page(SettingsTab::Shortcuts), nullptr); // asked for: built now
+    EXPECT_FALSE(window->isPagePending(SettingsTab::Shortcuts));
+    // The rest while idle.
+    for (int i = 0; i < 20 && window->isPagePending(SettingsTab::About); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isPagePending(SettingsTab::About));
+    EXPECT_FALSE(window->isPagePending(SettingsTab::Quiet));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -61,7 +62,8 @@ void DesktopEntryIndex::reload()
             const auto values = readEntry(path);
             if (values.value(QStringLiteral("Type"), QStringLiteral("Application")) != QLatin1String("Application"))
                 continue;
-            entries_.append({id, values.value(QStringLiteral("Name")), values.value(QStringLiteral("Icon")),
+            entries_.append({id, QFileInfo(path).absoluteFilePath(), values.value(QStringLiteral("Name")),
+                             values.value(QStringLiteral("Icon")),
                              values.value(QStringLiteral("StartupWMClass"))});
         }
     }
@@ -75,31 +77,43 @@ void DesktopEntryIndex::ensureLoaded()
         reload();
 }
 
+bool DesktopEntryIndex::reloadIfStale()
+{
+    if (QDateTime::currentMSecsSinceEpoch() - loadedAtMs_ <= 60000)
+        return false;
+    reload(); // perhaps installed since
+    return true;
+}
+
 std::optional<FrontApp> DesktopEntryIndex::appForClass(const QString &wmClass)
 {
-    if (wmClass.isEmpty())
+    WindowHints hints;
+    hints.resClass = wmClass;
+    return appForWindow(hints);
+}
+
+std::optional<FrontApp> DesktopEntryIndex::appForWindow(const WindowHints &hints)
+{
+    ensureLoaded();
+    auto identity = resolveAppIdentity(hints, entries_);
+    // Only the class itself came back: a new program may have been installed.
+    if (identity && identity->icon.isEmpty() && !installedApp(identity->id)
+        && reloadIfStale())
+        identity = resolveAppIdentity(hints, entries_);
+    if (!identity)
+        return std::nullopt;
+    return FrontApp{identity->id, identity->name, identity->icon};
+}
+
+std::optional<InstalledApp> DesktopEntryIndex::installedApp(const QString &id)
+{
+    if (!isSafeAppId(id))
         return std::nullopt;
     ensureLoaded();
-    auto find = [&]() -> const Entry * {
-        for (const Entry &e : entries_)
-            if (!e.wmClass.isEmpty() && e.wmClass == wmClass)
-                return &e;
-        for (const Entry &e : entries_)
-            if (!e.wmClass.isEmpty() && e.wmClass.compare(wmClass, Qt::CaseInsensitive) == 0)
-                return &e;
-        for (const Entry &e : entries_)
-            if (e.id.compare(wmClass, Qt::CaseInsensitive) == 0)
-                return &e;
-        return nullptr;
-    };
-    const Entry *entry = find();
-    if (!entry && QDateTime::currentMSecsSinceEpoch() - loadedAtMs_ > 60000) {
-        reload(); // perhaps installed since
-        entry = find();
-    }
-    if (!entry)
-        return FrontApp{wmClass, wmClass, {}};
-    return FrontApp{entry->id, entry->name.isEmpty() ? wmClass : entry->name, entry->icon};
+    for (const DesktopEntryInfo &e : std::as_const(entries_))
+        if (e.id == id)
+            return InstalledApp{e.id, e.name, e.icon};
+    return std::nullopt;
 }
 
 } // namespace dorvali

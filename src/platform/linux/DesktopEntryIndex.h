@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/AppCatalog.h"
 #include "platform/FrontAppSource.h"
+#include "platform/linux/AppIdentity.h"
 #include <QHash>
 #include <QStringList>
 
@@ -18,19 +20,23 @@ public:
 
     // The application for a window class; none for an empty class.
     std::optional<FrontApp> appForClass(const QString &wmClass);
+    // The application of a window, from all its hints (see resolveAppIdentity).
+    std::optional<FrontApp> appForWindow(const WindowHints &hints);
+    // The installed application with an id; none for an id that could name a
+    // path. Only entries already read are searched.
+    std::optional<InstalledApp> installedApp(const QString &id);
     // Reads the folders again (new programs installed).
     void reload();
 
 private:
-    struct Entry {
-        QString id, name, icon, wmClass;
-    };
     void ensureLoaded();
+    // Reads the folders again when nothing matched and the last read is old.
+    bool reloadIfStale();
 
     QStringList folders_;
     bool loaded_ = false;
     qint64 loadedAtMs_ = 0;
-    QList<Entry> entries_;
+    QList<DesktopEntryInfo> entries_;
 };
 
 } // namespace dorvali

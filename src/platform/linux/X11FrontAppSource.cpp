@@ -1,4 +1,5 @@
 #include "platform/linux/X11FrontAppSource.h"
+#include "platform/linux/X11WindowHints.h"
 #include <QSocketNotifier>
 
 #include <X11/Xatom.h>
@@ -127,17 +128,8 @@ void X11FrontAppSource::refreshActive(bool notify)
             if (window_ && watching_)
                 XSelectInput(dpy, window_, PropertyChangeMask);
         }
-        if (window_) {
-            XClassHint hint{nullptr, nullptr};
-            if (XGetClassHint(dpy, window_, &hint)) {
-                const QString wmClass = QString::fromLocal8Bit(hint.res_class ? hint.res_class : "");
-                app = index_.appForClass(wmClass);
-                if (hint.res_name)
-                    XFree(hint.res_name);
-                if (hint.res_class)
-                    XFree(hint.res_class);
-            }
-        }
+        if (window_)
+            app = index_.appForWindow(readWindowHints(dpy, window_));
     }
     const bool changed = app != app_;
     app_ = app;

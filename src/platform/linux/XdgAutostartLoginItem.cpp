@@ -96,6 +96,7 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
                                         "Name=Dorvali\n"
                                         "Comment=Typing sounds and a desk buddy\n"
                                         "Exec=%1\n"
+                                        "Icon=dorvali\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(execValue(programPath_));

@@ -1,0 +1,11 @@
+#pragma once
+#include <QPainterPath>
+
+class QPainter;
+
+namespace dorvali {
+
+// The keyboard-focus ring of the form controls: a soft violet outline.
+void paintFocusRing(QPainter &p, const QPainterPath &outline);
+
+} // namespace dorvali

@@ -1,0 +1,194 @@
+// The per-application rule end to end on a private X server and sound
+// server, with the program's own services: a window of a known class opens,
+// the Quiet tab's "Add an app…" menu lists it, choosing it adds a "Silent"
+// rule, and while that window is active typed keys make no sound on the
+// null sink; with another window active they sound again.
+#include "MonitorRecorder.h"
+#include "TestEnvironment.h"
+#include "XTestKeys.h"
+#include "core/model/AppModel.h"
+#include "platform/Updater.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/linux/X11AppCatalog.h"
+#include "settings/QuietPage.h"
+#include "settings/SettingsPages.h"
+#include "settings/SettingsWindow.h"
+#include "shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using namespace dorvali;
+using namespace dorvali::test;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Plays the window manager: the client list and the active window on the root.
+class FakeWindowManager {
+public:
+    FakeWindowManager() : dpy_(XOpenDisplay(nullptr)) {}
+    ~FakeWindowManager()
+    {
+        if (dpy_)
+            XCloseDisplay(dpy_);
+    }
+    bool ok() const { return dpy_ != nullptr; }
+    void setClients(const QList<unsigned long> &windows) { setWindows("_NET_CLIENT_LIST", windows); }
+    void activate(unsigned long window) { setWindows("_NET_ACTIVE_WINDOW", {window}); }
+
+private:
+    void setWindows(const char *name, const QList<unsigned long> &windows)
+    {
+        std::vector<Window> data(windows.begin(), windows.end());
+        XChangeProperty(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, name, False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(data.data()),
+                        int(data.size()));
+        XSync(dpy_, False);
+    }
+    Display *dpy_;
+};
+
+int onsetsSince(const MonitorRecorder &recorder, double since)
+{
+    int n = 0;
+    for (const auto &o : recorder.onsets())
+        n += o.time >= since ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
+{
+    for (const char *tool : {"xmessage", "xdotool", "parec", "pulseaudio"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is needed";
+    TempXdg xdg;
+    // The probe's desktop entry, and no other installed applications.
+    QTemporaryDir data;
+    QDir().mkpath(data.filePath(QStringLiteral("applications")));
+    {
+        QFile entry(data.filePath(QStringLiteral("applications/org.example.Probe.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Probe Notes\nExec=false\n"
+                    "StartupWMClass=Xmessage\n");
+    }
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("XDG_DATA_DIRS", data.filePath(QStringLiteral("none")).toUtf8());
+    qputenv("XDG_SESSION_TYPE", "x11");
+    qunsetenv("WAYLAND_DISPLAY");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.ok()) << "the private sound server did not start";
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    MonitorRecorder recorder;
+    ASSERT_TRUE(recorder.start());
+    QThread::msleep(2500); // the null sink leaves its long idle latency
+    FakeWindowManager wm;
+    ASSERT_TRUE(wm.ok());
+
+    QProcess probe;
+    probe.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("probe"),
+                                             QStringLiteral("quiet here")});
+    ASSERT_TRUE(probe.waitForStarted(3000));
+    QByteArray found;
+    ASSERT_EQ(runProgram(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--sync"),
+                          QStringLiteral("--classname"), QStringLiteral("probe")},
+                         10000, &found),
+              0);
+    const unsigned long probeWindow = found.split('\n').first().trimmed().toULong();
+    ASSERT_NE(probeWindow, 0ul);
+
+    {
+        LinuxServices platform;
+        Updater updater(QString(), QStringLiteral("0"));
+        X11AppCatalog apps;
+        ShellServices shell;
+        shell.tray = false;
+        shell.fillSettings = [&](AppModel &model) -> QWidget * {
+            return makeSettingsWindow({&model, &updater, nullptr, &apps});
+        };
+        AppDelegate delegate(platform.services(), shell);
+        delegate.applicationDidFinishLaunching();
+        AppModel &model = delegate.model();
+        ASSERT_TRUE(waitUntil([&] { return model.hasPermission() && model.enabled(); }));
+
+        delegate.openSettings();
+        auto *window = static_cast<SettingsWindow *>(delegate.settingsWindow());
+        window->selectTab(SettingsTab::Quiet);
+        auto *quiet = static_cast<QuietPage *>(window->page(SettingsTab::Quiet));
+        ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+        const unsigned long other = window->winId();
+        wm.setClients({probeWindow, other});
+
+        // The menu lists the probe by its desktop entry's name; choose it.
+        QAction *choice = nullptr;
+        for (QAction *a : quiet->addAppMenu()->actions())
+            if (a->text() == QStringLiteral("Probe Notes"))
+                choice = a;
+        ASSERT_NE(choice, nullptr);
+        choice->trigger();
+        EXPECT_EQ(model.appRules().value(QStringLiteral("org.example.Probe")), AppRule::mute());
+        EXPECT_EQ(quiet->ruleRowIds(), QStringList({QStringLiteral("org.example.Probe")}));
+
+        XTestKeys keys(qEnvironmentVariable("DISPLAY"));
+        ASSERT_TRUE(keys.ok());
+        auto type = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                keys.tap(QStringLiteral("a"));
+                spin(300);
+            }
+            spin(400);
+        };
+
+        // The probe in front: counted, but silent.
+        wm.activate(probeWindow);
+        ASSERT_TRUE(waitUntil([&] {
+            return model.frontApp() && model.frontApp()->bundleID == QStringLiteral("org.example.Probe")
+                && model.muted();
+        }));
+        const qint64 tapsBefore = model.tapsToday();
+        const double silentFrom = MonitorRecorder::now();
+        type(3);
+        EXPECT_EQ(model.tapsToday(), tapsBefore + 3);
+        EXPECT_EQ(onsetsSince(recorder, silentFrom), 0);
+
+        // Another window in front: the keys sound again.
+        wm.activate(other);
+        ASSERT_TRUE(waitUntil([&] { return !model.muted(); }));
+        const double loudFrom = MonitorRecorder::now();
+        type(3);
+        EXPECT_EQ(onsetsSince(recorder, loudFrom), 3);
+        window->close();
+    }
+    probe.kill();
+    probe.waitForFinished(3000);
+}
