@@ -213,9 +213,9 @@ TEST_F(ZubPage, TheWindowCarriesTheSoundsAndZubPages)
     window->selectTab(SettingsTab::Zub);
     QCoreApplication::processEvents();
     EXPECT_TRUE(fakes.store.writes.isEmpty());
-    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-zub")));
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("zub-in-window")));
     window->selectTab(SettingsTab::Sounds);
-    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-sounds")));
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("sounds-in-window")));
     EXPECT_TRUE(fakes.store.writes.isEmpty());
 }
 
