@@ -5,6 +5,7 @@
 //   the save and every view that follows it, painted;
 // - slider release to the preview's first sample leaving the mixer for the
 //   output (the "Mine" bank rebuilt on the way), through SDL's output.
+#include "FakeAppServices.h"
 #include "core/AppServices.h"
 #include "core/model/AppModel.h"
 #include "core/sound/SoundEngine.h"
@@ -12,9 +13,6 @@
 #include "platform/linux/SdlAudioDevice.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemRandom.h"
-#include "platform/fake/FakeInputPermission.h"
-#include "platform/fake/FakeKeyEventSource.h"
-#include "platform/fake/FakeLogSink.h"
 #include "settings/CustomSoundEditing.h"
 #include "settings/FormSlider.h"
 #include "settings/SoundSettings.h"
@@ -112,21 +110,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
 
+    // The fakes for what the pages do not touch; a real clock, random source,
+    // store (its writes and coalescing) and output for what they do.
+    test::FakeAppServices fakes;
     SystemClock clock;
-    FakeLogSink log;
     SystemRandom random;
-    JsonPreferencesStore store(log, clock, dir.filePath(QStringLiteral("preferences.json")));
+    JsonPreferencesStore store(fakes.log, clock, dir.filePath(QStringLiteral("preferences.json")));
     ProbedOutput output;
-    FakeKeyEventSource keys;
-    FakeInputPermission permission;
-    AppServices services;
+    AppServices services = fakes.keyServices();
     services.clock = &clock;
-    services.log = &log;
     services.random = &random;
     services.preferences = &store;
     services.audio = &output;
-    services.keys = &keys;
-    services.permission = &permission;
     AppModel model(services);
 
     // Opening the Zub tab: build and paint, a fresh page each time. The first
