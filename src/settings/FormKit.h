@@ -44,12 +44,13 @@
 //
 // Texts: keep each page's user-visible strings together in one struct of
 // its own. Text from other programs goes through plainLabel() (plain text,
-// never rich text). roundedFont() is the brand's rounded typeface.
+// never rich text), or ElidedLabel where it must not widen the form. roundedFont() is the brand's rounded typeface.
 //
 // A page is installed in its tab in SettingsPages.cpp, one call per tab:
 // SettingsWindow::setPageFactory(tab, make) builds it when first needed
 // (setPage(tab, page) installs a page already built).
 
+#include "settings/ElidedLabel.h"
 #include "settings/FormSection.h"
 #include "settings/FormSlider.h"
 #include "settings/FormStepper.h"

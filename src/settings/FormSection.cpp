@@ -5,6 +5,7 @@
 #include "shell/TextStyle.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,20 @@ FormRow::FormRow(QWidget *label, QWidget *content, QWidget *parent)
 }
 
 BadgeLabel *FormRow::badge() const { return qobject_cast<BadgeLabel *>(label_); }
+
+void FormRow::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::EnabledChange && label_) {
+        if (isEnabled()) {
+            label_->setGraphicsEffect(nullptr);
+        } else {
+            auto *dim = new QGraphicsOpacityEffect(label_);
+            dim->setOpacity(0.45);
+            label_->setGraphicsEffect(dim);
+        }
+    }
+    QWidget::changeEvent(e);
+}
 
 FormSection::FormSection(const QString &header, QWidget *parent) : QWidget(parent)
 {

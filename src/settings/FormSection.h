@@ -12,7 +12,8 @@ class BadgeLabel;
 
 // One row of a form section: a label on the left, content on the right (or
 // one widget across the whole row). Hide a row to take it out of the
-// section; the separators follow.
+// section; the separators follow. Disable the row to dim and lock all of
+// it, or only its content to leave the label as it is.
 class FormRow : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,10 @@ public:
     QWidget *content() const { return content_; }
     // The label as a BadgeLabel, when it is one.
     BadgeLabel *badge() const;
+
+protected:
+    // A disabled row dims its label too (content dims itself).
+    void changeEvent(QEvent *e) override;
 
 private:
     QWidget *label_;

@@ -1,6 +1,7 @@
 #include "settings/GeneralPage.h"
 
 #include "core/model/AppModel.h"
+#include "settings/ElidedLabel.h"
 #include "settings/FormKit.h"
 #include "shell/SymbolPainter.h"
 
@@ -65,7 +66,8 @@ GeneralPage::GeneralPage(AppModel &model, QWidget *parent) : SettingsPage(parent
     followModel(volumeRow_, model, {F::enabled},
                 [this, &model] { volumeRow_->setEnabled(model.enabled()); });
 
-    reasonText_ = plainLabel(QString(), styleFont(TextStyle::Body), brand::secondaryLabel());
+    reasonText_ = new ElidedLabel(styleFont(TextStyle::Body), brand::secondaryLabel());
+    reasonText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     reasonRow_ = sounds->addRow(Text::rightNow, QStringLiteral("moon.fill"), indigo, reasonText_);
     followModel(reasonRow_, model, {F::quietReason}, [this, &model] {
         const auto reason = model.quietReason();

@@ -7,6 +7,7 @@ class QPushButton;
 namespace dorvali {
 
 class AppModel;
+class ElidedLabel;
 class FormRow;
 class FormSlider;
 class FormStepper;
@@ -24,7 +25,7 @@ public:
     FormRow *volumeRow() const { return volumeRow_; }
     FormSlider *volume() const { return volume_; }
     FormRow *reasonRow() const { return reasonRow_; }
-    QLabel *reasonText() const { return reasonText_; }
+    ElidedLabel *reasonText() const { return reasonText_; }
     FormSwitch *showZub() const { return showZub_; }
     FormRow *sizeRow() const { return sizeRow_; }
     FormSlider *zubSize() const { return zubSize_; }
@@ -38,7 +39,7 @@ private:
     FormSwitch *playSounds_, *showZub_, *menuBarZub_, *launchAtLogin_;
     FormRow *volumeRow_, *reasonRow_, *sizeRow_;
     FormSlider *volume_, *zubSize_;
-    QLabel *reasonText_;
+    ElidedLabel *reasonText_;
     FormStepper *dailyGoal_;
     QWidget *allowed_;
     QPushButton *allow_;

@@ -1,6 +1,7 @@
 #include "settings/QuietPage.h"
 
 #include "core/model/AppModel.h"
+#include "settings/ElidedLabel.h"
 #include "settings/FormKit.h"
 #include "shell/BrandButton.h"
 #include "shell/SymbolPainter.h"
@@ -117,6 +118,7 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     reasonRow->setSpacing(8);
     reasonRow->addWidget(new SymbolIcon(QStringLiteral("moon.fill"), 13, brand::violet()));
     reasonText_ = plainLabel(QString(), styleFont(TextStyle::Body, QFont::Medium), brand::violet());
+    reasonText_->setWordWrap(true);
     reasonRow->addWidget(reasonText_, 1);
     banner_->addWideRow(reason);
     followModel(banner_, model, {F::quietReason}, [this, &model] {
@@ -299,8 +301,8 @@ QWidget *QuietPage::ruleRowContent(const QString &id)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
     l->addWidget(new AppIconView(installed ? installed->icon : QString(), row));
-    QLabel *title = plainLabel(name, styleFont(TextStyle::Body), brand::primaryLabel(), row);
-    title->setMinimumWidth(40);
+    auto *title = new ElidedLabel(styleFont(TextStyle::Body), brand::primaryLabel(), row);
+    title->setText(name);
     l->addWidget(title, 1);
     auto *picker = new PopupPicker(row);
     picker->setAccessibleName(Text::rule);

@@ -141,8 +141,8 @@ void SettingsWindow::showEvent(QShowEvent *e)
 {
     buildPending(tabs_->currentIndex());
     QWidget::showEvent(e);
-    // The other pages, once this one is on screen.
-    QTimer::singleShot(0, this, [this] { buildNextPendingWhenIdle(); });
+    // The other pages, once this one is on screen (its paint comes first).
+    QTimer::singleShot(40, this, [this] { buildNextPendingWhenIdle(); });
 }
 
 QWidget *SettingsWindow::page(SettingsTab tab)

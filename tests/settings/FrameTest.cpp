@@ -6,6 +6,7 @@
 #include "settings/SettingsTabBar.h"
 #include "shell/BrandBackdrop.h"
 
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include "settings/FormSection.h"
@@ -108,8 +109,10 @@ TEST_F(FrameTest, PagesAreBuiltWhenFirstNeeded)
     EXPECT_NE(window->page(SettingsTab::Shortcuts), nullptr); // asked for: built now
     EXPECT_FALSE(window->isPagePending(SettingsTab::Shortcuts));
     // The rest while idle.
-    for (int i = 0; i < 20 && window->isPagePending(SettingsTab::About); ++i)
-        QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (window->isPagePending(SettingsTab::About) && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(window->isPagePending(SettingsTab::About));
     EXPECT_FALSE(window->isPagePending(SettingsTab::Quiet));
 }

@@ -110,17 +110,23 @@ TEST_F(GeneralTest, RowsFollowTheModel)
     AppModel &m = *model;
     m.setEnabled(false);
     EXPECT_FALSE(g.volumeRow()->isEnabled()); // label and slider
+    EXPECT_NE(g.volumeRow()->label()->graphicsEffect(), nullptr); // the label dims too
     m.setEnabled(true);
     EXPECT_TRUE(g.volumeRow()->isEnabled());
     m.setShowZub(false);
     EXPECT_FALSE(g.zubSize()->isEnabled());
     EXPECT_TRUE(g.sizeRow()->label()->isEnabled());
+    EXPECT_EQ(g.sizeRow()->label()->graphicsEffect(), nullptr);
     m.setQuietReason(std::nullopt);
     EXPECT_TRUE(g.reasonRow()->isHidden());
     m.setQuietReason(QStringLiteral("Quiet hours <b>until</b> 07:00"));
     EXPECT_FALSE(g.reasonRow()->isHidden());
     EXPECT_EQ(g.reasonText()->text(), QStringLiteral("Quiet hours <b>until</b> 07:00"));
-    EXPECT_EQ(g.reasonText()->textFormat(), Qt::PlainText);
+    // A long reason from elsewhere is cut short, never widening the page.
+    m.setQuietReason(QString(300, QLatin1Char('x')));
+    QCoreApplication::processEvents();
+    EXPECT_LE(g.scrollArea()->widget()->minimumSizeHint().width(), 640);
+    EXPECT_TRUE(g.reasonText()->shownText().endsWith(QChar(0x2026)));
     m.setHasPermission(true);
     EXPECT_FALSE(g.permissionAllowed()->isHidden());
     EXPECT_TRUE(g.allowButton()->isHidden());
@@ -221,6 +227,7 @@ TEST_F(QuietTest, MenuOffersRunningAppsOnceAndAddsSilentRules)
         {QStringLiteral("b.beta"), QStringLiteral("Beta second"), true},  // one entry per id
         {QStringLiteral("x.tag"), QStringLiteral("<b>Bold</b> & co"), true},
     };
+    apps.running << RunningWindow{QStringLiteral("x.long"), QString(200, QLatin1Char('L')), true};
     QuietPage &q = open();
     EXPECT_FALSE(q.noRulesText()->parentWidget()->isHidden());
     auto names = [&] {
@@ -229,9 +236,18 @@ TEST_F(QuietTest, MenuOffersRunningAppsOnceAndAddsSilentRules)
             out << a.name;
         return out;
     };
-    EXPECT_EQ(names(), QStringList({"<b>Bold</b> & co", "alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(names(), QStringList({"<b>Bold</b> & co", "alpha", "Beta", "Gamma",
+                                    QString(200, QLatin1Char('L'))}));
     QMenu *menu = q.addAppMenu();
-    ASSERT_EQ(menu->actions().size(), 4);
+    ASSERT_EQ(menu->actions().size(), 5);
+    // A rule for an application with a very long name keeps the page's width.
+    model->setAppRule(AppRule::mute(), QStringLiteral("x.long"));
+    apps.installed.insert(QStringLiteral("x.long"), InstalledApp{QStringLiteral("x.long"), QString(200, QLatin1Char('L')), {}});
+    model->setAppRule(std::nullopt, QStringLiteral("x.long"));
+    model->setAppRule(AppRule::mute(), QStringLiteral("x.long"));
+    QCoreApplication::processEvents();
+    EXPECT_LE(q.scrollArea()->widget()->minimumSizeHint().width(), 640);
+    model->setAppRule(std::nullopt, QStringLiteral("x.long"));
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("<b>Bold</b> && co"));
     menu->actions()[2]->trigger(); // Beta
     EXPECT_EQ(model->appRules().value(QStringLiteral("b.beta")), AppRule::mute());
@@ -239,13 +255,13 @@ TEST_F(QuietTest, MenuOffersRunningAppsOnceAndAddsSilentRules)
     EXPECT_EQ(q.rulePicker(QStringLiteral("b.beta"))->value(), 0);
     EXPECT_EQ(q.rulePicker(QStringLiteral("b.beta"))->currentText(), QStringLiteral("Silent"));
     EXPECT_TRUE(q.noRulesText()->parentWidget()->isHidden());
-    EXPECT_EQ(names(), QStringList({"<b>Bold</b> & co", "alpha", "Gamma"}));
+    EXPECT_EQ(names(), QStringList({"<b>Bold</b> & co", "alpha", "Gamma", QString(200, QLatin1Char('L'))}));
     // Not installed: the id is its name, also in the remove button's label.
     EXPECT_EQ(q.removeButton(QStringLiteral("b.beta"))->accessibleName(),
               QStringLiteral("Remove rule for b.beta"));
     q.removeButton(QStringLiteral("b.beta"))->click();
     EXPECT_TRUE(model->appRules().isEmpty());
-    EXPECT_EQ(names().size(), 4);
+    EXPECT_EQ(names().size(), 5);
     // Every running app has a rule: an empty menu.
     for (const RunningApp &a : q.runningApps())
         model->setAppRule(AppRule::mute(), a.bundleID);

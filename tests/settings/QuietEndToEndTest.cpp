@@ -10,6 +10,7 @@
 #include "platform/Updater.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/X11AppCatalog.h"
+#include "platform/linux/X11FrontAppSource.h"
 #include "settings/QuietPage.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
@@ -63,6 +64,14 @@ public:
     bool ok() const { return dpy_ != nullptr; }
     void setClients(const QList<unsigned long> &windows) { setWindows("_NET_CLIENT_LIST", windows); }
     void activate(unsigned long window) { setWindows("_NET_ACTIVE_WINDOW", {window}); }
+    // Sets an atom-list property (window type, state) on a window.
+    void setAtoms(unsigned long window, const char *name, const char *atom)
+    {
+        Atom value = XInternAtom(dpy_, atom, False);
+        XChangeProperty(dpy_, window, XInternAtom(dpy_, name, False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+        XSync(dpy_, False);
+    }
 
 private:
     void setWindows(const char *name, const QList<unsigned long> &windows)
@@ -85,6 +94,64 @@ int onsetsSince(const MonitorRecorder &recorder, double since)
 }
 
 } // namespace
+
+unsigned long startWindow(QProcess &process, const QString &name)
+{
+    process.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), name, name});
+    if (!process.waitForStarted(3000))
+        return 0;
+    QByteArray found;
+    if (runProgram(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"), name},
+                   10000, &found)
+        != 0)
+        return 0;
+    return found.split('\n').first().trimmed().toULong();
+}
+
+TEST(RunningApps, NormalWindowsOfTheClientListNamedLikeTheFrontmostApp)
+{
+    QTemporaryDir data;
+    QDir().mkpath(data.filePath(QStringLiteral("applications")));
+    {
+        QFile entry(data.filePath(QStringLiteral("applications/org.example.Probe.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Probe Notes\nStartupWMClass=Xmessage\n");
+    }
+    const QStringList folders{data.filePath(QStringLiteral("applications"))};
+    FakeWindowManager wm;
+    ASSERT_TRUE(wm.ok());
+    QProcess a, dock, hidden;
+    const unsigned long normal = startWindow(a, QStringLiteral("plain"));
+    const unsigned long panel = startWindow(dock, QStringLiteral("dock"));
+    const unsigned long skipped = startWindow(hidden, QStringLiteral("hidden"));
+    ASSERT_TRUE(normal && panel && skipped);
+    wm.setAtoms(panel, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK");
+    wm.setAtoms(skipped, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
+    wm.setClients({normal, panel, skipped, 0x7ffffff0ul}); // the last one is gone already
+
+    X11AppCatalog catalog({}, DesktopEntryIndex(folders));
+    const QList<RunningWindow> windows = catalog.runningWindows();
+    ASSERT_EQ(windows.size(), 4);
+    EXPECT_TRUE(windows[0].normal);
+    EXPECT_FALSE(windows[1].normal);
+    EXPECT_FALSE(windows[2].normal);
+    EXPECT_EQ(windows[0].id, QStringLiteral("org.example.Probe"));
+    EXPECT_EQ(windows[0].name, QStringLiteral("Probe Notes"));
+    EXPECT_FALSE(windows[3].id.has_value());
+    EXPECT_EQ(catalog.installedApp(QStringLiteral("org.example.Probe"))->name, QStringLiteral("Probe Notes"));
+
+    // The frontmost-application source names the same window the same way.
+    X11FrontAppSource front({}, DesktopEntryIndex(folders));
+    wm.activate(normal);
+    const auto app = front.frontmost();
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleId, *windows[0].id);
+    for (QProcess *p : {&a, &dock, &hidden}) {
+        p->kill();
+        p->waitForFinished(3000);
+    }
+}
 
 TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
 {
