@@ -5,6 +5,7 @@
 //   the save and every view that follows it, painted;
 // - slider release to the preview's first sample leaving the mixer for the
 //   output (the "Mine" bank rebuilt on the way), through SDL's output.
+#include "FakeAppServices.h"
 #include "core/AppServices.h"
 #include "core/model/AppModel.h"
 #include "core/sound/SoundEngine.h"
@@ -12,13 +13,11 @@
 #include "platform/linux/SdlAudioDevice.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemRandom.h"
-#include "platform/fake/FakeInputPermission.h"
-#include "platform/fake/FakeKeyEventSource.h"
-#include "platform/fake/FakeLogSink.h"
 #include "settings/CustomSoundEditing.h"
 #include "settings/FormSlider.h"
 #include "settings/SoundSettings.h"
 #include "settings/ZubSettings.h"
+#include "mascot/ZubView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,26 +111,26 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
 
+    // The fakes for what the pages do not touch; a real clock, random source,
+    // store (its writes and coalescing) and output for what they do.
+    test::FakeAppServices fakes;
     SystemClock clock;
-    FakeLogSink log;
     SystemRandom random;
-    JsonPreferencesStore store(log, clock, dir.filePath(QStringLiteral("preferences.json")));
+    JsonPreferencesStore store(fakes.log, clock, dir.filePath(QStringLiteral("preferences.json")));
     ProbedOutput output;
-    FakeKeyEventSource keys;
-    FakeInputPermission permission;
-    AppServices services;
+    AppServices services = fakes.keyServices();
     services.clock = &clock;
-    services.log = &log;
     services.random = &random;
     services.preferences = &store;
     services.audio = &output;
-    services.keys = &keys;
-    services.permission = &permission;
     AppModel model(services);
 
-    // Opening the Zub tab: build and paint, a fresh page each time. The first
-    // open in a fresh process also loads fonts and fills drawing caches that
-    // the running program has filled at launch (the popover and the buddy).
+    // Opening the Zub tab: build and paint, a fresh page each time. In the
+    // program the buddy has drawn Zub at launch, long before the settings
+    // open: draw it once here too (the first drawing in a process loads the
+    // mascot's fonts and fills its caches, about 90 ms on its own). The first
+    // open is still the coldest: the page's own fonts, symbols and hats.
+    ZubView(Mood::happy, 0, 0, 120).render(1);
     std::vector<double> open;
     for (int i = 0; i < 8; ++i) {
         QElapsedTimer t;
@@ -189,14 +188,14 @@ int main(int argc, char **argv)
     open.erase(open.begin());
     row("open the Zub tab, 23 wardrobe drawings (median)", median(open), "< 100 ms");
     row("open the Zub tab (95th percentile)", p95(open), "< 100 ms");
-    row("  (first open in a fresh process: fonts, caches)", cold, "");
+    row("open the Zub tab, first time in the process", cold, "< 100 ms");
     row("one slider step, main thread (median)", median(steps), "< 2 ms");
     row("one slider step, main thread (95th percentile)", p95(steps), "< 2 ms");
     row("release to the preview's first sample (median)", median(release), "< 20 ms");
     row("release to the preview's first sample (95th pct.)", p95(release), "< 20 ms");
     std::printf("(%zu releases heard through SDL's \"%s\" output, 256-frame blocks of 5.33 ms)\n",
                 release.size(), qgetenv("SDL_AUDIODRIVER").constData());
-    const bool ok = median(open) < 100 && median(steps) < 2 && !release.empty() &&
+    const bool ok = median(open) < 100 && cold < 100 && median(steps) < 2 && !release.empty() &&
                     median(release) < 20;
     std::printf("all targets met: %s\n", ok ? "yes" : "no");
     return 0;

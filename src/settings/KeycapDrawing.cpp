@@ -1,5 +1,6 @@
 #include "settings/KeycapDrawing.h"
 #include "mascot/KeycapShape.h"
+#include "settings/FocusRing.h"
 #include "settings/SoundChoices.h"
 #include "shell/BrandTheme.h"
 
@@ -60,6 +61,7 @@ public:
         setFixedSize(SwatchGrid::swatchSize + SwatchGrid::spacing,
                      SwatchGrid::swatchSize + SwatchGrid::spacing);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
     uint32_t color() const { return color_; }
 
@@ -79,6 +81,11 @@ protected:
             QPainterPath ring;
             ring.addEllipse(dot.adjusted(-3, -3, 3, 3));
             brand::strokeInside(p, ring, brand::accent(), 2);
+        }
+        if (hasFocus()) {
+            QPainterPath outline;
+            outline.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            paintFocusRing(p, outline);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "settings/NoiseRow.h"
 #include "core/model/AppModel.h"
 #include "core/sound/Noise.h"
+#include "settings/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/NoiseBlob.h"
 #include "shell/ShellActions.h"
@@ -25,6 +26,7 @@ NoiseCell::NoiseCell(const QString &id, const QString &name, const QColor &color
     setAccessibleName(name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus); // a click chooses; only the keyboard moves the ring
     setFont(styleFont(TextStyle::Caption));
 }
 
@@ -55,6 +57,8 @@ void NoiseCell::paintEvent(QPaintEvent *)
         circle.addEllipse(ring);
         brand::strokeInside(p, circle, brand::accent(), 2);
     }
+    if (hasFocus())
+        paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8));
     p.setPen(selected_ ? brand::primaryLabel() : brand::secondaryLabel());
     p.setFont(font());
     const QRectF text(0, kRing + kSpacing, width(), QFontMetricsF(font()).height());

@@ -48,9 +48,12 @@ void SoundSettings::buildKeyboard()
     s->addWideRow(keyboards_);
     nameAndBlurbRow(s, &keyboardName_, &keyboardBlurb_);
     followModel(this, model_, {AppModel::Field::keyboardID, AppModel::Field::customSound}, [this] {
+        // Followed through slider drags too: set only what changed.
         const Keyboard k = model_.keyboard(model_.keyboardID());
-        keyboardName_->setText(k.name);
-        keyboardBlurb_->setText(k.blurb);
+        if (keyboardName_->text() != k.name)
+            keyboardName_->setText(k.name);
+        if (keyboardBlurb_->text() != k.blurb)
+            keyboardBlurb_->setText(k.blurb);
     });
 }
 

@@ -23,8 +23,6 @@ struct SoundSettingsStrings {
     QString feelFooter = QStringLiteral(
         "Every key has its own slightly different sound, like a real board. With stereo on, "
         "keys on the left sound from the left.");
-    // The tile's accessible name is the keyboard's name and this.
-    QString keyboardSuffix = QStringLiteral(" keyboard");
 
     // The editor.
     struct SliderText {

@@ -2,6 +2,7 @@
 #include "core/Levels.h"
 #include "core/model/AppModel.h"
 #include "mascot/Symbols.h"
+#include "settings/FocusRing.h"
 #include "mascot/ZubView.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
@@ -47,6 +48,7 @@ WardrobeCellButton::WardrobeCellButton(Hat hat, QWidget *parent) : QAbstractButt
     setCheckable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void WardrobeCellButton::display(const WardrobeCell &cell, const ZubPalette &palette)
@@ -119,6 +121,8 @@ void WardrobeCellButton::paintEvent(QPaintEvent *)
         line.setAlphaF(0.6f);
         brand::strokeInside(p, shape, line, 1.5);
     }
+    if (hasFocus())
+        paintFocusRing(p, brand::roundedRect(bounds.adjusted(1, 1, -1, -1), 8));
 
     const QRectF frame((bounds.width() - frameWidth) / 2.0, kPad, frameWidth, frameHeight);
     const QImage &img = drawing(p.device()->devicePixelRatioF());

@@ -63,8 +63,10 @@ void ZubSettings::buildLook()
     followModel(this, model_,
                 {AppModel::Field::zubSkin, AppModel::Field::keyboardID, AppModel::Field::customSound},
                 [this] {
-                    caption_->setText(zubLookCaption(
-                        model_.zubSkin(), model_.keyboard(model_.keyboardID()).name, text_));
+                    const QString text = zubLookCaption(
+                        model_.zubSkin(), model_.keyboard(model_.keyboardID()).name, text_);
+                    if (caption_->text() != text) // followed through slider drags too
+                        caption_->setText(text);
                 });
     h->addLayout(controls, 1);
     s->addWideRow(row);

@@ -57,6 +57,7 @@ TEST(WardrobeRules, CountsAndSelectionForTapsAndOwnedHats)
         Hat chosen;
         QString level, award, season, footer;
     };
+    const std::array<Hat, hatCount> every = allHats();
     const Row rows[] = {
         {"new user", 0, {}, Hat::none, "1 of 15", "0 of 5", "0 of 3",
          "You\u2019re level 1. New hats arrive as you level up."},
@@ -68,7 +69,7 @@ TEST(WardrobeRules, CountsAndSelectionForTapsAndOwnedHats)
          "10 of 15", "2 of 5", "0 of 3", "You\u2019re level 20. New hats arrive as you level up."},
         {"owned level hat above the level", 0, {Hat::halo}, Hat::halo, "2 of 15", "0 of 5",
          "0 of 3", "You\u2019re level 1. New hats arrive as you level up."},
-        {"everything", tapsForLevel(40), QSet<Hat>(allHats().begin(), allHats().end()), Hat::witch,
+        {"everything", tapsForLevel(40), QSet<Hat>(every.begin(), every.end()), Hat::witch,
          "15 of 15", "5 of 5", "3 of 3", "You\u2019re level 40. New hats arrive as you level up."},
         {"a seasonal outfit collected", 0, {Hat::santa}, Hat::none, "1 of 15", "0 of 5",
          "1 of 3", "You\u2019re level 1. New hats arrive as you level up."},

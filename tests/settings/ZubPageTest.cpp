@@ -6,6 +6,9 @@
 #include "settings/FormKit.h"
 #include "settings/WardrobeGrid.h"
 #include "settings/ZubPreviewCard.h"
+#include "settings/SettingsPages.h"
+#include "settings/SettingsWindow.h"
+#include "settings/SoundSettings.h"
 #include "settings/ZubSettings.h"
 
 #include <QLabel>
@@ -194,6 +197,26 @@ TEST_F(ZubPage, BehaviourTogglesWriteOnlyTheirFlagAndReactionsAreFixed)
     EXPECT_EQ(qobject_cast<QLabel *>(rows[1]->content())->text(), moods);
     shoot(page.get(), QStringLiteral("zub-behaviour-reactions"), sectionOf(page->behaviour()[0]),
           reactions);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZubPage, TheWindowCarriesTheSoundsAndZubPages)
+{
+    AppModel &m = make();
+    std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&m}));
+    EXPECT_NE(qobject_cast<SoundSettings *>(window->page(SettingsTab::Sounds)), nullptr);
+    EXPECT_NE(qobject_cast<ZubSettings *>(window->page(SettingsTab::Zub)), nullptr);
+    window->show();
+    window->selectTab(SettingsTab::Zub);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fakes.store.writes.isEmpty());
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("zub-in-window")));
+    window->selectTab(SettingsTab::Sounds);
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("sounds-in-window")));
+    EXPECT_TRUE(fakes.store.writes.isEmpty());
 }
 
 } // namespace
