@@ -7,6 +7,7 @@
 #include "XTestKeys.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -119,4 +120,60 @@ TEST(Hardening, AFifoInPlaceOfThePreferencesNeitherBlocksNorIsReplaced)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(rig.prefsPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+namespace {
+
+// Resident memory of a process in kB, from /proc.
+qint64 residentKb(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A flood of keys is counted exactly and leaves the process near its idle
+// size once it has passed.
+TEST(Hardening, AFloodOfAHundredThousandKeysLeavesMemoryNearItsIdleFigure)
+{
+    Rig rig;
+    const QString problem = rig.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    XTestKeys keys(rig.x.display());
+    ASSERT_TRUE(keys.ok());
+    typeLetters(keys, 60); // the first sounds open the output and fill the caches
+    QThread::msleep(3000);
+    const qint64 idle = residentKb(rig.program->pid());
+
+    const int flood = 100000;
+    const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "e"};
+    for (int i = 0; i < flood; ++i) {
+        keys.press(QString::fromLatin1(letters[i % 8]));
+        keys.release(QString::fromLatin1(letters[i % 8]));
+        if (i % 1000 == 999)
+            keys.flush();
+    }
+    keys.sync();
+    // Counted once the save at the last multiple of 50 is on disk.
+    const qint64 total = 60 + flood;
+    QElapsedTimer waited;
+    waited.start();
+    while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < total - total % 50
+           && waited.elapsed() < 120000)
+        QThread::msleep(200);
+    qint64 peak = residentKb(rig.program->pid());
+    QThread::msleep(30000);
+    const qint64 after = residentKb(rig.program->pid());
+    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, 30 s later %lld kB\n",
+                (long long)idle, (long long)peak, (long long)after);
+    EXPECT_LE(after - idle, 15 * 1024);
+    EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
+    EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), total);
 }
