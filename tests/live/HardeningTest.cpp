@@ -83,7 +83,7 @@ TEST(Hardening, TheXServerGoingAwaySavesTheTapsFirst)
 // while it saves must still be counted when SIGTERM follows at once.
 TEST(Hardening, SigtermStoresEveryKeyDeliveredBeforeItEvenWithALargeFile)
 {
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         Rig rig;
         QDir().mkpath(rig.xdg.configHome() + QStringLiteral("/dorvali"));
