@@ -43,12 +43,16 @@ struct Rig {
     }
 };
 
-void typeLetters(XTestKeys &keys, int count)
+// Taps `count` letters, sent in batches of `batch`, and waits until the
+// server has taken them.
+void typeLetters(XTestKeys &keys, int count, int batch = 1000)
 {
     const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "e"};
     for (int i = 0; i < count; ++i) {
         keys.press(QString::fromLatin1(letters[i % 8]));
         keys.release(QString::fromLatin1(letters[i % 8]));
+        if (i % batch == batch - 1)
+            keys.flush();
     }
     keys.sync();
 }
@@ -153,14 +157,7 @@ TEST(Hardening, AFloodOfAHundredThousandKeysLeavesMemoryNearItsIdleFigure)
     const qint64 idle = residentKb(rig.program->pid());
 
     const int flood = 100000;
-    const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "e"};
-    for (int i = 0; i < flood; ++i) {
-        keys.press(QString::fromLatin1(letters[i % 8]));
-        keys.release(QString::fromLatin1(letters[i % 8]));
-        if (i % 1000 == 999)
-            keys.flush();
-    }
-    keys.sync();
+    typeLetters(keys, flood);
     // Counted once the save at the last multiple of 50 is on disk.
     const qint64 total = 60 + flood;
     QElapsedTimer waited;
