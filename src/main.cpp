@@ -53,12 +53,12 @@ int main(int argc, char **argv)
     shell.tray = QGuiApplication::platformName() != QLatin1String("offscreen");
 
     AppDelegate delegate(services, shell);
-    delegate.applicationDidFinishLaunching();
     // Qt leaves through exit() when its X connection breaks: save then too.
     ExitSave exitSave([&] {
         delegate.applicationWillTerminate();
         platform.flushPreferences();
     });
+    delegate.applicationDidFinishLaunching();
     const int code = app.exec();
     // Ends here however the loop was left; saves only if it has not yet.
     delegate.applicationWillTerminate();

@@ -72,13 +72,19 @@ TEST(Hardening, TheXServerGoingAwaySavesTheTapsFirst)
         {
             XTestKeys keys(rig.x.display());
             ASSERT_TRUE(keys.ok());
+            // Running: the 50th tap is saved.
+            typeLetters(keys, 50);
+            QElapsedTimer waited;
+            waited.start();
+            while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < 50
+                   && waited.elapsed() < 20000)
+                QThread::msleep(50);
             typeLetters(keys, 26);
         }
-        QThread::msleep(300); // the keys are read and counted
         rig.x.crash();
         const int status = rig.program->waitForExit(15000);
         EXPECT_NE(status, -1) << "still running after the X server went away";
-        EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), 26)
+        EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), 76)
             << rig.program->output().toStdString();
     }
 }
