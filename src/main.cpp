@@ -99,12 +99,12 @@ int main(int argc, char **argv)
 
     AppDelegate delegate(services, shell);
     running = &delegate;
-    delegate.applicationDidFinishLaunching();
     // Qt leaves through exit() when its X connection breaks: save then too.
     ExitSave exitSave([&] {
         delegate.applicationWillTerminate();
         platform.flushPreferences();
     });
+    delegate.applicationDidFinishLaunching();
     const int code = app.exec();
     onboarding.reset();
     // Ends here however the loop was left; saves only if it has not yet.

@@ -274,15 +274,6 @@ int main(int argc, char **argv)
     rows.append({QStringLiteral("one key press in the model (handler, no audio)"),
                  QString::asprintf("%.2f µs", keyPressMicroseconds()), QStringLiteral("< 20 µs")});
 
-    // Reference figures, only where the package is already installed.
-    const QString buckle = QStandardPaths::findExecutable(QStringLiteral("buckle"));
-    if (buckle.isEmpty()) {
-        rows.append({QStringLiteral("bucklespring reference"), QStringLiteral("not installed, skipped"), QString()});
-    } else {
-        const LiveFigures ref = measureProgram(buckle, {}, opt, QString());
-        addLiveRows(rows, QStringLiteral("bucklespring"), ref, false, opt.idleSeconds);
-    }
-
     int w0 = 6, w1 = 8, w2 = 6;
     for (const Row &r : rows) {
         w0 = std::max<int>(w0, r.figure.size());

@@ -10,6 +10,8 @@
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -174,6 +176,48 @@ int main(int argc, char **argv)
             device.pull(256); // the audio thread takes the schedules
         }
         std::printf("%-34s %11.4f ms %14s\n", "play() on the key path", total / plays, "a few ms");
+    }
+    // A keyboard change: how long the main thread is held, rendering the new
+    // bank in place (as a change used to) or handing it to a thread; and the
+    // first key right after the change, which waits for what remains.
+    {
+        FakeAudioDevice device;
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        double inPlace = 0, handedOff = 0, firstKey = 0, laterKey = 0;
+        const int changes = 20;
+        for (int i = 0; i < changes; ++i) {
+            const Recipe recipe = Keyboard::all().at(i % Keyboard::all().size()).recipe;
+            {
+                SoundEngine engine(16, device, clock, log, random);
+                const auto t0 = Stopwatch::now();
+                engine.ensureBank(recipe);
+                inPlace += msSince(t0);
+            }
+            SoundEngine engine(16, device, clock, log, random);
+            auto t0 = Stopwatch::now();
+            engine.prepareBank(recipe);
+            handedOff += msSince(t0);
+            t0 = Stopwatch::now();
+            engine.play(recipe, KeyKind::key, 0, false, 0);
+            firstKey += msSince(t0);
+            QThread::msleep(20); // a human's next key, long after the render
+            engine.prepareBank(Keyboard::named(QStringLiteral("classic")).recipe);
+            QElapsedTimer loop; // the event loop runs on meanwhile
+            loop.start();
+            while (loop.elapsed() < 100) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                QThread::msleep(1);
+            }
+            t0 = Stopwatch::now();
+            engine.play(Keyboard::named(QStringLiteral("classic")).recipe, KeyKind::key, 0, false, 0);
+            laterKey += msSince(t0);
+        }
+        std::printf("%-34s %11.3f ms %14s\n", "change: bank rendered in place", inPlace / changes, "-");
+        std::printf("%-34s %11.3f ms %14s\n", "change: bank handed to a thread", handedOff / changes, "< 1 ms");
+        std::printf("%-34s %11.3f ms %14s\n", "key at once after a change", firstKey / changes, "-");
+        std::printf("%-34s %11.3f ms %14s\n", "key 100 ms after a change", laterKey / changes, "a few ms");
     }
     std::printf("%-34s %14.2f %14s\n", "slowest bank (ms)", worst, "< 10");
     std::printf("all targets met: %s\n", ok ? "yes" : "no");

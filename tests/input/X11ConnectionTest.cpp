@@ -10,6 +10,7 @@
 #include "platform/linux/Xi2KeySource.h"
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace dorvali;
@@ -96,6 +97,37 @@ TEST(X11Connection, AServerThatGoesAwayIsReportedInsteadOfEndingTheProcess)
     (void)pointer.position();
     keys.drain();
     keys.stop();
+}
+
+TEST(X11Connection, SpareQueueEntriesOfABacklogAreGivenBack)
+{
+    dorvali::test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+    X11Connection x(xvfb.display().toUtf8());
+    ASSERT_TRUE(x.isOpen());
+    // A backlog: property changes sent while nobody reads, then read at once.
+    XSelectInput(x.display(), x.rootWindow(), PropertyChangeMask);
+    XSync(x.display(), False);
+    X11Connection sender(xvfb.display().toUtf8());
+    const Atom atom = XInternAtom(sender.display(), "DORVALI_TEST", False);
+    for (int i = 0; i < 3000; ++i)
+        XChangeProperty(sender.display(), sender.rootWindow(), atom, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&i), 1);
+    XSync(sender.display(), False);
+    XSync(x.display(), False); // every event is in the queue now
+    EXPECT_GE(XPending(x.display()), 3000);
+    while (XPending(x.display()) > 0) {
+        XEvent ev;
+        XNextEvent(x.display(), &ev);
+    }
+    EXPECT_GE(x.releaseSpareQueue(), 3000);
+    EXPECT_EQ(x.releaseSpareQueue(), 0);
+    // Still works afterwards.
+    XChangeProperty(sender.display(), sender.rootWindow(), atom, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&xvfb), 1);
+    XSync(sender.display(), False);
+    XSync(x.display(), False);
+    EXPECT_EQ(XPending(x.display()), 1);
 }
 
 TEST(DisplaySession, WaylandOrNoDisplayIsNoX11Session)

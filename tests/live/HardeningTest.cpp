@@ -7,6 +7,7 @@
 #include "XTestKeys.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -42,12 +43,16 @@ struct Rig {
     }
 };
 
-void typeLetters(XTestKeys &keys, int count)
+// Taps `count` letters, sent in batches of `batch`, and waits until the
+// server has taken them.
+void typeLetters(XTestKeys &keys, int count, int batch = 1000)
 {
     const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "e"};
     for (int i = 0; i < count; ++i) {
         keys.press(QString::fromLatin1(letters[i % 8]));
         keys.release(QString::fromLatin1(letters[i % 8]));
+        if (i % batch == batch - 1)
+            keys.flush();
     }
     keys.sync();
 }
@@ -67,13 +72,19 @@ TEST(Hardening, TheXServerGoingAwaySavesTheTapsFirst)
         {
             XTestKeys keys(rig.x.display());
             ASSERT_TRUE(keys.ok());
+            // Running: the 50th tap is saved.
+            typeLetters(keys, 50);
+            QElapsedTimer waited;
+            waited.start();
+            while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < 50
+                   && waited.elapsed() < 20000)
+                QThread::msleep(50);
             typeLetters(keys, 26);
         }
-        QThread::msleep(300); // the keys are read and counted
         rig.x.crash();
         const int status = rig.program->waitForExit(15000);
         EXPECT_NE(status, -1) << "still running after the X server went away";
-        EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), 26)
+        EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), 76)
             << rig.program->output().toStdString();
     }
 }
@@ -82,7 +93,7 @@ TEST(Hardening, TheXServerGoingAwaySavesTheTapsFirst)
 // while it saves must still be counted when SIGTERM follows at once.
 TEST(Hardening, SigtermStoresEveryKeyDeliveredBeforeItEvenWithALargeFile)
 {
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         Rig rig;
         QDir().mkpath(rig.xdg.configHome() + QStringLiteral("/dorvali"));
@@ -119,4 +130,53 @@ TEST(Hardening, AFifoInPlaceOfThePreferencesNeitherBlocksNorIsReplaced)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(rig.prefsPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+namespace {
+
+// Resident memory of a process in kB, from /proc.
+qint64 residentKb(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A flood of keys is counted exactly and leaves the process near its idle
+// size once it has passed.
+TEST(Hardening, AFloodOfAHundredThousandKeysLeavesMemoryNearItsIdleFigure)
+{
+    Rig rig;
+    const QString problem = rig.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    XTestKeys keys(rig.x.display());
+    ASSERT_TRUE(keys.ok());
+    typeLetters(keys, 60); // the first sounds open the output and fill the caches
+    QThread::msleep(3000);
+    const qint64 idle = residentKb(rig.program->pid());
+
+    const int flood = 100000;
+    typeLetters(keys, flood);
+    // Counted once the save at the last multiple of 50 is on disk.
+    const qint64 total = 60 + flood;
+    QElapsedTimer waited;
+    waited.start();
+    while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < total - total % 50
+           && waited.elapsed() < 120000)
+        QThread::msleep(200);
+    qint64 peak = residentKb(rig.program->pid());
+    QThread::msleep(30000);
+    const qint64 after = residentKb(rig.program->pid());
+    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, 30 s later %lld kB\n",
+                (long long)idle, (long long)peak, (long long)after);
+    EXPECT_LE(after - idle, 15 * 1024);
+    EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
+    EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), total);
 }

@@ -6,6 +6,8 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace dorvali;
@@ -281,12 +283,22 @@ TEST_F(SoundEngineTest, APreparedBankIsRenderedOffTheCallerAndEqualsAnEnsuredOne
             EXPECT_EQ(*variation(classic, kind, i), *other.bank(classic)->variations.at(kind).at(size_t(i)));
     EXPECT_EQ(*engine.bank(dreamy)->notes.at(7), *other.bank(dreamy)->notes.at(7));
 
+    // The event loop takes a finished bank over by itself.
+    const Recipe creamy = Keyboard::named("creamy").recipe;
+    engine.prepareBank(creamy);
+    QElapsedTimer waited;
+    waited.start();
+    while (engine.isPreparing(creamy) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(engine.isPreparing(creamy));
+    EXPECT_EQ(engine.bankCount(), 3);
+
     // A preparation dropped before it is taken over leaves nothing behind.
     const Recipe retro = Keyboard::named("retro").recipe;
     engine.prepareBank(retro);
     engine.removeBank(retro);
     EXPECT_FALSE(engine.isPreparing(retro));
-    EXPECT_EQ(engine.bankCount(), 2);
+    EXPECT_EQ(engine.bankCount(), 3);
 }
 
 TEST_F(SoundEngineTest, LostDeviceIsReopenedByTheNextSound)

@@ -134,8 +134,18 @@ void SoundEngine::prepareBank(const Recipe &recipe)
         return;
     auto preparation = std::make_unique<Preparation>();
     Preparation *p = preparation.get();
+    p->number = ++preparations_;
     try {
-        p->thread = std::thread([p, recipe] { p->bank = buildBank(recipe); });
+        // The idle timer lives on the main thread and goes with the engine
+        // (which joins this thread first): a notice to a gone engine is dropped.
+        p->thread = std::thread([this, p, recipe, number = p->number] {
+            p->bank = buildBank(recipe);
+            QMetaObject::invokeMethod(&idleTimer_, [this, recipe, number] {
+                auto it = preparing_.find(recipe);
+                if (it != preparing_.end() && it->second->number == number)
+                    finishPreparation(recipe);
+            }, Qt::QueuedConnection);
+        });
     } catch (const std::system_error &) {
         banks_.emplace(recipe, buildBank(recipe)); // no thread to be had: render here
         return;

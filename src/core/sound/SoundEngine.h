@@ -24,8 +24,9 @@ class Random;
 // order with a pan each, a 26-step melody for tonal recipes, a lazy start of
 // the output on the first sound and a pause after 20 s of silence.
 // Lives on the main thread. prepareBank() renders on a thread of its own;
-// the finished bank is taken over on the main thread the first time it is
-// asked for, and a request for it before then waits for what remains.
+// the finished bank is taken over on the main thread as soon as the event
+// loop learns that it is done, and a request for it before then waits for
+// what remains.
 class SoundEngine {
 public:
     // Rendered sounds of one recipe. Ordinary recipes fill `variations`
@@ -101,6 +102,7 @@ private:
     // A bank rendered on its own thread; `bank` is complete once the thread ends.
     struct Preparation {
         Bank bank;
+        uint64_t number = 0; // tells a later preparation of the recipe apart
         std::thread thread;
     };
 
@@ -119,6 +121,7 @@ private:
     // Filled from preparations on demand, also by const inspection.
     mutable std::unordered_map<Recipe, Bank> banks_;
     mutable std::unordered_map<Recipe, std::unique_ptr<Preparation>> preparing_;
+    uint64_t preparations_ = 0;
     int64_t melodyIndex_ = 0; // wide enough never to wrap
     double lastSound_ = -std::numeric_limits<double>::infinity();
     QTimer idleTimer_;

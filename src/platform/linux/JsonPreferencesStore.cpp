@@ -397,18 +397,27 @@ std::optional<QByteArray> JsonPreferencesStore::readFile(const QString &path, QS
     } else if (st.st_size > maxFileSize) {
         *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
     } else {
-        QFile file;
         // Read to the end, but never past the cap should the file grow meanwhile.
-        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            QByteArray data = file.read(maxFileSize + 1);
-            if (data.size() > maxFileSize)
-                *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
-            else if (file.error() != QFileDevice::NoError)
-                *error = file.errorString();
-            else
+        QByteArray data;
+        data.reserve(qsizetype(st.st_size) + 1);
+        char chunk[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            if (n == 0) {
                 bytes = std::move(data);
-        } else {
-            *error = file.errorString();
+                break;
+            }
+            data.append(chunk, qsizetype(n));
+            if (data.size() > maxFileSize) {
+                *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
+                break;
+            }
         }
     }
     ::close(fd);

@@ -2,8 +2,11 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <malloc.h>
+
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h> // the queue's spare entries
 #include <X11/extensions/XInput2.h>
 
 namespace dorvali {
@@ -41,6 +44,10 @@ X11Connection::X11Connection(const QByteArray &display)
         return;
     XSetIOErrorHandler(&returnToExitHandler);
     XSetIOErrorExitHandler(display_, &X11Connection::exitHandler, this);
+    settle_.setSingleShot(true);
+    settle_.setTimerType(Qt::CoarseTimer);
+    settle_.setInterval(1000);
+    QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { releaseSpareQueue(); });
 }
 
 X11Connection::~X11Connection()
@@ -88,6 +95,8 @@ void X11Connection::watch(std::function<void()> read)
         return;
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+        if (!settle_.isActive())
+            settle_.start();
         // A copy: the reader may close this connection.
         if (auto read = read_; read && !lost_)
             read();
@@ -100,6 +109,32 @@ void X11Connection::readQueued()
         return;
     if (XEventsQueued(display_, QueuedAfterReading) > 0 && read_)
         read_();
+}
+
+int X11Connection::releaseSpareQueue()
+{
+    if (!display_ || lost_)
+        return 0;
+    LockDisplay(display_);
+    int count = 0;
+    for (_XQEvent *e = display_->qfree; e && count <= keptQueueEntries; e = e->next)
+        ++count;
+    int released = 0;
+    if (count > keptQueueEntries) {
+        // Entries are allocated one by one (_XEnq) and only ever reused.
+        _XQEvent *e = display_->qfree;
+        display_->qfree = nullptr;
+        while (e) {
+            _XQEvent *next = e->next;
+            Xfree(e);
+            e = next;
+            ++released;
+        }
+    }
+    UnlockDisplay(display_);
+    if (released > 0)
+        malloc_trim(0);
+    return released;
 }
 
 void X11Connection::exitHandler(_XDisplay *, void *self)

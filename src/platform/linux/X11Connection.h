@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,14 @@ public:
     // Whether a display opens and has XInput 2.2 (opens and closes a connection).
     static bool hasXInput22(const QByteArray &display = {});
 
+    // Xlib keeps every queue entry it ever needed for later events, so a
+    // flood of keys read while the program was busy would hold its peak for
+    // the life of the connection. A second after reading, entries beyond
+    // this many are given back, and the freed memory to the system.
+    static constexpr int keptQueueEntries = 256;
+    // Gives back the spare queue entries now; returns how many went.
+    int releaseSpareQueue();
+
 private:
     static void exitHandler(_XDisplay *dpy, void *self);
     void lost();
@@ -63,6 +72,7 @@ private:
     int xiOpcode_ = 0; // 0: not asked yet
     std::function<void()> read_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer settle_;
 };
 
 // X errors on one connection trapped while this lives, instead of the default
