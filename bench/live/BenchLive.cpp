@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
