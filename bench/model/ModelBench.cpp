@@ -1,4 +1,5 @@
 // Model load and preference-change costs. Prints one table.
+#include "BenchSupport.h"
 #include "core/model/AppModel.h"
 #include "core/model/DayKey.h"
 #include "core/model/Records.h"
@@ -9,19 +10,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace dorvali;
+using bench::median;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A store holding 30 days of history and 28 days of hourly statistics.
 void fill(PreferencesStore &store, const QDate &today)
