@@ -82,12 +82,7 @@ double keyPressMicroseconds()
     FakeLogSink log;
     FakeRandom random;
     MemoryPreferencesStore store;
-    AppServices s;
-    s.clock = &clock;
-    s.log = &log;
-    s.random = &random;
-    s.preferences = &store;
-    AppModel model(s);
+    AppModel model(bench::requiredServices(clock, log, random, store));
     const KeyStroke stroke{KeyKind::key, -0.2f, false, 14};
     const int n = 200000;
     // Typing at 8 keys a second: the rhythm, the speed record and the saves

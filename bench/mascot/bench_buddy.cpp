@@ -1,6 +1,7 @@
 // Cost of the floating buddy's layer renderer: one frame of a key press at
 // window scale 1.5 and device-pixel ratio 2 (target below 4 ms), the work a
 // key press does in the renderer, and the images rendered for a new look.
+#include "BenchSupport.h"
 #include "core/AppServices.h"
 #include "core/model/AppModel.h"
 #include "mascot/buddy/BuddyGeometry.h"
@@ -58,12 +59,7 @@ int main(int argc, char **argv)
     FakeLogSink log;
     FakeRandom random, viewRandom;
     MemoryPreferencesStore store;
-    AppServices services;
-    services.clock = &clock;
-    services.log = &log;
-    services.random = &random;
-    services.preferences = &store;
-    AppModel model(services);
+    AppModel model(bench::requiredServices(clock, log, random, store));
     model.setWpm(58);
     model.setBubble(AppModel::Bubble{1, QStringLiteral("Fastest typing today!")});
 

@@ -65,24 +65,14 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         JsonPreferencesStore store(log, clock, path);
-        AppServices services;
-        services.clock = &clock;
-        services.log = &log;
-        services.random = &random;
-        services.preferences = &store;
-        AppModel model(services);
+        AppModel model(bench::requiredServices(clock, log, random, store));
         loads.push_back(double(t.nsecsElapsed()) / 1e6);
         if (model.history().size() != 30)
             std::fprintf(stderr, "unexpected history size\n");
     }
 
     JsonPreferencesStore store(log, clock, path);
-    AppServices services;
-    services.clock = &clock;
-    services.log = &log;
-    services.random = &random;
-    services.preferences = &store;
-    AppModel model(services);
+    AppModel model(bench::requiredServices(clock, log, random, store));
 
     // One preference change: setter, side effect and the coalesced save at
     // the end of the turn.

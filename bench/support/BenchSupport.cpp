@@ -82,6 +82,16 @@ double residentMegabytes(pid_t pid)
     return megabytes(statusValue(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:"));
 }
 
+AppServices requiredServices(Clock &clock, LogSink &log, Random &random, PreferencesStore &preferences)
+{
+    AppServices services;
+    services.clock = &clock;
+    services.log = &log;
+    services.random = &random;
+    services.preferences = &preferences;
+    return services;
+}
+
 void Table::header() const
 {
     std::printf("%-*s %10s %-3s %s\n", figureWidth_, "figure", "measured", "", "target");

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppServices.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -33,6 +35,9 @@ std::optional<double> statusValue(const QString &path, const QByteArray &key);
 // Resident memory of this process, or of `pid`, in megabytes; -1 when unknown.
 double residentMegabytes();
 double residentMegabytes(pid_t pid);
+
+// The services a model cannot do without, and nothing more.
+AppServices requiredServices(Clock &clock, LogSink &log, Random &random, PreferencesStore &preferences);
 
 // The table most benchmarks print: figure, measured value, unit, target.
 class Table {
