@@ -29,15 +29,6 @@ namespace {
 
 using Wall = std::chrono::steady_clock;
 
-// CPU time of every thread of the process (the painter spreads large blends
-// over a thread pool), in milliseconds.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 double ms(Wall::time_point a, Wall::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 struct Stats { double median, p95, max; };
@@ -82,14 +73,15 @@ int main(int argc, char **argv)
         presses.push_back(ms(p0, Wall::now()));
         for (int f = 0; f < 27; ++f) { // 0.45 s
             const auto t0 = Wall::now();
-            const double c0 = cpuMs();
+            // Every thread's time: the painter spreads large blends over a thread pool.
+            const double c0 = bench::processCpuMs();
             target.fill(Qt::transparent);
             QPainter p(&target);
             p.setRenderHint(QPainter::Antialiasing);
             paintLayerTree(p, view.tree(), ZubLayerView::kDesignSize, QSizeF(size)); // what paintEvent draws
             p.end();
             frames.push_back(ms(t0, Wall::now()));
-            frameCpu.push_back(cpuMs() - c0);
+            frameCpu.push_back(bench::processCpuMs() - c0);
             clock.advance(1.0 / 60);
         }
     }

@@ -26,6 +26,10 @@ double percentile(std::vector<double> v, double q);
 // and wall time then counts other programs' turns too.
 double threadCpuMs();
 
+// CPU time of every thread of the process in milliseconds, for work that is
+// spread over a thread pool.
+double processCpuMs();
+
 // CPU seconds (user + system) the process `pid` has used; -1 when it is gone.
 double cpuSeconds(pid_t pid);
 
