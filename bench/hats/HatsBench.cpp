@@ -2,6 +2,7 @@
 // the way the buddy draws its worn hat every frame: building the view and
 // painting it. Prints the slowest hat against the 1 ms target, then every hat.
 
+#include "BenchSupport.h"
 #include "mascot/hats/HatPainter.h"
 #include "mascot/hats/HatView.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace dorvali;
+using bench::median;
 
 namespace {
 
@@ -30,12 +32,6 @@ struct Timing {
     double wall = 0; // median wall-clock microseconds
     double cpu = 0;  // median CPU time of this thread, microseconds
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 Timing measure(Hat hat, double size, QImage &canvas, int rounds, bool fresh)
 {

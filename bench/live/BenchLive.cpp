@@ -4,6 +4,7 @@
 // model. Prints one table.
 //
 //   bench_live [--idle-seconds N] [--warm N] [--cold N] [--quick]
+#include "BenchSupport.h"
 #include "DorvaliProcess.h"
 #include "MonitorRecorder.h"
 #include "TestEnvironment.h"
@@ -28,6 +29,8 @@
 
 using namespace dorvali;
 using namespace dorvali::test;
+using bench::cpuSeconds;
+using bench::residentMegabytes;
 
 namespace {
 
@@ -50,33 +53,6 @@ double percentile(std::vector<double> v, double p)
     const size_t lo = size_t(idx);
     const size_t hi = std::min(lo + 1, v.size() - 1);
     return v[lo] + (v[hi] - v[lo]) * (idx - double(lo));
-}
-
-// CPU seconds (user + system) the process has used.
-double cpuSeconds(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = f.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // Fields after the name: state is [0]; utime [11], stime [12].
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-double rssMegabytes(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 void sleepSeconds(double s) { QThread::usleep((unsigned long)(s * 1e6)); }
@@ -106,12 +82,7 @@ double keyPressMicroseconds()
     FakeLogSink log;
     FakeRandom random;
     MemoryPreferencesStore store;
-    AppServices s;
-    s.clock = &clock;
-    s.log = &log;
-    s.random = &random;
-    s.preferences = &store;
-    AppModel model(s);
+    AppModel model(bench::requiredServices(clock, log, random, store));
     const KeyStroke stroke{KeyKind::key, -0.2f, false, 14};
     const int n = 200000;
     // Typing at 8 keys a second: the rhythm, the speed record and the saves
@@ -192,7 +163,7 @@ LiveFigures measureProgram(const QString &program, const QStringList &args, cons
         sleepSeconds(std::max(0.0, w0 + 0.1 * (i + 1) - MonitorRecorder::now()));
     }
     f.typingCpu = (cpuSeconds(proc.pid()) - c0) / (MonitorRecorder::now() - w0) * 100.0;
-    f.rss = rssMegabytes(proc.pid());
+    f.rss = residentMegabytes(proc.pid());
     // Right after typing the output keeps running until 20 s of silence
     // have passed; then the engine pauses it. Both stretches are measured.
     const double r0 = cpuSeconds(proc.pid());

@@ -1,6 +1,7 @@
 // Cost of the floating buddy's layer renderer: one frame of a key press at
 // window scale 1.5 and device-pixel ratio 2 (target below 4 ms), the work a
 // key press does in the renderer, and the images rendered for a new look.
+#include "BenchSupport.h"
 #include "core/AppServices.h"
 #include "core/model/AppModel.h"
 #include "mascot/buddy/BuddyGeometry.h"
@@ -28,15 +29,6 @@ namespace {
 
 using Wall = std::chrono::steady_clock;
 
-// CPU time of every thread of the process (the painter spreads large blends
-// over a thread pool), in milliseconds.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 double ms(Wall::time_point a, Wall::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 struct Stats { double median, p95, max; };
@@ -58,12 +50,7 @@ int main(int argc, char **argv)
     FakeLogSink log;
     FakeRandom random, viewRandom;
     MemoryPreferencesStore store;
-    AppServices services;
-    services.clock = &clock;
-    services.log = &log;
-    services.random = &random;
-    services.preferences = &store;
-    AppModel model(services);
+    AppModel model(bench::requiredServices(clock, log, random, store));
     model.setWpm(58);
     model.setBubble(AppModel::Bubble{1, QStringLiteral("Fastest typing today!")});
 
@@ -86,14 +73,15 @@ int main(int argc, char **argv)
         presses.push_back(ms(p0, Wall::now()));
         for (int f = 0; f < 27; ++f) { // 0.45 s
             const auto t0 = Wall::now();
-            const double c0 = cpuMs();
+            // Every thread's time: the painter spreads large blends over a thread pool.
+            const double c0 = bench::processCpuMs();
             target.fill(Qt::transparent);
             QPainter p(&target);
             p.setRenderHint(QPainter::Antialiasing);
             paintLayerTree(p, view.tree(), ZubLayerView::kDesignSize, QSizeF(size)); // what paintEvent draws
             p.end();
             frames.push_back(ms(t0, Wall::now()));
-            frameCpu.push_back(cpuMs() - c0);
+            frameCpu.push_back(bench::processCpuMs() - c0);
             clock.advance(1.0 / 60);
         }
     }

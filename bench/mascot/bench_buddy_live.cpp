@@ -3,13 +3,13 @@
 // it wakes, CPU at 10 keys a second, and resident memory (target below 70 MB).
 //
 //   bench_buddy_live [--idle-seconds N]
+#include "BenchSupport.h"
 #include "DorvaliProcess.h"
 #include "TestEnvironment.h"
 #include "XTestKeys.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <csignal>
@@ -18,31 +18,15 @@
 #include <unistd.h>
 
 using namespace dorvali::test;
+using dorvali::bench::cpuSeconds;
 
 namespace {
 
-double cpuSeconds(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = f.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// A number from /proc/<pid>/status, summed over every thread for the switches.
+// A number from /proc/<pid>/status, 0 when missing; summed over every thread
+// for the switches.
 double statusValue(const QString &path, const QByteArray &key)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble();
-    return 0;
+    return dorvali::bench::statusValue(path, key).value_or(0);
 }
 
 double wakeups(pid_t pid)

@@ -1,4 +1,5 @@
 // Model load and preference-change costs. Prints one table.
+#include "BenchSupport.h"
 #include "core/model/AppModel.h"
 #include "core/model/DayKey.h"
 #include "core/model/Records.h"
@@ -9,19 +10,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace dorvali;
+using bench::median;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A store holding 30 days of history and 28 days of hourly statistics.
 void fill(PreferencesStore &store, const QDate &today)
@@ -70,24 +65,14 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         JsonPreferencesStore store(log, clock, path);
-        AppServices services;
-        services.clock = &clock;
-        services.log = &log;
-        services.random = &random;
-        services.preferences = &store;
-        AppModel model(services);
+        AppModel model(bench::requiredServices(clock, log, random, store));
         loads.push_back(double(t.nsecsElapsed()) / 1e6);
         if (model.history().size() != 30)
             std::fprintf(stderr, "unexpected history size\n");
     }
 
     JsonPreferencesStore store(log, clock, path);
-    AppServices services;
-    services.clock = &clock;
-    services.log = &log;
-    services.random = &random;
-    services.preferences = &store;
-    AppModel model(services);
+    AppModel model(bench::requiredServices(clock, log, random, store));
 
     // One preference change: setter, side effect and the coalesced save at
     // the end of the turn.

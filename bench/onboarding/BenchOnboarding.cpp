@@ -1,6 +1,7 @@
 // Figures of the first-run window on a private X server, with an empty
 // configuration: start-up to the onboarding window painted, and the time to
 // draw one frame of the typing demo while it plays.
+#include "BenchSupport.h"
 #include "TestEnvironment.h"
 
 #include "core/model/AppModel.h"
@@ -14,37 +15,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace dorvali;
 
+using bench::percentile;
+using bench::threadCpuMs;
+using bench::waitFor;
+
 namespace {
-
-template <typename F>
-bool waitFor(F cond, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-}
-
-double percentile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
-}
-
-void row(const char *figure, double value, const char *unit, const char *target)
-{
-    std::printf("%-44s %10.2f %-3s %s\n", figure, value, unit, target);
-}
 
 // Counts paints of a widget.
 class PaintCounter : public QObject {
@@ -59,15 +39,6 @@ protected:
         return false;
     }
 };
-
-// CPU time of this thread, in milliseconds (what a frame costs, whatever
-// else the machine is doing).
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // Times every frame the window draws: the update request that repaints what
 // changed and puts it on screen.
@@ -170,18 +141,19 @@ int main(int argc, char **argv)
         return percentile(v, 0.5);
     };
 
-    std::printf("%-44s %10s %-3s %s\n", "figure", "measured", "", "target");
-    row("first start to onboarding window painted", shown ? firstPaintMs : -1, "ms", "< 400 ms");
-    row("  (plus connecting the application to X)", appMs, "ms", "");
-    row("demo animation frame, CPU (median)", percentile(frameCpu, 0.5), "ms", "< 4 ms");
-    row("demo animation frame, CPU (95th percentile)", percentile(frameCpu, 0.95), "ms", "< 4 ms");
-    row("demo animation frame, wall (median)", percentile(frames, 0.5), "ms", "");
-    row("demo animation frame, wall (95th percentile)", percentile(frames, 0.95), "ms", "");
-    row("  whole window repainted (median)", percentile(whole, 0.5), "ms", "");
+    const bench::Table table(44, 2);
+    table.header();
+    table.row("first start to onboarding window painted", shown ? firstPaintMs : -1, "ms", "< 400 ms");
+    table.row("  (plus connecting the application to X)", appMs, "ms", "");
+    table.row("demo animation frame, CPU (median)", percentile(frameCpu, 0.5), "ms", "< 4 ms");
+    table.row("demo animation frame, CPU (95th percentile)", percentile(frameCpu, 0.95), "ms", "< 4 ms");
+    table.row("demo animation frame, wall (median)", percentile(frames, 0.5), "ms", "");
+    table.row("demo animation frame, wall (95th percentile)", percentile(frames, 0.95), "ms", "");
+    table.row("  whole window repainted (median)", percentile(whole, 0.5), "ms", "");
     if (demo) {
-        row("  mock keyboard alone (median)", cost(demo->keyboard()), "ms", "");
-        row("  Zub alone (median)", cost(demo->zub()), "ms", "");
-        row("  demo page alone (median)", cost(demo), "ms", "");
+        table.row("  mock keyboard alone (median)", cost(demo->keyboard()), "ms", "");
+        table.row("  Zub alone (median)", cost(demo->zub()), "ms", "");
+        table.row("  demo page alone (median)", cost(demo), "ms", "");
     }
     std::printf("(%zu frames while the demo typed %lld keys)\n", frames.size(),
                 demo ? qlonglong(demo->script().tick()) : -1LL);

@@ -2,6 +2,7 @@
 // own services: the click (AppDelegate::openSettings) to the first painted
 // frame, a tab switch to the new page painted, and resident memory with the
 // window open.
+#include "BenchSupport.h"
 #include "TestEnvironment.h"
 
 #include "platform/Updater.h"
@@ -13,61 +14,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace dorvali;
 
+using bench::median;
+using bench::residentMegabytes;
+using bench::threadCpuMs;
+using bench::waitFor;
+
 namespace {
 
-template <typename F>
-bool waitFor(F cond, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-}
-
-// CPU time of this thread: the machine may be shared, and wall time then
-// counts other programs' turns too.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double residentMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double worst(const std::vector<double> &v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
-
-void row(const char *figure, double value, const char *unit, const char *target)
-{
-    std::printf("%-44s %10.1f %-3s %s\n", figure, value, unit, target);
-}
 
 // Notes when a widget (or any of its children) of a window has been painted.
 class PaintWatch : public QObject {
@@ -163,17 +124,18 @@ int main(int argc, char **argv)
     QTest::qWait(200);
     const double rss = residentMegabytes();
 
-    std::printf("%-44s %10s %-3s %s\n", "figure", "measured", "", "target");
-    row("click to first painted frame (first open)", median(first), "ms", "< 150 ms");
-    row("  (its CPU time)", firstCpu, "ms", "< 150 ms");
-    row("  (of which building the window)", buildMs, "ms", "");
-    row("click to first painted frame (again, median)", median(again), "ms", "< 150 ms");
-    row("tab switch, first visit (median)", median(firstVisit), "ms", "< 30 ms");
-    row("tab switch, first visit (slowest)", worst(firstVisit), "ms", "< 30 ms");
-    row("tab switch, later visits (median)", median(laterVisit), "ms", "< 30 ms");
-    row("tab switch, later visits (slowest)", worst(laterVisit), "ms", "< 30 ms");
-    row("resident memory with the window open", rss, "MB", "< 70 MB");
-    row("  (before the window was built)", rssBefore, "MB", "");
+    const bench::Table table(44, 1);
+    table.header();
+    table.row("click to first painted frame (first open)", median(first), "ms", "< 150 ms");
+    table.row("  (its CPU time)", firstCpu, "ms", "< 150 ms");
+    table.row("  (of which building the window)", buildMs, "ms", "");
+    table.row("click to first painted frame (again, median)", median(again), "ms", "< 150 ms");
+    table.row("tab switch, first visit (median)", median(firstVisit), "ms", "< 30 ms");
+    table.row("tab switch, first visit (slowest)", worst(firstVisit), "ms", "< 30 ms");
+    table.row("tab switch, later visits (median)", median(laterVisit), "ms", "< 30 ms");
+    table.row("tab switch, later visits (slowest)", worst(laterVisit), "ms", "< 30 ms");
+    table.row("resident memory with the window open", rss, "MB", "< 70 MB");
+    table.row("  (before the window was built)", rssBefore, "MB", "");
     window->close();
     return 0;
 }

@@ -5,6 +5,7 @@
 //   the save and every view that follows it, painted;
 // - slider release to the preview's first sample leaving the mixer for the
 //   output (the "Mine" bank rebuilt on the way), through SDL's output.
+#include "BenchSupport.h"
 #include "FakeAppServices.h"
 #include "core/AppServices.h"
 #include "core/model/AppModel.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,25 +31,10 @@
 
 using namespace dorvali;
 using SteadyClock = std::chrono::steady_clock;
+using bench::median;
+using bench::percentile;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The value that 95 % of the runs stay within.
-double p95(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
 
 void row(const char *figure, double value, const char *target)
 {
@@ -187,12 +172,12 @@ int main(int argc, char **argv)
     const double cold = open.front();
     open.erase(open.begin());
     row("open the Zub tab, 23 wardrobe drawings (median)", median(open), "< 100 ms");
-    row("open the Zub tab (95th percentile)", p95(open), "< 100 ms");
+    row("open the Zub tab (95th percentile)", percentile(open, 0.95), "< 100 ms");
     row("open the Zub tab, first time in the process", cold, "< 100 ms");
     row("one slider step, main thread (median)", median(steps), "< 2 ms");
-    row("one slider step, main thread (95th percentile)", p95(steps), "< 2 ms");
+    row("one slider step, main thread (95th percentile)", percentile(steps, 0.95), "< 2 ms");
     row("release to the preview's first sample (median)", median(release), "< 20 ms");
-    row("release to the preview's first sample (95th pct.)", p95(release), "< 20 ms");
+    row("release to the preview's first sample (95th pct.)", percentile(release, 0.95), "< 20 ms");
     std::printf("(%zu releases heard through SDL's \"%s\" output, 256-frame blocks of 5.33 ms)\n",
                 release.size(), qgetenv("SDL_AUDIODRIVER").constData());
     const bool ok = median(open) < 100 && cold < 100 && median(steps) < 2 && !release.empty() &&

@@ -1,6 +1,7 @@
 // Figures of the tray application on a private X server with a tray host:
 // start-up to the tray icon shown, click to the popover painted, resident
 // memory with the popover open.
+#include "BenchSupport.h"
 #include "TestEnvironment.h"
 
 #include "platform/linux/LinuxServices.h"
@@ -13,54 +14,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <cstdio>
 #include <vector>
-#include <algorithm>
 
 using namespace dorvali;
 
-namespace {
-
-template <typename F>
-bool waitFor(F cond, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-}
-
-double residentMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void row(const char *figure, double value, const char *unit, const char *target)
-{
-    std::printf("%-42s %10.1f %-3s %s\n", figure, value, unit, target);
-}
-
-} // namespace
+using bench::median;
+using bench::residentMegabytes;
+using bench::waitFor;
 
 int main(int argc, char **argv)
 {
@@ -167,17 +132,18 @@ int main(int argc, char **argv)
     }
     tray->closePopover();
 
-    std::printf("%-42s %10s %-3s %s\n", "figure", "measured", "", "target");
-    row("start-up to tray icon shown", shown ? startMs : -1, "ms", "< 300 ms");
-    row("  (plus connecting the application to X)", appMs, "ms", "");
-    row("click to popover painted (first open)", median(first), "ms", "< 50 ms");
-    row("click to popover painted (again, median)", median(again), "ms", "< 50 ms");
-    row("resident memory with popover open", rss, "MB", "< 80 MB");
-    row("key press in the model, popover open", median(open), "us", "");
-    row("key press in the model, popover closed", median(closed), "us", "");
-    row("popover work per key press (its own handlers)", median(popoverWork), "us", "< 50 us");
-    row("full popover rebuilds in 4000 key presses", fullRebuilds, "", "0");
-    row("header buddy frame drawn (median)", median(frames), "us", "one per animation frame");
+    const bench::Table table(42, 1);
+    table.header();
+    table.row("start-up to tray icon shown", shown ? startMs : -1, "ms", "< 300 ms");
+    table.row("  (plus connecting the application to X)", appMs, "ms", "");
+    table.row("click to popover painted (first open)", median(first), "ms", "< 50 ms");
+    table.row("click to popover painted (again, median)", median(again), "ms", "< 50 ms");
+    table.row("resident memory with popover open", rss, "MB", "< 80 MB");
+    table.row("key press in the model, popover open", median(open), "us", "");
+    table.row("key press in the model, popover closed", median(closed), "us", "");
+    table.row("popover work per key press (its own handlers)", median(popoverWork), "us", "< 50 us");
+    table.row("full popover rebuilds in 4000 key presses", fullRebuilds, "", "0");
+    table.row("header buddy frame drawn (median)", median(frames), "us", "one per animation frame");
 
     trayer.terminate();
     trayer.waitForFinished(2000);

@@ -1,5 +1,6 @@
 // Prints how long each sound bank takes to build, how much memory all banks
 // hold, and what the mixer costs per 256-frame block with 16 voices sounding.
+#include "BenchSupport.h"
 #include "core/sound/CustomSound.h"
 #include "core/sound/Keyboard.h"
 #include "core/sound/Mixer.h"
@@ -29,13 +30,6 @@ double msSince(Stopwatch::time_point t0)
     return std::chrono::duration<double, std::milli>(Stopwatch::now() - t0).count();
 }
 
-double cpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 struct BankTime {
     double wallMs; // until the bank is ready (the bank is rendered on several threads)
     double cpuMs;  // processor time over all threads
@@ -52,11 +46,11 @@ BankTime bankTime(const Recipe &recipe)
         FakeLogSink log;
         FakeRandom random;
         SoundEngine engine(16, device, clock, log, random);
-        const double c0 = cpuMs();
+        const double c0 = bench::processCpuMs();
         const auto t0 = Stopwatch::now();
         engine.ensureBank(recipe);
         best.wallMs = std::min(best.wallMs, msSince(t0));
-        best.cpuMs = std::min(best.cpuMs, cpuMs() - c0);
+        best.cpuMs = std::min(best.cpuMs, bench::processCpuMs() - c0);
     }
     return best;
 }

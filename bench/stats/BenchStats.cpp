@@ -1,6 +1,7 @@
 // Figures of the statistics pages: the recap export, one hover repaint of the
 // chart and of the heat map, and (once the pages exist) opening the Stats tab
 // with a year of history.
+#include "BenchSupport.h"
 #include "FakeAppServices.h"
 #include "core/model/AppModel.h"
 #include "core/model/DayKey.h"
@@ -12,7 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -31,8 +32,7 @@ double medianMs(int runs, const std::function<void()> &f)
         f();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return bench::median(std::move(ms));
 }
 
 void row(const char *figure, double value, const char *target)

@@ -1,5 +1,6 @@
 #pragma once
 #include "mascot/ZubView.h"
+#include "shell/Stacks.h"
 
 #include <QBrush>
 #include <QLabel>
@@ -18,9 +19,6 @@ class Random;
 class ZubWidget;
 
 // Small pieces the onboarding pages share.
-
-QVBoxLayout *vstack(QWidget *w, int spacing = 0);
-QHBoxLayout *hstack(QWidget *w, int spacing = 0);
 
 // Our own texts with words between ** shown in bold (the rest stays literal).
 QString boldMarkup(const QString &text);

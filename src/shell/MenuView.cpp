@@ -20,6 +20,7 @@
 #include "shell/MenuBarIcon.h"
 #include "shell/NoiseBlob.h"
 #include "shell/ShellActions.h"
+#include "shell/Stacks.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 #include "shell/ToggleSwitch.h"
@@ -93,22 +94,6 @@ QSlider *unitSlider(QWidget *parent)
     s->setRange(0, kSliderSteps);
     s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return s;
-}
-
-QHBoxLayout *row(QWidget *w, int spacing)
-{
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    return l;
-}
-
-QVBoxLayout *column(QWidget *w, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    return l;
 }
 
 } // namespace
@@ -200,7 +185,7 @@ void MenuView::build()
 QWidget *MenuView::buildHeader()
 {
     auto *header = new QWidget(this);
-    auto *l = row(header, 12);
+    auto *l = hstack(header, 12);
 
     // The buddy's 48 x 46 frame holds its place in the row; the live buddy
     // itself lies over it, a little larger, so that its hats, extras and
@@ -219,16 +204,16 @@ QWidget *MenuView::buildHeader()
     l->addWidget(zubSlot_, 0, Qt::AlignVCenter);
 
     auto *titleBlock = new QWidget(header);
-    auto *tb = column(titleBlock, 3);
+    auto *tb = vstack(titleBlock, 3);
 
     auto *titleLine = new QWidget(titleBlock);
-    auto *tl = row(titleLine, 6);
+    auto *tl = hstack(titleLine, 6);
     tl->addWidget(plainLabel(QStringLiteral("Dorvali"), roundedStyleFont(TextStyle::Headline),
                              brand::primaryLabel(), titleLine));
     levelPill_ = new LevelPill(titleLine);
     tl->addWidget(levelPill_, 0, Qt::AlignVCenter);
     streak_ = new QWidget(titleLine);
-    auto *sl = row(streak_, 2);
+    auto *sl = hstack(streak_, 2);
     streakText_ = plainLabel(QString(), styleFont(TextStyle::Caption2, QFont::DemiBold),
                              brand::systemOrange(), streak_);
     sl->addWidget(streakText_);
@@ -238,7 +223,7 @@ QWidget *MenuView::buildHeader()
     tb->addWidget(titleLine);
 
     goalLine_ = new QWidget(titleBlock);
-    auto *gl = row(goalLine_, 5);
+    auto *gl = hstack(goalLine_, 5);
     ring_ = new GoalRing(goalLine_);
     ring_->setFixedSize(11, 11);
     gl->addWidget(ring_, 0, Qt::AlignVCenter);
@@ -272,13 +257,13 @@ QWidget *MenuView::buildBanner()
     // lines up with the texts and keeps the banner's 12 pt padding and the
     // column's 6 pt spacing.
     const QMargins shadow = BrandButton::shadowMargins();
-    auto *l = row(banner, 10 - shadow.left());
+    auto *l = hstack(banner, 10 - shadow.left());
     l->setContentsMargins(12, 12, 12, std::max(0, 12 - shadow.bottom()));
     l->addWidget(new IconBadge(QStringLiteral("keyboard.badge.ellipsis"), brand::systemOrange(),
                                banner),
                  0, Qt::AlignTop);
     auto *text = new QWidget(banner);
-    auto *c = column(text, 0);
+    auto *c = vstack(text, 0);
     auto *title = plainLabel(QStringLiteral("Allow Input Monitoring"),
                              styleFont(TextStyle::Subheadline, QFont::DemiBold),
                              brand::primaryLabel(), text);
@@ -307,7 +292,7 @@ QWidget *MenuView::buildQuietReason()
     QColor fill = brand::violet();
     fill.setAlphaF(0.1);
     auto *panel = new RoundedPanel(fill, Qt::transparent, 9, this);
-    auto *l = row(panel, 5);
+    auto *l = hstack(panel, 5);
     l->setContentsMargins(10, 6, 10, 6);
     l->addWidget(new SymbolIcon(QStringLiteral("moon.fill"), 10, brand::violet(), panel));
     // Names of other programs appear here: shown as plain text only, on up
@@ -323,7 +308,7 @@ QWidget *MenuView::buildQuietReason()
 QWidget *MenuView::buildVolumeRow()
 {
     auto *w = new QWidget(this);
-    auto *l = row(w, 8);
+    auto *l = hstack(w, 8);
     auto *low = new SymbolIcon(QStringLiteral("speaker.fill"), 11, brand::secondaryLabel(), w);
     auto *high =
         new SymbolIcon(QStringLiteral("speaker.wave.3.fill"), 11, brand::secondaryLabel(), w);
@@ -341,7 +326,7 @@ QWidget *MenuView::buildVolumeRow()
 QWidget *MenuView::sectionHeader(const QString &title, QLabel **caption)
 {
     auto *w = new QWidget(this);
-    auto *l = row(w, 8);
+    auto *l = hstack(w, 8);
     l->addWidget(plainLabel(title, styleFont(TextStyle::Caption, QFont::DemiBold),
                             brand::secondaryLabel(), w));
     l->addStretch(1);
@@ -355,7 +340,7 @@ QWidget *MenuView::sectionHeader(const QString &title, QLabel **caption)
 QWidget *MenuView::buildKeyboardSection()
 {
     auto *w = new QWidget(this);
-    auto *c = column(w, 7);
+    auto *c = vstack(w, 7);
     c->addWidget(sectionHeader(QStringLiteral("Keyboard"), &keyboardCaption_));
     auto *gridHost = new QWidget(w);
     auto *grid = new QGridLayout(gridHost);
@@ -386,10 +371,10 @@ QWidget *MenuView::buildKeyboardSection()
 QWidget *MenuView::buildNoiseSection()
 {
     auto *w = new QWidget(this);
-    auto *c = column(w, 7);
+    auto *c = vstack(w, 7);
     c->addWidget(sectionHeader(QStringLiteral("Special noise"), nullptr));
     auto *tilesRow = new QWidget(w);
-    auto *r = row(tilesRow, 8);
+    auto *r = hstack(tilesRow, 8);
     for (const Noise &n : Noise::all()) {
         auto *tile = new NoiseTile(n.id, n.name, brand::fromHex(n.color), tilesRow);
         const QString id = n.id;
@@ -423,9 +408,9 @@ QWidget *MenuView::buildNoiseSection()
 QWidget *MenuView::buildBuddyRow()
 {
     auto *w = new QWidget(this);
-    auto *l = row(w, 10);
+    auto *l = hstack(w, 10);
     auto *label = new QWidget(w);
-    auto *ll = row(label, 5);
+    auto *ll = hstack(label, 5);
     ll->addWidget(new SymbolIcon(QStringLiteral("face.smiling"), 12, brand::primaryLabel(), label));
     ll->addWidget(plainLabel(QStringLiteral("Show Zub"), styleFont(TextStyle::Callout),
                              brand::primaryLabel(), label));
@@ -439,7 +424,7 @@ QWidget *MenuView::buildBuddyRow()
     sizeControl_ = new QWidget(w);
     sizeControl_->setFixedWidth(120);
     sizeControl_->setToolTip(QStringLiteral("Zub size"));
-    auto *sc = row(sizeControl_, 5);
+    auto *sc = hstack(sizeControl_, 5);
     sc->addWidget(new SymbolIcon(QStringLiteral("face.smiling"), 9, brand::secondaryLabel(),
                                  sizeControl_));
     size_ = unitSlider(sizeControl_);
@@ -458,11 +443,11 @@ QWidget *MenuView::buildBuddyRow()
 QWidget *MenuView::buildFocusRow()
 {
     auto *w = new QWidget(this);
-    auto *l = row(w, 8);
+    auto *l = hstack(w, 8);
     l->addWidget(new SymbolIcon(QStringLiteral("timer"), 13, QColor(122, 90, 240), w));
 
     focusRunning_ = new QWidget(w);
-    auto *rl = row(focusRunning_, 8);
+    auto *rl = hstack(focusRunning_, 8);
     QFont callout = styleFont(TextStyle::Callout);
     focusText_ = plainLabel(QString(), callout, brand::primaryLabel(), focusRunning_);
     rl->addWidget(focusText_);
@@ -477,7 +462,7 @@ QWidget *MenuView::buildFocusRow()
     l->addWidget(focusRunning_, 1);
 
     focusIdle_ = new QWidget(w);
-    auto *il = row(focusIdle_, 6);
+    auto *il = hstack(focusIdle_, 6);
     il->addWidget(plainLabel(QStringLiteral("Focus"), styleFont(TextStyle::Callout),
                              brand::primaryLabel(), focusIdle_));
     il->addStretch(1);
@@ -496,7 +481,7 @@ QWidget *MenuView::buildFocusRow()
 QWidget *MenuView::buildFooter()
 {
     auto *w = new QWidget(this);
-    auto *l = row(w, 8);
+    auto *l = hstack(w, 8);
     l->addStretch(1);
     gear_ = symbolButton(QStringLiteral("gearshape"), QStringLiteral("Settings\u2026 (Ctrl+,)"),
                          QStringLiteral("Settings"), w);

@@ -6,11 +6,11 @@
 #include "MonitorRecorder.h"
 #include "TestEnvironment.h"
 #include "XTestKeys.h"
+#include "XdotoolWindows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRect>
-#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -20,32 +20,12 @@ using namespace dorvali::test;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QByteArray out;
-    runProgram(program, args, 10000, &out);
-    return QString::fromUtf8(out).trimmed();
-}
-
-struct Window {
-    QString id;
-    QRect geometry;
-};
+using Window = XdotoolWindow;
 
 // The first visible window titled "Welcome to Dorvali".
 Window welcomeWindow()
 {
-    const QString ids = run(QStringLiteral("xdotool"),
-                            {"search", "--onlyvisible", "--name", QStringLiteral("^Welcome to Dorvali$")});
-    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString g = run(QStringLiteral("xdotool"), {"getwindowgeometry", id});
-        const auto pos = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(g);
-        const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(g);
-        if (pos.hasMatch() && size.hasMatch() && size.captured(1).toInt() >= 600)
-            return {id, QRect(pos.captured(1).toInt(), pos.captured(2).toInt(), size.captured(1).toInt(),
-                              size.captured(2).toInt())};
-    }
-    return {};
+    return firstVisibleWindow({QStringLiteral("--name"), QStringLiteral("^Welcome to Dorvali$")}, 600);
 }
 
 template <typename F>
@@ -95,7 +75,7 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         ASSERT_TRUE(waitFor([&] { return !(w = welcomeWindow()).id.isEmpty(); }, 10000))
             << "no first-run window: " << program.output().toStdString();
         EXPECT_EQ(w.geometry.size(), QSize(600, 640));
-        run(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
+        programOutput(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
         pause(300);
 
         // Welcome → demo → (keyboard access is there in an X session) try-it.
@@ -120,10 +100,10 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         w = welcomeWindow();
         ASSERT_FALSE(w.id.isEmpty());
         const QPoint button = w.geometry.topLeft() + QPoint(600 - 40 - 45, 640 - 24 - 22);
-        run(QStringLiteral("xdotool"), {"mousemove", QString::number(button.x()), QString::number(button.y()),
+        programOutput(QStringLiteral("xdotool"), {"mousemove", QString::number(button.x()), QString::number(button.y()),
                                         "click", "1"});
         pause(1200);
-        run(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
+        programOutput(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
         // "Start Typing" ends onboarding and closes the window.
         keys.tap(QStringLiteral("Return"));
         EXPECT_TRUE(waitFor([] { return welcomeWindow().id.isEmpty(); }, 5000)) << "the window stayed open";

@@ -1,5 +1,6 @@
 #include "WaitFor.h"
 #include "TestEnvironment.h"
+#include "XdotoolWindows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,41 +17,15 @@ using namespace dorvali::test;
 // The built program on the private X server of this test run, with a tray host.
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QByteArray out;
-    runProgram(program, args, 10000, &out);
-    return QString::fromUtf8(out).trimmed();
-}
-
 // Geometry of the first visible window whose name matches exactly.
 QRect windowNamed(const QString &name)
 {
-    const QString ids = run(QStringLiteral("xdotool"),
-                            {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(name)});
-    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString g = run(QStringLiteral("xdotool"), {"getwindowgeometry", id});
-        const auto pos = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(g);
-        const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(g);
-        if (pos.hasMatch() && size.hasMatch() && size.captured(1).toInt() > 100)
-            return QRect(pos.captured(1).toInt(), pos.captured(2).toInt(),
-                         size.captured(1).toInt(), size.captured(2).toInt());
-    }
-    return {};
+    return firstVisibleWindow({QStringLiteral("--name"), QStringLiteral("^%1$").arg(name)}, 101).geometry;
 }
 
 QRect trayerWindow()
 {
-    const QString ids = run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "trayer"});
-    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString g = run(QStringLiteral("xdotool"), {"getwindowgeometry", id});
-        const auto pos = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(g);
-        const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(g);
-        if (pos.hasMatch() && size.hasMatch() && size.captured(1).toInt() >= 16)
-            return QRect(pos.captured(1).toInt(), pos.captured(2).toInt(),
-                         size.captured(1).toInt(), size.captured(2).toInt());
-    }
-    return {};
+    return firstVisibleWindow({QStringLiteral("--class"), QStringLiteral("trayer")}, 16).geometry;
 }
 
 } // namespace
@@ -85,7 +59,7 @@ TEST(Program, TrayClickSecondStartAndQuit)
     ASSERT_TRUE(waitFor([&] { return (icon = trayerWindow()).isValid(); }));
     QTest::qWait(800);
     icon = trayerWindow();
-    run(QStringLiteral("xdotool"), {"mousemove", QString::number(icon.center().x()),
+    programOutput(QStringLiteral("xdotool"), {"mousemove", QString::number(icon.center().x()),
                                     QString::number(icon.center().y()), "click", "1"});
     QRect popover;
     ASSERT_TRUE(waitFor([&] { return (popover = windowNamed(QStringLiteral("Dorvali"))).isValid(); }));
@@ -95,7 +69,7 @@ TEST(Program, TrayClickSecondStartAndQuit)
     EXPECT_LE(popover.right(), 1279);
 
     // Escape closes it.
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    programOutput(QStringLiteral("xdotool"), {"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return !windowNamed(QStringLiteral("Dorvali")).isValid(); }));
 
     // A second start opens the running one's popover and leaves.
@@ -106,7 +80,7 @@ TEST(Program, TrayClickSecondStartAndQuit)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardError().contains("already running"));
     ASSERT_TRUE(waitFor([&] { return windowNamed(QStringLiteral("Dorvali")).isValid(); }));
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    programOutput(QStringLiteral("xdotool"), {"key", "Escape"});
 
     // Terminating saves the statistics on the way out.
     program.terminate();

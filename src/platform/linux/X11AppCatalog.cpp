@@ -1,5 +1,6 @@
 #include "platform/linux/X11AppCatalog.h"
 
+#include "platform/linux/X11Properties.h"
 #include "platform/linux/X11WindowHints.h"
 
 #include <X11/Xatom.h>
@@ -45,19 +46,7 @@ QList<RunningWindow> X11AppCatalog::runningWindows()
     // Windows vanish at any time: their errors are expected.
     const XErrorHandler previous = XSetErrorHandler(ignoreXError);
     const Atom clientList = XInternAtom(dpy, "_NET_CLIENT_LIST", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    QList<Window> windows;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), clientList, 0, 4096, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success
-        && data) {
-        if (format == 32 && type == XA_WINDOW)
-            for (unsigned long i = 0; i < count; ++i)
-                windows << reinterpret_cast<const Window *>(data)[i];
-        XFree(data);
-    }
+    const QList<Window> windows = longListProperty(dpy, DefaultRootWindow(dpy), clientList, XA_WINDOW, 4096);
     for (Window w : std::as_const(windows)) {
         RunningWindow entry;
         entry.normal = isNormalWindow(dpy, w);

@@ -1,5 +1,6 @@
 #include "platform/linux/X11FrontAppSource.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Properties.h"
 #include "platform/linux/X11WindowHints.h"
 #include <QSocketNotifier>
 
@@ -115,18 +116,7 @@ void X11FrontAppSource::refreshFullScreen(bool notify)
     bool full = false;
     if (window_) {
         X11ErrorTrap trap(*x_);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(dpy, window_, atomState_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                               &data) == Success
-            && data) {
-            const auto *atoms = reinterpret_cast<const Atom *>(data);
-            for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count; ++i)
-                full = full || atoms[i] == atomFullScreen_;
-            XFree(data);
-        }
+        full = longListProperty(dpy, window_, atomState_, XA_ATOM, 64).contains(atomFullScreen_);
     }
     const bool changed = full != fullScreen_;
     fullScreen_ = full;

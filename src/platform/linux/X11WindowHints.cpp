@@ -1,5 +1,7 @@
 #include "platform/linux/X11WindowHints.h"
 
+#include "platform/linux/X11Properties.h"
+
 #include <QFile>
 
 #include <X11/Xatom.h>
@@ -36,23 +38,10 @@ QByteArray textProperty(Display *dpy, Window w, const char *name)
 
 QList<unsigned long> atomProperty(Display *dpy, Window w, const char *name, Atom wantedType)
 {
-    QList<unsigned long> out;
     const Atom atom = XInternAtom(dpy, name, True);
     if (atom == None)
-        return out;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy, w, atom, 0, 64, False, wantedType, &type, &format, &count, &after,
-                           &data) == Success
-        && data) {
-        if (format == 32 && type == wantedType)
-            for (unsigned long i = 0; i < count; ++i)
-                out << reinterpret_cast<const unsigned long *>(data)[i];
-        XFree(data);
-    }
-    return out;
+        return {};
+    return longListProperty(dpy, w, atom, wantedType, 64);
 }
 
 } // namespace
