@@ -18,7 +18,6 @@
 #include "platform/fake/MemoryPreferencesStore.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
