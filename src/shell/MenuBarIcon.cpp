@@ -1,4 +1,5 @@
 #include "shell/MenuBarIcon.h"
+#include "mascot/DrawingCache.h"
 
 #include "core/model/AppModel.h"
 #include "mascot/KeycapShape.h"
@@ -133,11 +134,10 @@ MenuBarLabel menuBarLabel(const AppModel &model, MenuBarImageCache &cache)
         label.opacity = model.enabled() ? 1.0 : 0.5;
     } else {
         // The artwork is drawn once per scale.
-        static QImage asset;
+        static DrawingCache<QImage> assets(4); // cost: images
         const qreal scale = MenuBarImageCache::renderScale();
-        if (asset.isNull() || asset.devicePixelRatio() != scale)
-            asset = menuBarIconAsset(22, scale);
-        label.image = asset;
+        label.image = assets.obtain(QString::number(scale), [&] { return menuBarIconAsset(22, scale); },
+                                    [](const QImage &) { return qsizetype(1); });
         label.opacity = model.enabled() ? 1.0 : 0.45;
     }
     return label;

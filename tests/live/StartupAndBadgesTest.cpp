@@ -88,7 +88,9 @@ TEST_F(Startup, SilentBadgeCheckTwoSecondsAfterLaunch)
     store.preset(QStringLiteral("totalTaps"), qlonglong(2500));
     start();
     EXPECT_FALSE(model->records().earned.contains(QStringLiteral("firstThousand")));
-    spinUntil([&] { return model->records().earned.contains(QStringLiteral("firstThousand")); }, 5000);
+    clock.advance(1.9);
+    EXPECT_FALSE(model->records().earned.contains(QStringLiteral("firstThousand")));
+    clock.advance(0.1);
     EXPECT_TRUE(model->records().earned.contains(QStringLiteral("firstThousand")));
     EXPECT_TRUE(bubbles.isEmpty()) << "recorded without a bubble";
     EXPECT_TRUE(store.values().value(QStringLiteral("records")).toByteArray().contains("firstThousand"));

@@ -128,7 +128,7 @@ void AppModel::startUp()
     connect(heartbeat_, &QTimer::timeout, this, &AppModel::heartbeatTick);
     heartbeat_->start();
 
-    QTimer::singleShot(2000, this, [this] { checkAchievements(false, true); });
+    services_.clock->callAfter(2.0, this, [this] { checkAchievements(false, true); });
 }
 
 void AppModel::updateMonitor()

@@ -1,10 +1,8 @@
 #include "mascot/hats/HatLetter.h"
+#include "mascot/DrawingCache.h"
 
-#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTransform>
 
 namespace dorvali {
@@ -33,14 +31,9 @@ LetterOutline layOut(const QString &text, double pixelSize)
 
 // The cap builds its letter every time the hat is built, which is every
 // frame the buddy is drawn: keep the few outlines asked for.
-struct LetterCache {
-    QMutex mutex;
-    QCache<QString, LetterOutline> outlines{32};
-};
-
-LetterCache &letterCache()
+DrawingCache<LetterOutline> &letterCache()
 {
-    static LetterCache cache;
+    static DrawingCache<LetterOutline> cache(32); // cost: outlines
     return cache;
 }
 } // namespace
@@ -48,16 +41,8 @@ LetterCache &letterCache()
 LetterOutline letterOutline(const QString &text, double pixelSize)
 {
     const QString key = QStringLiteral("%1|%2").arg(pixelSize, 0, 'g', 17).arg(text);
-    LetterCache &cache = letterCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        if (const LetterOutline *hit = cache.outlines.object(key))
-            return *hit;
-    }
-    const LetterOutline out = layOut(text, pixelSize);
-    QMutexLocker lock(&cache.mutex);
-    cache.outlines.insert(key, new LetterOutline(out));
-    return out;
+    return letterCache().obtain(key, [&] { return layOut(text, pixelSize); },
+                                [](const LetterOutline &) { return qsizetype(1); });
 }
 
 } // namespace dorvali
