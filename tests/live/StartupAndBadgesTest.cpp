@@ -100,13 +100,21 @@ TEST_F(Startup, ModelGoneSourcesCallIntoNothing)
 {
     start();
     model.reset();
-    // Sources outlive the model: their callbacks must not reach it.
+    // The model's collaborators took their callbacks back.
+    EXPECT_FALSE(keys.onEvent);
+    EXPECT_FALSE(power.onChange);
+    EXPECT_FALSE(sleep.onWillSleep || sleep.onDidWake);
+    // Sources outlive the model: their callbacks must not reach it (make
+    // test-asan checks that nothing freed is touched).
+    store.clearLog();
+    const qsizetype logged = log.lines.size();
     power.onAC = false;
     power.notify();
     pointer.moveTo({1, 1});
     front.activate(std::nullopt);
     appearance.setDark(true);
-    SUCCEED();
+    EXPECT_TRUE(store.writes.isEmpty());
+    EXPECT_EQ(log.lines.size(), logged);
 }
 
 class Badges : public LiveModelTest {
