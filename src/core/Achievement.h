@@ -8,7 +8,7 @@
 
 namespace dorvali {
 
-// The 17 badges, in the order new badges are processed. The raw value of
+// The badges, in the order new badges are processed. The raw value of
 // each is its case name; earned badges are stored by it.
 enum class Achievement {
     firstThousand, tenThousand, hundredThousand, million, streak3, streak7, streak30,

@@ -35,8 +35,7 @@ struct AppServices {
     std::function<bool()> isDarkMode;
     std::function<bool()> isMicrophoneInUse;
 
-    // ---- live core: services of key capture, system events, workspace and
-    // pointer are added below this line.
+    // ---- live core: key capture, system events, workspace and pointer ----
     // Key capture: the session's key stream and its permission. Without
     // both no key monitor is made and no key is ever handled.
     KeyEventSource *keys = nullptr;

@@ -6,6 +6,15 @@ namespace dorvali {
 
 SystemEvents::SystemEvents(PowerSource &power, SleepSource &sleep) : power_(power), sleep_(sleep) {}
 
+SystemEvents::~SystemEvents()
+{
+    if (!started_)
+        return;
+    power_.onChange = nullptr;
+    sleep_.onWillSleep = nullptr;
+    sleep_.onDidWake = nullptr;
+}
+
 void SystemEvents::start()
 {
     if (started_)

@@ -15,6 +15,8 @@ public:
     enum class Event { chargerConnected, chargerDisconnected, willSleep, didWake };
 
     SystemEvents(PowerSource &power, SleepSource &sleep);
+    // Takes back the callbacks it gave the sources, which may outlive it.
+    ~SystemEvents();
     SystemEvents(const SystemEvents &) = delete;
     SystemEvents &operator=(const SystemEvents &) = delete;
 

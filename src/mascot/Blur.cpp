@@ -1,7 +1,6 @@
 #include "mascot/Blur.h"
+#include "mascot/DrawingCache.h"
 
-#include <QCache>
-#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -44,14 +43,9 @@ void boxLine(const quint32 *src, quint32 *dst, int n, int stride, int r)
     }
 }
 
-struct BlurCache {
-    QMutex mutex;
-    QCache<QString, QImage> images{4 * 1024 * 1024}; // cost in pixels (16 MB)
-};
-
-BlurCache &blurCache()
+DrawingCache<QImage> &blurCache()
 {
-    static BlurCache cache; // a memo of finished pictures, nothing else
+    static DrawingCache<QImage> cache(4 * 1024 * 1024); // cost in pixels (16 MB)
     return cache;
 }
 
@@ -59,19 +53,15 @@ BlurCache &blurCache()
 // `make` draws, then kept under `key` (an empty key keeps nothing).
 QImage cachedImage(const QString &key, const QSize &pixels, const std::function<void(QImage &)> &make)
 {
-    if (!key.isEmpty()) {
-        QMutexLocker lock(&blurCache().mutex);
-        if (QImage *hit = blurCache().images.object(key))
-            return *hit;
-    }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    make(image);
-    if (!key.isEmpty()) {
-        QMutexLocker lock(&blurCache().mutex);
-        blurCache().images.insert(key, new QImage(image), image.width() * image.height());
-    }
-    return image;
+    auto draw = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        make(image);
+        return image;
+    };
+    if (key.isEmpty())
+        return draw();
+    return blurCache().obtain(key, draw, [](const QImage &i) { return qsizetype(i.width()) * i.height(); });
 }
 
 // Paints into `image` in layout coordinates whose point `origin` is the
@@ -222,14 +212,12 @@ void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &bru
 
 int blurCacheCount()
 {
-    QMutexLocker lock(&blurCache().mutex);
-    return int(blurCache().images.count());
+    return int(blurCache().size());
 }
 
 void clearBlurCache()
 {
-    QMutexLocker lock(&blurCache().mutex);
-    blurCache().images.clear();
+    blurCache().clear();
 }
 
 } // namespace dorvali

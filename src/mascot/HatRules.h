@@ -8,7 +8,7 @@
 
 namespace dorvali {
 
-// True for the 16 hats worn on top of the head, which cover the pops.
+// True for the hats worn on top of the head, which cover the pops.
 bool hatHidesPops(Hat hat);
 // The pops show when the mood shows them and the hat does not cover them.
 bool popsShown(Mood mood, Hat hat);

@@ -1,6 +1,9 @@
 #pragma once
 #include <QDateTime>
 #include <QTimeZone>
+#include <functional>
+
+class QObject;
 
 namespace dorvali {
 
@@ -17,6 +20,11 @@ public:
     virtual double monotonic() const = 0;
     // Seconds since boot, counting time spent suspended.
     virtual double boottime() const = 0;
+
+    // Runs `work` once, on the calling (main) thread, when `seconds` of
+    // monotonic time have passed, unless `context` is gone by then. Delayed
+    // work of the model goes through here, so that a test's clock runs it.
+    virtual void callAfter(double seconds, QObject *context, std::function<void()> work);
 };
 
 } // namespace dorvali

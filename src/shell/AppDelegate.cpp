@@ -109,10 +109,10 @@ void AppDelegate::showOrHideZub(bool show)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // 1. There is no Applications folder to move into on Linux: no offer.
-    // 2. The light appearance for the whole application.
+    // There is no Applications folder to move into on Linux: no offer.
+    // The light appearance for the whole application.
     forceLightAppearance();
-    // 3. The updater starts its background checks.
+    // The updater starts its background checks.
     if (shell_.updater) {
         // A newer release found in the background is offered once, with its link.
         connect(shell_.updater, &Updater::updateAvailable, this,
@@ -120,7 +120,7 @@ void AppDelegate::applicationDidFinishLaunching()
                 Qt::SingleShotConnection);
         shell_.updater->startBackgroundChecks();
     }
-    // 4. The model's window hooks; each does nothing once the delegate is gone.
+    // The model's window hooks; each does nothing once the delegate is gone.
     QPointer<AppDelegate> self(this);
     model_->setOnShowZubChanged([self](bool show) {
         if (self)
@@ -139,9 +139,9 @@ void AppDelegate::applicationDidFinishLaunching()
         const BuddyWindowOptions o = buddyWindowOptions(*self->model_);
         window.setPanelOptions(o.sharingType, o.collectionBehavior);
     });
-    // 5. The buddy window as the model says.
+    // The buddy window as the model says.
     showOrHideZub(model_->showZub());
-    // 6. Global shortcuts.
+    // Global shortcuts.
     if (shell_.hotkeys)
         registerGlobalShortcuts(*shell_.hotkeys, *model_);
     // The tray icon and its popover.
@@ -160,7 +160,7 @@ void AppDelegate::applicationDidFinishLaunching()
         // Ready the popover once the loop is idle, off the start-up path.
         QTimer::singleShot(0, tray_, [tray = tray_] { tray->preparePopover(); });
     }
-    // 7. Onboarding unless permission is granted and it was finished before.
+    // Onboarding unless permission is granted and it was finished before.
     if (model_->hasPermission() && model_->defaults().boolValue(QStringLiteral("onboarded")))
         return;
     if (shell_.showOnboarding)

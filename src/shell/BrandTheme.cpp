@@ -1,4 +1,5 @@
 #include "shell/BrandTheme.h"
+#include "mascot/DrawingCache.h"
 
 #include <QHash>
 #include <QImage>
@@ -214,7 +215,7 @@ void paintShadow(QPainter &p, const QPainterPath &path, const QColor &color, qre
         QImage image;
         QPointF origin;
     };
-    static QHash<QString, Entry> cache;
+    static DrawingCache<Entry> cache(64); // cost: shadows
     const QRectF bounds = path.boundingRect();
     QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                       .arg(bounds.width(), 0, 'f', 2)
@@ -224,16 +225,13 @@ void paintShadow(QPainter &p, const QPainterPath &path, const QColor &color, qre
                       .arg(blur, 0, 'f', 2)
                       .arg(dpr, 0, 'f', 2)
                       .arg(path.length(), 0, 'f', 2);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 64)
-            cache.clear();
-        Entry e;
+    const Entry e = cache.obtain(key, [&] {
+        Entry made;
         const QPainterPath local = path.translated(-bounds.topLeft());
-        e.image = renderShadow(local, color, blur, dpr, &e.origin);
-        it = cache.insert(key, e);
-    }
-    p.drawImage(bounds.topLeft() + it->origin + offset, it->image);
+        made.image = renderShadow(local, color, blur, dpr, &made.origin);
+        return made;
+    }, [](const Entry &) { return qsizetype(1); });
+    p.drawImage(bounds.topLeft() + e.origin + offset, e.image);
 }
 
 } // namespace dorvali::brand

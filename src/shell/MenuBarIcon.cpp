@@ -1,4 +1,5 @@
 #include "shell/MenuBarIcon.h"
+#include "mascot/DrawingCache.h"
 
 #include "core/model/AppModel.h"
 #include "mascot/KeycapShape.h"

@@ -1,16 +1,11 @@
 #include "shell/Spring.h"
-
-#include <cmath>
-#include <numbers>
+#include "mascot/anim/Spring.h"
 
 namespace dorvali {
 
 double criticallyDampedProgress(double t, double response)
 {
-    if (t <= 0)
-        return 0;
-    const double omega = 2 * std::numbers::pi / response;
-    return 1 - (1 + omega * t) * std::exp(-omega * t);
+    return Spring(response, 1.0).progress(t);
 }
 
 SpringValue::SpringValue(double response, QObject *parent)

@@ -1,3 +1,4 @@
+#include "GalleryChecks.h"
 #include "mascot/hats/HatStack.h"
 #include "mascot/hats/HatView.h"
 
@@ -6,10 +7,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#if __has_include("mascot/ZubView.h")
 #include "mascot/ZubView.h"
-#define HATS_HAVE_ZUB 1
-#endif
 
 using namespace dorvali;
 
@@ -34,7 +32,6 @@ Look looks[] = {
 
 QImage wearing(Hat hat, double size, const ZubPalette &palette, bool focused = false)
 {
-#ifdef HATS_HAVE_ZUB
     ZubView z;
     z.size = size;
     z.hat = hat;
@@ -43,29 +40,6 @@ QImage wearing(Hat hat, double size, const ZubPalette &palette, bool focused = f
     z.palette = palette;
     z.blinkOverride = false;
     return z.render(kDpr);
-#else
-    // Without the buddy, the hat alone in the space it would take.
-    Q_UNUSED(palette);
-    const QSizeF canvas(1.8 * size, 1.8 * size);
-    QImage img((canvas * kDpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(kDpr);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    const QPointF band(canvas.width() / 2, canvas.height() * 0.55);
-    const QList<Hat> onBand = hatBandHats(hat, focused);
-    QList<QSizeF> sizes;
-    for (Hat h : onBand)
-        sizes.append(HatView(h, size).boxSize());
-    const QList<QRectF> boxes = stackHatBoxes(sizes, band);
-    for (int i = 0; i < onBand.size(); ++i)
-        HatView(onBand[i], size).paint(p, boxes[i]);
-    if (HatView::isGlasses(hat)) {
-        const HatView v(hat, size);
-        const QSizeF box = v.boxSize();
-        v.paint(p, QRectF(band - QPointF(box.width() / 2, box.height() / 2 - 0.2 * size), box));
-    }
-    return img;
-#endif
 }
 
 // Lays images side by side on a light backdrop.
@@ -107,12 +81,17 @@ TEST(HatGallery, WritesEveryHatOnBothBuddiesAtBothSizes)
     for (const Look &look : looks) {
         for (double size : {34.0, 120.0}) {
             QList<QImage> sheet;
+            const QImage bare = wearing(Hat::none, size, look.palette);
             for (Hat hat : allHats()) {
                 if (hat == Hat::none)
                     continue;
                 const QImage img = wearing(hat, size, look.palette);
                 ASSERT_FALSE(img.isNull());
                 EXPECT_TRUE(hasInk(img));
+                const std::string where = hatRawValue(hat).toStdString() + " " + look.name + " "
+                    + std::to_string(int(size));
+                EXPECT_EQ(test::clippedAtEdge(img).toStdString(), "") << where;
+                EXPECT_EQ(test::sameAsNeutral(img, bare).toStdString(), "") << where;
                 EXPECT_DOUBLE_EQ(img.devicePixelRatio(), kDpr);
                 const QString name = QStringLiteral("%1/%2-%3-%4.png")
                                          .arg(dir, hatRawValue(hat), QLatin1String(look.name))
@@ -132,8 +111,16 @@ TEST(HatGallery, WritesTheFocusHeadbandWithOtherHats)
     const QString dir = QStringLiteral(HATS_ARTIFACT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     QList<QImage> row;
-    for (Hat hat : {Hat::none, Hat::partyHat, Hat::crown, Hat::headband, Hat::wizard, Hat::sunglasses})
+    for (Hat hat : {Hat::none, Hat::partyHat, Hat::crown, Hat::headband, Hat::wizard, Hat::sunglasses}) {
         row.append(wearing(hat, 120, ZubPalette::cream(), true));
+        EXPECT_EQ(test::clippedAtEdge(row.last()).toStdString(), "") << hatRawValue(hat).toStdString();
+        // The focus headband is worn once: choosing it while focused changes nothing.
+        if (hat == Hat::headband)
+            EXPECT_NE(test::sameAsNeutral(row.last(), row.first()).toStdString(), "");
+        else if (hat != Hat::none)
+            EXPECT_EQ(test::sameAsNeutral(row.last(), row.first()).toStdString(), "")
+                << hatRawValue(hat).toStdString();
+    }
     EXPECT_TRUE(sideBySide(row, row.size()).save(dir + QStringLiteral("/focused-headband.png")));
 }
 

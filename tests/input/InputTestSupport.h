@@ -5,7 +5,6 @@
 #include "platform/fake/FakeKeyEventSource.h"
 #include "platform/fake/FakeLogSink.h"
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <functional>
 #include <vector>

@@ -151,8 +151,15 @@ TEST(KeyMonitor, EventsWithoutCallbacksAreDropped)
     FakeLogSink log;
     KeyMonitor monitor(source, permission, log);
     monitor.start();
+    const QStringList started = log.lines;
     source.send({KeyEvent::Type::keyDown, 0, false, 0});
     source.send({KeyEvent::Type::flagsChanged, 56, false, KeyFlags::shift});
     source.send({KeyEvent::Type::flagsChanged, 57, false, KeyFlags::capsLock});
-    SUCCEED();
+    EXPECT_TRUE(monitor.isRunning());
+    EXPECT_EQ(log.lines, started);
+    // A callback set afterwards gets the next key, and only that one.
+    int keys = 0;
+    monitor.onKey = [&](const KeyStroke &) { ++keys; };
+    source.send({KeyEvent::Type::keyDown, 0, false, 0});
+    EXPECT_EQ(keys, 1);
 }

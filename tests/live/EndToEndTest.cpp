@@ -4,12 +4,15 @@
 #include "DorvaliProcess.h"
 #include "MonitorRecorder.h"
 #include "TestEnvironment.h"
+#include "WaitFor.h"
 #include "XTestKeys.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 
 using namespace dorvali::test;
 
@@ -43,6 +46,27 @@ struct LiveRig {
 
 void pause(int ms) { QThread::msleep(ms); }
 
+int heardSince(const MonitorRecorder &recorder, double begin)
+{
+    int heard = 0;
+    for (const auto &o : recorder.onsets())
+        heard += o.time >= begin - 0.01 ? 1 : 0;
+    return heard;
+}
+
+// Waits until `expected` sounds were heard since `begin` and the output has
+// been quiet for a while after the last step (at least 100 ms of recording
+// past it), so that the next key's sound starts on its own.
+bool settle(const MonitorRecorder &recorder, double begin, int expected)
+{
+    const double stepEnd = MonitorRecorder::now();
+    return waitFor([&] {
+        const double latest = recorder.latestTime();
+        return heardSince(recorder, begin) >= expected && latest > stepEnd + 0.1
+            && latest - std::max(recorder.lastSoundTime(), stepEnd) > 0.06;
+    });
+}
+
 } // namespace
 
 TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
@@ -61,7 +85,8 @@ TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
         int taps;
         int sounds;
     };
-    const int gap = 450;
+    int sounds = 0;
+    const double begin = MonitorRecorder::now();
     const Step steps[] = {
         {"a", [&] { keys.tap("a"); }, 1, 1},
         {"b", [&] { keys.tap("b"); }, 1, 1},
@@ -74,7 +99,7 @@ TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
          [&] {
              keys.press("Shift_L");
              keys.sync();
-             pause(gap);
+             ASSERT_TRUE(settle(rig.recorder, begin, sounds + 1)) << "the Shift sound";
              keys.tap("a");
              keys.release("Shift_L");
              keys.sync();
@@ -87,26 +112,20 @@ TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
          [&] {
              keys.press("x");
              keys.sync();
-             pause(800);
+             pause(800); // held long enough for the server's auto-repeat
              keys.release("x");
              keys.sync();
          },
          1, 1},
     };
-    int taps = 0, sounds = 0;
-    const double begin = MonitorRecorder::now();
+    int taps = 0;
     for (const Step &s : steps) {
         s.act();
         taps += s.taps;
         sounds += s.sounds;
-        pause(gap);
+        EXPECT_TRUE(settle(rig.recorder, begin, sounds)) << s.what;
     }
-    pause(500);
-    const auto onsets = rig.recorder.onsets();
-    int heard = 0;
-    for (const auto &o : onsets)
-        heard += o.time >= begin - 0.01 ? 1 : 0;
-    EXPECT_EQ(heard, sounds) << "onsets on the monitor";
+    EXPECT_EQ(heardSince(rig.recorder, begin), sounds) << "onsets on the monitor";
 
     EXPECT_EQ(rig.program->terminate(SIGTERM), 0) << rig.program->output().toStdString();
     const QString config = rig.xdg.configHome();
@@ -147,12 +166,10 @@ TEST(EndToEnd, FloodOfTenThousandKeysLosesNoTapAndLeavesNoBacklog)
     keys.sync();
     const double sent = MonitorRecorder::now();
     // Wait until the sink has been quiet for a second (or give up after 60 s).
-    while (MonitorRecorder::now() - sent < 60.0) {
-        pause(200);
+    waitFor([&] {
         const double last = rig.recorder.lastSoundTime();
-        if (last > 0 && rig.recorder.latestTime() - last > 1.0)
-            break;
-    }
+        return last > 0 && rig.recorder.latestTime() - last > 1.0;
+    }, 60000);
     const double quietAfter = rig.recorder.lastSoundTime() - sent;
     std::printf("sound ended %.3f s after the last of %d key events reached the X server\n",
                 quietAfter, flood);

@@ -1,8 +1,8 @@
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
 
+#include "WaitFor.h"
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -14,14 +14,7 @@
 #include <unistd.h>
 
 using namespace dorvali;
-
-static void spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using dorvali::test::waitFor;
 
 static int modeOf(const QString &path)
 {
@@ -39,7 +32,7 @@ TEST(SingleInstance, SecondClaimFailsAndDeliversItsMessage)
 
     LocalSocketInstance second(dir.path());
     EXPECT_FALSE(second.claim("activate"));
-    spinUntil([&] { return !received.isEmpty(); });
+    waitFor([&] { return !received.isEmpty(); });
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.first(), QByteArray("activate"));
 }
@@ -75,7 +68,7 @@ TEST(SingleInstance, LeftoverSocketOfADeadInstanceIsReplaced)
     ASSERT_TRUE(inst.claim("x"));
     LocalSocketInstance second(dir.path());
     EXPECT_FALSE(second.claim("hello"));
-    spinUntil([&] { return !received.isEmpty(); });
+    waitFor([&] { return !received.isEmpty(); });
     EXPECT_EQ(received, QList<QByteArray>{"hello"});
 }
 
@@ -112,7 +105,7 @@ TEST(SingleInstance, WithoutAUsableRuntimeFolderThePrivateFallBackKeepsOneInstan
 
     LocalSocketInstance second(runtime, fallback);
     EXPECT_FALSE(second.claim("activate"));
-    spinUntil([&] { return !received.isEmpty(); });
+    waitFor([&] { return !received.isEmpty(); }, 3000);
     EXPECT_EQ(received, QList<QByteArray>{"activate"});
 }
 
@@ -146,7 +139,7 @@ TEST(ShutdownSignals, EachSignalArrivesOnTheEventLoop)
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         ::raise(sig);
         EXPECT_TRUE(got.isEmpty() || got.last() != sig) << "handled inside the signal handler";
-        spinUntil([&] { return !got.isEmpty() && got.last() == sig; });
+        waitFor([&] { return !got.isEmpty() && got.last() == sig; });
     }
     EXPECT_EQ(got, (QList<int>{SIGTERM, SIGINT, SIGHUP}));
 }

@@ -7,7 +7,6 @@
 #include "FakeAppServices.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,14 +78,6 @@ protected:
     }
     int bubbleId() const { return model->bubble() ? model->bubble()->id : 0; }
     QString bubbleText() const { return model->bubble() ? model->bubble()->text : QString(); }
-
-    static void spinUntil(const std::function<bool()> &done, int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 };
 
 } // namespace dorvali::test

@@ -88,7 +88,9 @@ TEST_F(Startup, SilentBadgeCheckTwoSecondsAfterLaunch)
     store.preset(QStringLiteral("totalTaps"), qlonglong(2500));
     start();
     EXPECT_FALSE(model->records().earned.contains(QStringLiteral("firstThousand")));
-    spinUntil([&] { return model->records().earned.contains(QStringLiteral("firstThousand")); }, 5000);
+    clock.advance(1.9);
+    EXPECT_FALSE(model->records().earned.contains(QStringLiteral("firstThousand")));
+    clock.advance(0.1);
     EXPECT_TRUE(model->records().earned.contains(QStringLiteral("firstThousand")));
     EXPECT_TRUE(bubbles.isEmpty()) << "recorded without a bubble";
     EXPECT_TRUE(store.values().value(QStringLiteral("records")).toByteArray().contains("firstThousand"));
@@ -98,13 +100,21 @@ TEST_F(Startup, ModelGoneSourcesCallIntoNothing)
 {
     start();
     model.reset();
-    // Sources outlive the model: their callbacks must not reach it.
+    // The model's collaborators took their callbacks back.
+    EXPECT_FALSE(keys.onEvent);
+    EXPECT_FALSE(power.onChange);
+    EXPECT_FALSE(sleep.onWillSleep || sleep.onDidWake);
+    // Sources outlive the model: their callbacks must not reach it (make
+    // test-asan checks that nothing freed is touched).
+    store.clearLog();
+    const qsizetype logged = log.lines.size();
     power.onAC = false;
     power.notify();
     pointer.moveTo({1, 1});
     front.activate(std::nullopt);
     appearance.setDark(true);
-    SUCCEED();
+    EXPECT_TRUE(store.writes.isEmpty());
+    EXPECT_EQ(log.lines.size(), logged);
 }
 
 class Badges : public LiveModelTest {

@@ -1,3 +1,4 @@
+#include "GalleryChecks.h"
 #include "RenderSupport.h"
 
 #include "core/Season.h"
@@ -28,12 +29,23 @@ TEST(Gallery, WritesEveryMoodInThreePalettesAndFourSizes)
         for (bool glow : {false, true})
             for (double size : {15.0, 34.0, 70.0, 120.0})
                 for (Mood mood : allMoods) {
-                    ZubView v(mood, 0, 42, size);
-                    v.palette = pal.palette;
-                    v.glow = glow;
-                    v.showsPill = size >= 70;
-                    const QImage img = v.render(2);
+                    auto look = [&](Mood m, bool g) {
+                        ZubView v(m, 0, 42, size);
+                        v.palette = pal.palette;
+                        v.glow = g;
+                        v.showsPill = size >= 70;
+                        return v.render(2);
+                    };
+                    const QImage img = look(mood, glow);
                     ASSERT_FALSE(dorvali::test::isBlank(img));
+                    const std::string where = std::string(pal.name) + (glow ? " glow " : " plain ")
+                        + std::to_string(int(size)) + " " + moodRawValue(mood).toStdString();
+                    EXPECT_EQ(test::clippedAtEdge(img).toStdString(), "") << where;
+                    // Each mood against the happy face, the glow against none.
+                    if (mood != Mood::happy)
+                        EXPECT_EQ(test::sameAsNeutral(img, look(Mood::happy, glow)).toStdString(), "") << where;
+                    if (glow)
+                        EXPECT_EQ(test::sameAsNeutral(img, look(mood, false)).toStdString(), "") << where;
                     const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                              .arg(dir, pal.name, glow ? "glow" : "plain")
                                              .arg(int(size))
@@ -58,8 +70,13 @@ TEST(Gallery, WritesEveryMoodInThreePalettesAndFourSizes)
     add("sunglasses", [](ZubView &v) { v.hat = Hat::sunglasses; });
     add("crown-focused", [](ZubView &v) { v.mood = Mood::focused; v.hat = Hat::crown; });
     add("lean-right", [](ZubView &v) { v.lean = 1; v.wpm = 88; });
-    for (const Extra &e : extras)
-        ASSERT_TRUE(e.view.render(2).save(QStringLiteral("%1/extra-%2.png").arg(dir, e.name)));
+    const QImage neutral = ZubView(Mood::happy, 0, 0, 120).render(2);
+    for (const Extra &e : extras) {
+        const QImage img = e.view.render(2);
+        EXPECT_EQ(test::clippedAtEdge(img).toStdString(), "") << e.name;
+        EXPECT_EQ(test::sameAsNeutral(img, neutral).toStdString(), "") << e.name;
+        ASSERT_TRUE(img.save(QStringLiteral("%1/extra-%2.png").arg(dir, e.name)));
+    }
 
     // The pill alone: the speed, a focus label, and hidden at 0 wpm.
     for (auto [name, wpm, label] : {std::tuple{"pill-wpm", 57, std::optional<QString>()},
@@ -67,7 +84,9 @@ TEST(Gallery, WritesEveryMoodInThreePalettesAndFourSizes)
         ZubView v(Mood::happy, 0, wpm, 120);
         v.pillText = label;
         v.part = ZubView::Part::pill;
-        ASSERT_TRUE(v.render(2).save(QStringLiteral("%1/%2.png").arg(dir, name)));
+        const QImage img = v.render(2);
+        EXPECT_EQ(test::clippedAtEdge(img).toStdString(), "") << name;
+        ASSERT_TRUE(img.save(QStringLiteral("%1/%2.png").arg(dir, name)));
     }
 
     // The bubble.
@@ -79,5 +98,6 @@ TEST(Gallery, WritesEveryMoodInThreePalettesAndFourSizes)
     QPainter p(&img);
     bubble.paint(p, QRectF(QPointF(10, 10), s));
     p.end();
+    EXPECT_EQ(test::clippedAtEdge(img).toStdString(), "") << "bubble";
     ASSERT_TRUE(img.save(dir + QStringLiteral("/bubble.png")));
 }

@@ -11,7 +11,6 @@
 #include "shell/Spring.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>

@@ -7,7 +7,6 @@
 #include "shell/ShellActions.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>

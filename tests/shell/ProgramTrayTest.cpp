@@ -3,7 +3,6 @@
 #include "XdotoolWindows.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>

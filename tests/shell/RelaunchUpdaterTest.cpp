@@ -4,7 +4,7 @@
 #include "shell/UpdatePrompt.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include "WaitFor.h"
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,11 +30,7 @@ TEST(Relauncher, StartsTheProgramAgainWithoutReadingItsPathAsScript)
 
     EXPECT_FALSE(relaunchScript().contains(program));
     ASSERT_TRUE(relaunchViaShell(program));
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(ran) && t.elapsed() < 10000)
-        QTest::qWait(50);
-    EXPECT_TRUE(QFile::exists(ran));
+    EXPECT_TRUE(dorvali::test::waitFor([&] { return QFile::exists(ran); }));
     EXPECT_FALSE(QFile::exists(marker));
 }
 

@@ -123,8 +123,11 @@ TEST_F(ShortcutsTest, HandlersDoNothingOnceTheModelIsGone)
     registry.setCombination(shortcut::toggleSound, sound);
     registerGlobalShortcuts(registry, *model);
     model.reset();
-    registry.release(sound); // must not touch freed memory
-    SUCCEED();
+    fakes.store.clearLog();
+    const int logged = int(fakes.log.lines.size());
+    registry.release(sound); // must not touch freed memory (make test-asan checks)
+    EXPECT_TRUE(fakes.store.writes.isEmpty()) << "a live model would have saved the toggle";
+    EXPECT_EQ(fakes.log.lines.size(), logged);
 }
 
 TEST_F(ShortcutsTest, PausingGivesEveryGrabBackAndResumingTakesThemAgain)

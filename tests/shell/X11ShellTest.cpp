@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -150,7 +149,11 @@ TEST(X11Tray, ClickOnTheTrayIconOpensThePopoverNextToIt)
     const bool placed = waitFor([&] { return !tray->icon()->geometry().isEmpty(); });
     ASSERT_TRUE(placed) << tray->icon()->isVisible() << " "
                         << tray->icon()->geometry().width() << "x" << tray->icon()->geometry().height();
-    QTest::qWait(300); // let the tray host embed and place it
+    // The tray host embeds the icon at its origin first, then moves it into
+    // the panel at the top right.
+    ASSERT_TRUE(waitFor([&] { return tray->icon()->geometry().left() > 0; }))
+        << tray->icon()->geometry().left();
+    QTest::qWait(300); // and lets it settle there
     const QRect icon = tray->icon()->geometry();
     int activations = 0;
     QObject::connect(tray->icon(), &QSystemTrayIcon::activated, [&] { ++activations; });

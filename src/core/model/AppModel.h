@@ -294,7 +294,7 @@ public:
     // Writes the statistics keys.
     void saveStats();
 
-    // ---- live core: further declarations below this line ----
+    // ---- live core ----
     // Asks for the keyboard permission and, when it is still missing, opens the
     // page that shows the user how to grant it. Called by the popover, the
     // settings and the first-run window.
@@ -463,7 +463,7 @@ private:
     bool muted_ = false;
     int lastMinute_ = -1;
 
-    // ---- live core: further members below this line ----
+    // live core
     std::unique_ptr<KeyMonitor> monitor_;
     std::unique_ptr<SystemEvents> system_;
     ShakeDetector shake_;

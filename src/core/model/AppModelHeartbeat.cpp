@@ -17,17 +17,17 @@ void AppModel::heartbeatTick()
     const QDateTime now = services_.clock->now();
     const double mono = services_.clock->monotonic();
 
-    // 1. Permission poll: start or stop the key monitor on a change.
+    // Permission poll: start or stop the key monitor on a change.
     const bool granted = monitor_ ? monitor_->hasPermission() : false;
     if (granted != hasPermission_) {
         setHasPermission(granted);
         updateMonitor();
     }
 
-    // 2. Midnight.
+    // Midnight.
     rollOverDayIfNeeded();
 
-    // 3. End of a focus phase or of its break.
+    // End of a focus phase or of its break.
     if (focus_ && focus_->endsAt <= now) {
         if (focus_->phase == FocusSession::Phase::rest) {
             setFocus(std::nullopt);
@@ -46,7 +46,7 @@ void AppModel::heartbeatTick()
         }
     }
 
-    // 4. A new speed record, once typing has paused (on the steady clock).
+    // A new speed record, once typing has paused (on the steady clock).
     if (pendingRecord_ && mono - moods_.lastKey > 1.5) {
         const int speed = *pendingRecord_;
         pendingRecord_.reset();
@@ -57,7 +57,7 @@ void AppModel::heartbeatTick()
         checkAchievements(false, false);
     }
 
-    // 5. The season, whenever the minute changed.
+    // The season, whenever the minute changed.
     const int minute = minuteOfDay(now);
     if (minute != lastMinute_) {
         lastMinute_ = minute;

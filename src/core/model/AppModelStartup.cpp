@@ -103,25 +103,9 @@ void AppModel::startUp()
         }
     });
 
-    // The platform sources outlive the model; the collaborators it owns
-    // (key monitor, system events) gave them closures into themselves.
-    // Take all of those back when the model goes.
-    connect(this, &QObject::destroyed, [s = services_] {
-        if (s.keys)
-            s.keys->onEvent = nullptr;
-        if (s.power)
-            s.power->onChange = nullptr;
-        if (s.sleep) {
-            s.sleep->onWillSleep = nullptr;
-            s.sleep->onDidWake = nullptr;
-        }
-        if (s.pointer)
-            s.pointer->onMoved = nullptr;
-        if (s.frontApps)
-            s.frontApps->onActivated = nullptr;
-        if (s.appearance)
-            s.appearance->onChange = nullptr;
-    });
+    // The platform sources may outlive the model. The key monitor and the
+    // system events take back their own closures when they go; the model's
+    // closures hold it weakly.
 
     heartbeat_ = new QTimer(this);
     heartbeat_->setInterval(1000);
@@ -129,7 +113,7 @@ void AppModel::startUp()
     connect(heartbeat_, &QTimer::timeout, this, &AppModel::heartbeatTick);
     heartbeat_->start();
 
-    QTimer::singleShot(2000, this, [this] { checkAchievements(false, true); });
+    services_.clock->callAfter(2.0, this, [this] { checkAchievements(false, true); });
 }
 
 void AppModel::updateMonitor()

@@ -1,4 +1,5 @@
 #include "mascot/hats/HatPainter.h"
+#include "mascot/DrawingCache.h"
 
 #include "mascot/Symbols.h"
 #include "mascot/hats/HatLetter.h"
@@ -7,8 +8,6 @@
 
 #include <QBrush>
 #include <QCache>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -126,32 +125,22 @@ struct CachedShadow {
     int margin = 0;
 };
 
-// Guards both caches; entries are copied out (images are shared, not copied).
-QMutex &cacheMutex()
+// Copies out of a cache, and keeps a copy in it at its size in KiB.
+template<typename T>
+std::optional<T> cachedCopy(DrawingCache<T> &cache, const QString &key)
 {
-    static QMutex mutex;
-    return mutex;
+    return cache.find(key);
 }
 
 template<typename T>
-std::optional<T> cachedCopy(QCache<QString, T> &cache, const QString &key)
+void keep(DrawingCache<T> &cache, const QString &key, const T &value, qsizetype bytes)
 {
-    QMutexLocker lock(&cacheMutex());
-    if (const T *hit = cache.object(key))
-        return *hit;
-    return std::nullopt;
+    cache.insert(key, value, bytes / 1024);
 }
 
-template<typename T>
-void keep(QCache<QString, T> &cache, const QString &key, const T &value, qsizetype bytes)
+DrawingCache<CachedShadow> &shadowCache()
 {
-    QMutexLocker lock(&cacheMutex());
-    cache.insert(key, new T(value), std::max<qsizetype>(1, bytes / 1024));
-}
-
-QCache<QString, CachedShadow> &shadowCache()
-{
-    static QCache<QString, CachedShadow> cache(8 * 1024); // cost in KiB
+    static DrawingCache<CachedShadow> cache(8 * 1024); // cost in KiB
     return cache;
 }
 
@@ -162,9 +151,9 @@ struct CachedPicture {
     QPoint topLeft;
 };
 
-QCache<QString, CachedPicture> &pictureCache()
+DrawingCache<CachedPicture> &pictureCache()
 {
-    static QCache<QString, CachedPicture> cache(24 * 1024); // cost in KiB
+    static DrawingCache<CachedPicture> cache(24 * 1024); // cost in KiB
     return cache;
 }
 
@@ -560,7 +549,6 @@ void paintHatDrawing(QPainter &p, const HatDrawing &drawing, const QPointF &orig
 
 void clearHatPictureCache()
 {
-    QMutexLocker lock(&cacheMutex());
     pictureCache().clear();
     shadowCache().clear();
 }
