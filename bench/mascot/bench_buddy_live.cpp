@@ -69,6 +69,12 @@ int main(int argc, char **argv)
         return 1;
     }
     const pid_t compositor = startHelper("xcompmgr");
+    // Past the first run: the welcome window would be measured along with Zub.
+    QDir().mkpath(xdg.configHome() + QStringLiteral("/dorvali"));
+    QFile prefs(xdg.configHome() + QStringLiteral("/dorvali/preferences.json"));
+    if (prefs.open(QIODevice::WriteOnly))
+        prefs.write(R"({"onboarded": true})");
+    prefs.close();
     QMap<QString, QString> env = liveEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));

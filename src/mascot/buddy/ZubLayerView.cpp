@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -28,6 +29,8 @@ constexpr double kFoot = buddy::kFootHeight;
 constexpr double kPopsLine = 148.64;
 constexpr double kPieceSize = 120;
 constexpr double kBottomMargin = 6;
+// The most device rows one paint call covers (see paintEvent).
+constexpr int kBandRows = 64;
 
 const TimingCurve kEase = TimingCurve::easeInEaseOut();
 const TimingCurve kOut = TimingCurve::easeOut();
@@ -105,7 +108,7 @@ ZubLayerView::ZubLayerView(AppModel &model, const Clock &clock, Random &random, 
         else
             idleTimer_.stop();
     });
-    connect(&tree_, &LayerTree::frame, this, qOverload<>(&QWidget::update));
+    connect(&tree_, &LayerTree::frame, this, &ZubLayerView::treeChanged);
 
     for (QTimer *t : {&blinkTimer_, &reopenTimer_, &idleTimer_, &lookTimer_})
         t->setSingleShot(true);
@@ -600,12 +603,34 @@ QImage ZubLayerView::grabFrame(const QSize &size, double devicePixelRatio) const
     return image;
 }
 
-void ZubLayerView::paintEvent(QPaintEvent *)
+void ZubLayerView::treeChanged()
+{
+    const QRectF damage = damage_.update(tree_, kDesignSize, QSizeF(size()));
+    if (!damage.isEmpty()) {
+        // Smooth scaling reaches a pixel beyond an image's edge.
+        update(damage.toAlignedRect().adjusted(-2, -2, 2, 2));
+    } else if (!tree_.isAnimating() && onFrame) {
+        // The resting frame looks like the last one painted, which the window
+        // shape may have skipped while things moved.
+        onFrame();
+    }
+}
+
+void ZubLayerView::paintEvent(QPaintEvent *event)
 {
     {
         // The translucent window's backing store is cleared before each paint.
+        // Painted in bands of rows: a blend over more rows than that is handed
+        // to the toolkit's painting threads, waking them all for every frame.
         QPainter p(this);
-        paintLayerTree(p, tree_, kDesignSize, QSizeF(size()));
+        const double dpr = devicePixelRatioF();
+        const int band = std::max(1, int(std::floor(kBandRows / dpr)));
+        for (const QRect &r : event->region()) {
+            for (int y = r.top(); y <= r.bottom(); y += band) {
+                p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+                paintLayerTree(p, tree_, kDesignSize, QSizeF(size()));
+            }
+        }
     }
     if (onFrame)
         onFrame();

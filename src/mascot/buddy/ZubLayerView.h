@@ -5,6 +5,7 @@
 #include "core/ZubPalette.h"
 #include "core/model/AppModel.h"
 #include "mascot/ZubView.h"
+#include "mascot/layers/LayerDamage.h"
 #include "mascot/layers/LayerTree.h"
 
 #include <QHash>
@@ -113,6 +114,7 @@ protected:
 private:
     void buildTree();
     void observe(AppModel::Field field);
+    void treeChanged();
     void scheduleBlink();
     void scheduleIdle();
     void endLookAround();
@@ -124,6 +126,7 @@ private:
     const Clock &clock_;
     Random &random_;
     LayerTree tree_;
+    LayerDamage damage_;
     Layer *pill_, *lean_, *squash_, *skirt_, *travel_, *top_, *pops_, *bubble_, *note_;
 
     qint64 lastTick_ = 0;

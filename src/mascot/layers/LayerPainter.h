@@ -1,13 +1,33 @@
 #pragma once
+#include <QRectF>
 #include <QSizeF>
+#include <QTransform>
+#include <functional>
 
+class QImage;
 class QPainter;
-class QTransform;
 
 namespace dorvali {
 
 class Layer;
 class LayerTree;
+
+// One image of a layer as it is drawn now: into `target` (the layer's
+// points, y down) through `transform` (onto the view) at `opacity`.
+struct LayerImageDraw {
+    const Layer *layer = nullptr;
+    const QImage *image = nullptr;
+    QRectF target;
+    QTransform transform;
+    double opacity = 1;
+};
+
+// Visits every image of a layer tree in painting order, as paintLayerTree
+// draws it. `base` is the transform already applied to the view and
+// `opacity` the opacity the view is drawn at.
+void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
+                       const QTransform &base, double opacity,
+                       const std::function<void(const LayerImageDraw &)> &visit);
 
 // Draws a layer tree as it is on screen now. The painter is in the toolkit's
 // y-down coordinates with (0, 0) at the top left of a view of `viewSize`
