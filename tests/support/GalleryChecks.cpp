@@ -6,7 +6,10 @@ QString clippedAtEdge(const QImage &image)
 {
     const QImage img = image.convertToFormat(QImage::Format_ARGB32);
     const int w = img.width(), h = img.height();
-    auto inked = [&](int x, int y) { return qAlpha(img.pixel(x, y)) > 0; };
+    // The faint tails of the soft shadows (a few percent, of a fixed size in
+    // points) may reach the border of the smallest drawings; ink may not.
+    constexpr int faint = 8; // of 255
+    auto inked = [&](int x, int y) { return qAlpha(img.pixel(x, y)) > faint; };
     for (int x = 0; x < w; ++x) {
         if (inked(x, 0))
             return QStringLiteral("ink on the top edge at x=%1").arg(x);

@@ -8,7 +8,7 @@ namespace dorvali::test {
 // image passes, else what is wrong with it.
 
 // Nothing drawn is cut off by the image's edge: no pixel of the outermost
-// rows and columns carries ink (alpha above 0).
+// rows and columns carries ink (more than faintly opaque).
 QString clippedAtEdge(const QImage &image);
 
 // The image is not the same as the neutral one it is a variation of.
