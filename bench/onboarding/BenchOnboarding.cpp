@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace dorvali;
@@ -104,11 +105,33 @@ int main(int argc, char **argv)
     const bool shown = waitFor([&] { return painted.paints > 0; });
     const double firstPaintMs = own.nsecsElapsed() / 1e6;
 
+    // Left alone on the welcome step: only the idle ticker's bounces of Zub
+    // should draw; between them the thread sleeps.
+    QWidget *window = onboarding->window();
+    QTest::qWait(1000);
+    app.window = window->windowHandle() ? static_cast<QObject *>(window) : nullptr;
+    app.frames.clear();
+    app.cpu.clear();
+    auto switches = [] {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return double(u.ru_nvcsw + u.ru_nivcsw);
+    };
+    const double idleCpu0 = threadCpuMs();
+    const double idleSwitches0 = switches();
+    QElapsedTimer idle;
+    idle.start();
+    QTest::qWait(6000);
+    const double idleS = idle.nsecsElapsed() / 1e9;
+    const double idleCpuPct = (threadCpuMs() - idleCpu0) / 10 / idleS;
+    const double idleWakeups = (switches() - idleSwitches0) / idleS;
+    const double idleFrames = double(app.frames.size()) / idleS;
+    app.window = nullptr;
+
     // The demo: frames drawn while the script types (window repainted whole).
     onboarding->flow()->moveTo(OnboardingStep::demo);
     QTest::qWait(1200); // the change of step has settled
     // Frames as the demo draws them: only what its animations changed.
-    QWidget *window = onboarding->window();
     app.window = window->windowHandle() ? static_cast<QObject *>(window) : nullptr;
     app.frames.clear();
     app.cpu.clear();
@@ -145,6 +168,9 @@ int main(int argc, char **argv)
     table.header();
     table.row("first start to onboarding window painted", shown ? firstPaintMs : -1, "ms", "< 400 ms");
     table.row("  (plus connecting the application to X)", appMs, "ms", "");
+    table.row("welcome step idle: frames drawn", idleFrames, "/s", "");
+    table.row("welcome step idle: main thread CPU", idleCpuPct, "%", "");
+    table.row("welcome step idle: main thread switches", idleWakeups, "/s", "");
     table.row("demo animation frame, CPU (median)", percentile(frameCpu, 0.5), "ms", "< 4 ms");
     table.row("demo animation frame, CPU (95th percentile)", percentile(frameCpu, 0.95), "ms", "< 4 ms");
     table.row("demo animation frame, wall (median)", percentile(frames, 0.5), "ms", "");

@@ -9,6 +9,8 @@
 #include "onboarding/PermissionPage.h"
 #include "onboarding/TryItPage.h"
 #include "onboarding/WelcomePage.h"
+#include "mascot/ZubWidget.h"
+#include "mascot/anim/Animator.h"
 #include "platform/fake/FakeReduceMotionSource.h"
 #include "shell/BrandButton.h"
 #include "shell/KeyTile.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace dorvali;
 using namespace dorvali::test;
@@ -396,4 +399,43 @@ TEST_F(OnboardingWindowTest, TheWindowDrivesTheFlowsTimedWork)
     permissionArrives(false);
     controller->window()->close();
     EXPECT_FALSE(view().flowTimer()->isActive());
+}
+
+// Left alone on the welcome step the window sleeps: between the idle ticks
+// only the flow's deadline and Zub's blink wait, and a closed window has
+// nothing waiting at all.
+TEST_F(OnboardingWindowTest, TheWelcomeStepSleepsBetweenItsTicks)
+{
+    grant(false);
+    open();
+    settle();
+    ASSERT_NE(page<WelcomePage>(), nullptr);
+    ZubWidget *zub = page<WelcomePage>()->zub()->zub();
+    ASSERT_NE(zub, nullptr);
+    auto nothingElseRuns = [&] {
+        EXPECT_FALSE(view().transitioning());
+        for (QTimer *t : controller->window()->findChildren<QTimer *>())
+            EXPECT_FALSE(t->isActive()) << t->parent()->metaObject()->className();
+    };
+
+    fakes.clock.advance(1.5);
+    view().flowTimer()->rearm(); // the tick is due: at once
+    QTest::qWait(20);
+    ASSERT_EQ(theFlow().idleTick(), 1);
+    EXPECT_TRUE(zub->animator().timerRunning()); // Zub bounces
+
+    // The bounce over, its frames stop until the next tick.
+    fakes.clock.advance(1.0);
+    QTest::qWait(60);
+    EXPECT_FALSE(zub->animator().isAnimating());
+    EXPECT_FALSE(zub->animator().timerRunning());
+    EXPECT_TRUE(view().flowTimer()->isActive());
+    nothingElseRuns();
+
+    controller->window()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(view().flowTimer()->isActive());
+    EXPECT_FALSE(zub->blinkScheduled());
+    EXPECT_FALSE(zub->animator().timerRunning());
+    nothingElseRuns();
 }
