@@ -30,6 +30,7 @@ using namespace dorvali;
 using namespace dorvali::test;
 using bench::cpuSeconds;
 using bench::residentMegabytes;
+using bench::writePastFirstRun;
 
 namespace {
 
@@ -116,6 +117,8 @@ LiveFigures measureProgram(const QString &program, const QStringList &args, cons
         f.problem = QStringLiteral("Xvfb did not start");
         return f;
     }
+    // Past the first run: the welcome window would be measured with the core.
+    writePastFirstRun(xdg.configHome());
     PrivatePulse pulse;
     if (!pulse.ok()) {
         f.problem = QStringLiteral("private sound server did not start");
@@ -206,8 +209,8 @@ void addLiveRows(QList<Row> &rows, const QString &who, const LiveFigures &f, boo
                  QString::asprintf("%.2f %% of a core", f.pausingCpu), withTargets ? QStringLiteral("-") : t("")});
     rows.append({who + QStringLiteral(" CPU typing 10 keys/s"),
                  QString::asprintf("%.2f %% of a core", f.typingCpu), withTargets ? QStringLiteral("-") : t("")});
-    rows.append({who + QStringLiteral(" resident memory"), QString::asprintf("%.1f MB", f.rss),
-                 t("< 40 MB")});
+    rows.append({who + QStringLiteral(" resident memory, Zub shown"), QString::asprintf("%.1f MB", f.rss),
+                 t("< 70 MB")});
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 using namespace dorvali::test;
 using dorvali::bench::cpuSeconds;
+using dorvali::bench::writePastFirstRun;
 
 namespace {
 
@@ -70,11 +71,7 @@ int main(int argc, char **argv)
     }
     const pid_t compositor = startHelper("xcompmgr");
     // Past the first run: the welcome window would be measured along with Zub.
-    QDir().mkpath(xdg.configHome() + QStringLiteral("/dorvali"));
-    QFile prefs(xdg.configHome() + QStringLiteral("/dorvali/preferences.json"));
-    if (prefs.open(QIODevice::WriteOnly))
-        prefs.write(R"({"onboarded": true})");
-    prefs.close();
+    writePastFirstRun(xdg.configHome());
     QMap<QString, QString> env = liveEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));

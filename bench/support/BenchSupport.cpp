@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -107,6 +108,14 @@ void Table::header() const
 void Table::row(const char *figure, double value, const char *unit, const char *target) const
 {
     std::printf("%-*s %10.*f %-3s %s\n", figureWidth_, figure, decimals_, value, unit, target);
+}
+
+void writePastFirstRun(const QString &configHome)
+{
+    QDir().mkpath(configHome + QStringLiteral("/dorvali"));
+    QFile prefs(configHome + QStringLiteral("/dorvali/preferences.json"));
+    if (prefs.open(QIODevice::WriteOnly))
+        prefs.write(R"({"onboarded": true})");
 }
 
 } // namespace dorvali::bench

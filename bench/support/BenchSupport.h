@@ -41,6 +41,10 @@ double residentMegabytes();
 double residentMegabytes(pid_t pid);
 
 // The services a model cannot do without, and nothing more.
+// Writes a preferences file that says the first run is over, so a program
+// started on `configHome` measures without its welcome window.
+void writePastFirstRun(const QString &configHome);
+
 AppServices requiredServices(Clock &clock, LogSink &log, Random &random, PreferencesStore &preferences);
 
 // The table most benchmarks print: figure, measured value, unit, target.
