@@ -31,12 +31,15 @@ test: build
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in
 # its own build folder. Leaks are reported but only errors fail a test.
 ASAN_BUILD ?= build-asan
+# The sanitizer keeps freed memory in quarantine, so a resident-memory figure
+# says nothing in that build: the flood's memory is checked by `make test`.
+ASAN_EXCLUDED = LeavesMemoryNearItsIdleFigure
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVALI_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -E "$(ASAN_EXCLUDED)"
 
 # Builds only the program itself; `make test` and `make bench` build the rest.
 run: configure
