@@ -17,6 +17,7 @@
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
+#include "shell/CommandLine.h"
 #include "shell/MascotBuddyWindow.h"
 
 #include <QApplication>
@@ -26,6 +27,15 @@
 int main(int argc, char **argv)
 {
     using namespace dorvali;
+    // Help, version and mistakes are answered before any display is opened.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLine line = parseCommandLine(args); line.action != CommandLine::Action::run) {
+        std::fputs(line.text.toLocal8Bit().constData(),
+                   line.action == CommandLine::Action::error ? stderr : stdout);
+        return line.exitCode;
+    }
     // Without any display the program still plays sounds: no windows then.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
