@@ -51,10 +51,13 @@ bench: configure
 	bash bench/run-all $(BUILD)
 
 # Installs the program, its desktop entry and icons (PREFIX=/usr/local by
-# default; DESTDIR stages them elsewhere).
+# default; DESTDIR stages them elsewhere). Builds only what it installs, not
+# the tests and benchmarks, and installs the program without its debugging
+# information.
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvali_installed
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
