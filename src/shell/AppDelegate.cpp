@@ -13,7 +13,9 @@
 #include "shell/UpdatePrompt.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -192,6 +194,22 @@ void AppDelegate::openSettings()
         settings_ = shell_.fillSettings(*model_);
     if (!settings_)
         return;
+    // A window not on screen opens centred on the screen the popover (or
+    // the tray icon) is on; an open one stays where the user put it.
+    if (!settings_->isVisible()) {
+        QScreen *screen = tray_ ? tray_->screen() : QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            settings_->adjustSize();
+            QRect frame(QPoint(0, 0), settings_->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            settings_->setScreen(screen);
+            settings_->move(frame.topLeft());
+        }
+    }
+    // An open one comes back from the taskbar and in front, with the keyboard.
+    settings_->setWindowState(settings_->windowState() & ~Qt::WindowMinimized);
     settings_->show();
     settings_->raise();
     settings_->activateWindow();

@@ -66,6 +66,11 @@ void PopoverWindow::showNear(const QRect &anchor)
     present();
 }
 
+QScreen *PopoverWindow::shownScreen() const
+{
+    return anchor_.isValid() ? QGuiApplication::screenAt(anchor_.center()) : nullptr;
+}
+
 void PopoverWindow::present()
 {
     announcePaint_ = true;

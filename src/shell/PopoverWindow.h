@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QScreen;
+
 namespace dorvali {
 
 class AppModel;
@@ -25,6 +27,8 @@ public:
     void showNear(const QRect &anchor);
     // Closes it on purpose (never shown again by itself).
     void dismiss();
+    // The screen it was last shown on (null before it was first shown).
+    QScreen *shownScreen() const;
     // The global shortcuts to recognise while the popover is open (may be null).
     void setHotkeys(HotkeyRegistry *hotkeys) { hotkeys_ = hotkeys; }
 

@@ -4,6 +4,7 @@
 #include "shell/MenuView.h"
 #include "shell/PopoverWindow.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -125,6 +126,16 @@ void TrayController::openPopover()
     if (tray_->isVisible())
         anchor = tray_->geometry();
     popover()->showNear(anchor);
+}
+
+QScreen *TrayController::screen() const
+{
+    QScreen *at = popover_ ? popover_->shownScreen() : nullptr;
+    if (!at && tray_->isVisible() && tray_->geometry().isValid())
+        at = QGuiApplication::screenAt(tray_->geometry().center());
+    if (!at)
+        at = QGuiApplication::screenAt(QCursor::pos());
+    return at ? at : QGuiApplication::primaryScreen();
 }
 
 void TrayController::togglePopover()

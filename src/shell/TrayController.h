@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMenu;
+class QScreen;
 class QSystemTrayIcon;
 
 namespace dorvali {
@@ -41,6 +42,9 @@ public:
     void openPopover();
     void togglePopover();
     void closePopover();
+    // The screen the popover was last shown on, else the tray icon's, else
+    // the pointer's: where windows opened from the tray belong.
+    QScreen *screen() const;
 
     const MenuBarLabel &label() const { return label_; }
     MenuBarImageCache &imageCache() { return cache_; }

@@ -97,3 +97,128 @@ TEST(Program, TrayClickSecondStartAndQuit)
     trayer.terminate();
     trayer.waitForFinished(3000);
 }
+
+namespace {
+
+// openbox on the test's display, until the test ends; ready once it has
+// announced itself on the root window.
+struct WindowManager {
+    QProcess process;
+    bool start()
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!process.waitForStarted())
+            return false;
+        return waitFor([] {
+            return programOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                .contains(QLatin1String("window id"));
+        }, 10000);
+    }
+    ~WindowManager()
+    {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+        process.waitForFinished(1000);
+    }
+};
+
+QString activeWindow()
+{
+    const QString id = programOutput(QStringLiteral("xdotool"), {"getactivewindow"});
+    return id.isEmpty() ? id : QString::number(id.toULongLong());
+}
+
+} // namespace
+
+// With a window manager: "Settings…" from the popover opens the window in the
+// middle of the popover's screen, with the keyboard; asked for again while it
+// is minimised or behind another window, it comes back in front with the
+// keyboard. Ctrl+W and Escape close it.
+TEST(Program, SettingsOpenCentredAndComeToTheFront)
+{
+    QTemporaryDir config, runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("SDL_NO_SIGNAL_HANDLERS"), QStringLiteral("1"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+
+    WindowManager wm;
+    ASSERT_TRUE(wm.start()) << "openbox did not start (`make deps` installs it)";
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype",
+                                            "request", "--height", "24", "--SetDockType", "true",
+                                            "--SetPartialStrut", "true", "--transparent", "false"});
+    ASSERT_TRUE(trayer.waitForStarted());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(DORVALI_BINARY), {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The first run's welcome window is the other window of this desktop.
+    XdotoolWindow welcome;
+    ASSERT_TRUE(waitFor([&] {
+        return !(welcome = firstVisibleWindow({"--name", "^Welcome to Dorvali$"}, 101)).id.isEmpty();
+    }, 20000));
+    QRect icon;
+    ASSERT_TRUE(waitFor([&] { return (icon = trayerWindow()).isValid(); }));
+    QTest::qWait(800);
+    icon = trayerWindow();
+
+    auto openSettingsFromPopover = [&] {
+        programOutput(QStringLiteral("xdotool"), {"mousemove", QString::number(icon.center().x()),
+                                                  QString::number(icon.center().y()), "click", "1"});
+        if (!waitFor([&] { return windowNamed(QStringLiteral("Dorvali")).isValid(); }))
+            return false;
+        QTest::qWait(300);
+        programOutput(QStringLiteral("xdotool"), {"key", "ctrl+comma"});
+        return true;
+    };
+    auto settingsWindow = [] { return firstVisibleWindow({"--name", "^Dorvali Settings$"}, 101); };
+
+    // Opens centred on the screen (1280 x 800 less the 24-pixel panel).
+    ASSERT_TRUE(openSettingsFromPopover());
+    XdotoolWindow settings;
+    ASSERT_TRUE(waitFor([&] { return !(settings = settingsWindow()).id.isEmpty(); }, 10000));
+    QTest::qWait(500);
+    settings = settingsWindow();
+    const QPoint centre = settings.geometry.center();
+    EXPECT_NEAR(centre.x(), 640, 24) << centre.x() << "," << centre.y();
+    EXPECT_NEAR(centre.y(), 24 + (800 - 24) / 2, 40) << centre.x() << "," << centre.y();
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == settings.id; }, 5000));
+
+    // Behind the welcome window, then minimised: "Settings…" brings it back.
+    for (const char *away : {"behind", "minimised"}) {
+        SCOPED_TRACE(away);
+        if (QLatin1String(away) == QLatin1String("behind"))
+            programOutput(QStringLiteral("xdotool"), {"windowactivate", "--sync", welcome.id});
+        else
+            programOutput(QStringLiteral("xdotool"), {"windowminimize", "--sync", settings.id});
+        ASSERT_TRUE(waitFor([&] { return activeWindow() != settings.id; }, 5000));
+        ASSERT_TRUE(openSettingsFromPopover());
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == settings.id; }, 5000))
+            << "active: " << activeWindow().toStdString();
+        const XdotoolWindow again = settingsWindow();
+        EXPECT_EQ(again.id, settings.id);
+        EXPECT_EQ(again.geometry.topLeft(), settings.geometry.topLeft()) << "it stays where it was";
+    }
+
+    // Ctrl+W closes it; opened again, so does Escape.
+    programOutput(QStringLiteral("xdotool"), {"key", "ctrl+w"});
+    EXPECT_TRUE(waitFor([&] { return settingsWindow().id.isEmpty(); }, 5000));
+    ASSERT_TRUE(openSettingsFromPopover());
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == settingsWindow().id; }, 10000));
+    programOutput(QStringLiteral("xdotool"), {"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return settingsWindow().id.isEmpty(); }, 5000));
+
+    program.terminate();
+    program.waitForFinished(10000);
+    trayer.terminate();
+    trayer.waitForFinished(3000);
+}
