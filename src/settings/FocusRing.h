@@ -5,7 +5,7 @@ class QPainter;
 
 namespace dorvali {
 
-// The keyboard-focus ring of the form controls: a soft violet outline.
+// The keyboard-focus ring of the form controls (brand::paintFocusRing).
 void paintFocusRing(QPainter &p, const QPainterPath &outline);
 
 } // namespace dorvali

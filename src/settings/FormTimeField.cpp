@@ -4,16 +4,59 @@
 #include "shell/TextStyle.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTimeEdit>
 
 namespace dorvali {
+
+namespace {
+
+// A time editor where typed digits replace the hour or the minute the caret
+// is in, as in a clock's settings: the first digit typed into a section takes
+// the place of what it held, the next ones complete it.
+class TimeEdit : public QTimeEdit {
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const bool digit = e->text().size() == 1 && e->text().at(0).isDigit()
+                           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!digit) {
+            typing_ = NoSection;
+            QTimeEdit::keyPressEvent(e);
+            return;
+        }
+        if (currentSection() != typing_) {
+            typing_ = currentSection();
+            setSelectedSection(typing_);
+        }
+        QTimeEdit::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        typing_ = NoSection;
+        QTimeEdit::focusInEvent(e);
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        typing_ = NoSection;
+        QTimeEdit::mousePressEvent(e);
+    }
+
+private:
+    Section typing_ = NoSection;
+};
+
+} // namespace
 
 FormTimeField::FormTimeField(const QString &accessibleName, QWidget *parent)
     : QWidget(parent), now_([] { return QTime::currentTime(); })
 {
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    edit_ = new QTimeEdit(this);
+    edit_ = new TimeEdit(this);
     edit_->setDisplayFormat(QStringLiteral("HH:mm"));
     edit_->setAccessibleName(accessibleName);
     edit_->setFont(styleFont(TextStyle::Body));

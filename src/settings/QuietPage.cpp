@@ -60,24 +60,33 @@ const QColor teal(48, 176, 199);
 const QColor focusViolet(122, 90, 240);
 
 // An application's icon from its desktop entry (a theme name or a file),
-// else the "app" symbol.
+// else the icon theme's generic program icon, else a drawn one: a filled
+// tile with a window on it, so it never reads as an empty checkbox.
 class AppIconView : public QWidget {
 public:
     AppIconView(const QString &icon, QWidget *parent) : QWidget(parent)
     {
+        setObjectName(QStringLiteral("appIcon"));
         setFixedSize(22, 22);
         if (!icon.isEmpty())
             icon_ = icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon);
+        if (icon_.isNull())
+            icon_ = QIcon::fromTheme(QStringLiteral("application-x-executable"));
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (!icon_.isNull())
+        if (!icon_.isNull()) {
             icon_.paint(&p, rect());
-        else
-            drawSymbol(p, QStringLiteral("app"), rect(), 16, brand::inkSoft());
+            return;
+        }
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        const QPainterPath shape = brand::roundedRect(tile, 4.5);
+        p.fillPath(shape, brand::standardGradient(QColor(0x8E, 0x8E, 0x99), tile));
+        drawSymbol(p, QStringLiteral("menubar.rectangle"), tile, 12, Qt::white);
     }
 
 private:

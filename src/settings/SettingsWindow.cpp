@@ -5,6 +5,7 @@
 #include "shell/AppIcon.h"
 #include "shell/BrandBackdrop.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -135,6 +136,18 @@ void SettingsWindow::buildNextPendingWhenIdle()
         buildPending(tabs.first());
         buildNextPendingWhenIdle();
     });
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent *e)
+{
+    // Reaches here only when the focused control has no use for the key (a
+    // recording shortcut field takes Escape and Ctrl+W itself).
+    if (e->key() == Qt::Key_Escape || e->matches(QKeySequence::Close)
+        || e->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_W)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void SettingsWindow::showEvent(QShowEvent *e)

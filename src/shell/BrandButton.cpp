@@ -118,13 +118,8 @@ void BrandButton::paintEvent(QPaintEvent *)
         p.drawText(QRectF(left + room, cap.top(), textW + 1, cap.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
     }
-    if (hasFocus()) {
-        QColor ring = brand::violet();
-        ring.setAlphaF(0.5);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(brand::capsule(cap.adjusted(-2, -2, 2, 2)));
-    }
+    if (hasFocus())
+        brand::paintFocusRing(p, brand::capsule(cap.adjusted(-2, -2, 2, 2)));
 }
 
 } // namespace dorvali

@@ -107,6 +107,18 @@ QPainterPath capsule(const QRectF &rect)
     return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
 }
 
+void paintFocusRing(QPainter &p, const QPainterPath &outline)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 230), 3.5));
+    p.drawPath(outline);
+    p.setPen(QPen(violet(), 2));
+    p.drawPath(outline);
+    p.restore();
+}
+
 void strokeInside(QPainter &p, const QPainterPath &path, const QColor &color, qreal width)
 {
     if (width <= 0 || color.alpha() == 0)

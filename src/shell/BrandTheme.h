@@ -60,6 +60,11 @@ QPainterPath capsule(const QRectF &rect);
 // Strokes path's inner border: the stroke lies wholly inside the outline.
 void strokeInside(QPainter &p, const QPainterPath &path, const QColor &color, qreal width);
 
+// The keyboard-focus ring: a solid violet line on a white halo, so it shows
+// on the violet-to-pink backdrop and on violet controls alike. outline lies
+// about a point outside the control's own shape.
+void paintFocusRing(QPainter &p, const QPainterPath &outline);
+
 // Paints a soft drop shadow of path (blur radius in points, offset in points,
 // positive y downward) at the painter's current transform.
 void paintShadow(QPainter &p, const QPainterPath &path, const QColor &color, qreal blur,

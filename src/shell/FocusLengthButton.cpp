@@ -54,6 +54,8 @@ void FocusLengthButton::paintEvent(QPaintEvent *)
     p.setPen(text);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, this->text());
+    if (hasFocus())
+        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius));
 }
 
 } // namespace dorvali

@@ -9,6 +9,7 @@
 #include "mascot/Symbols.h"
 
 #include <QEnterEvent>
+#include <algorithm>
 #include <QPainter>
 
 namespace dorvali {
@@ -30,6 +31,7 @@ KeyTile::KeyTile(const QString &name, const QColor &top, const QColor &side, boo
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus); // a click chooses; the ring is for the keyboard
     connect(hover_, &SpringValue::valueChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_)
@@ -81,19 +83,56 @@ QFont KeyTile::baseNameFont() const
     return systemFont(10, selected_ ? QFont::DemiBold : QFont::Normal);
 }
 
-QFont KeyTile::nameFont() const { return baseNameFont(); }
+namespace {
+
+// Room kept free on either side of the name, so that it clears the selected
+// tile's border and the focus ring.
+constexpr qreal kNamePad = 3;
+// How far a name may be shrunk, then narrowed, to fit its tile.
+constexpr double kMinNameScale = 0.85;
+constexpr double kMinNameCondense = 0.85;
+
+// Width the name takes in font, a little over its advance: the last glyph's
+// ink can reach past it, and hinting at another pixel density widens it.
+qreal nameWidth(const QFont &font, const QString &name)
+{
+    return QFontMetricsF(font).horizontalAdvance(name) + 1;
+}
+
+} // namespace
+
+qreal KeyTile::nameRoom() const { return std::max<qreal>(1, width() - 2 * kNamePad); }
+
+QFont KeyTile::nameFont() const
+{
+    // The selected name is bolder, unless that leaves it too wide for the
+    // tile (a long name in a wide desktop font): then the tile's fill and
+    // border mark it and the name keeps the regular weight.
+    QFont f = baseNameFont();
+    if (selected_ && nameWidth(f, name_) * kMinNameScale * kMinNameCondense > nameRoom())
+        f.setWeight(QFont::Normal);
+    return f;
+}
 
 double KeyTile::nameScale() const
 {
-    const qreal natural = QFontMetricsF(baseNameFont()).horizontalAdvance(name_);
-    if (natural <= width() || natural <= 0)
-        return 1;
-    return std::max(0.85, width() / natural);
+    const qreal natural = nameWidth(nameFont(), name_);
+    return std::clamp(nameRoom() / natural, kMinNameScale, 1.0);
+}
+
+double KeyTile::nameCondense() const
+{
+    const qreal scaled = nameWidth(nameFont(), name_) * nameScale();
+    return std::clamp(nameRoom() / scaled, kMinNameCondense, 1.0);
 }
 
 QString KeyTile::shownName() const
 {
-    return QFontMetricsF(baseNameFont()).elidedText(name_, Qt::ElideRight, width() / nameScale());
+    const QFont f = nameFont();
+    const qreal factor = nameScale() * nameCondense();
+    if (nameWidth(f, name_) * factor <= nameRoom())
+        return name_;
+    return QFontMetricsF(f).elidedText(name_, Qt::ElideRight, nameRoom() / factor);
 }
 
 QSize KeyTile::sizeHint() const
@@ -144,16 +183,21 @@ void KeyTile::paintEvent(QPaintEvent *)
     }
     p.restore();
 
-    // Name under the keycap, shrunk about its centre when it is too wide.
+    // Name under the keycap, shrunk (then narrowed) about its centre when it
+    // is too wide.
     const double scale = nameScale();
+    const double across = scale * nameCondense();
     p.setFont(nameFont());
     p.setPen(selected_ ? brand::primaryLabel() : brand::secondaryLabel());
     const qreal textTop = kPadV + kCapH + kGap;
     const qreal textH = QFontMetricsF(nameFont()).height();
     p.translate(bounds.width() / 2, textTop + textH / 2);
-    p.scale(scale, scale);
-    const QRectF textRect(-bounds.width() / (2 * scale), -textH / 2, bounds.width() / scale, textH);
+    p.scale(across, scale);
+    const QRectF textRect(-bounds.width() / (2 * across), -textH / 2, bounds.width() / across, textH);
     p.drawText(textRect, Qt::AlignCenter, shownName());
+    p.resetTransform();
+    if (hasFocus())
+        brand::paintFocusRing(p, brand::roundedRect(bounds.adjusted(1, 1, -1, -1), 8));
 }
 
 } // namespace dorvali

@@ -34,10 +34,12 @@ public:
     void setHovering(bool hovering, bool animated = true);
 
     // The name as drawn: its font, the factor it is shrunk by to fit the
-    // width (down to 0.85) and its text (cut with an ellipsis when even that
-    // is too wide).
+    // width less a small margin (down to 0.85), the factor it is then
+    // narrowed by (down to 0.85) and its text (cut with an ellipsis when even
+    // that is too wide).
     QFont nameFont() const;
     double nameScale() const;
+    double nameCondense() const;
     QString shownName() const;
 
     QSize sizeHint() const override;
@@ -52,6 +54,7 @@ protected:
 
 private:
     QFont baseNameFont() const;
+    qreal nameRoom() const;
     QString name_;
     QColor top_, side_;
     bool selected_;

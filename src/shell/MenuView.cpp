@@ -73,10 +73,26 @@ private:
     qreal radius_;
 };
 
+// A small borderless button with the focus ring the other controls have.
+class FooterButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QToolButton::paintEvent(e);
+        if (hasFocus()) {
+            QPainter p(this);
+            brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
+        }
+    }
+};
+
 QToolButton *symbolButton(const QString &symbol, const QString &tooltip, const QString &accessible,
                           QWidget *parent)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new FooterButton(parent);
     b->setAutoRaise(true);
     b->setToolTip(tooltip);
     b->setAccessibleName(accessible);
@@ -108,6 +124,7 @@ NoiseTile::NoiseTile(const QString &id, const QString &name, const QColor &color
     setAccessibleName(name);
     setFixedSize(30, 30);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void NoiseTile::paintEvent(QPaintEvent *)
@@ -120,6 +137,8 @@ void NoiseTile::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(1, 1, 28, 28));
     }
+    if (hasFocus())
+        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9));
 }
 
 // ---- the view ----

@@ -32,12 +32,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     knob.addEllipse(QRectF(x, track.top() + 1.5, d, d));
     brand::paintShadow(p, knob, QColor(0, 0, 0, 60), 1.5, QPointF(0, 0.5));
     p.fillPath(knob, Qt::white);
-    if (hasFocus()) {
-        QColor ring = brand::accent();
-        ring.setAlphaF(0.5);
-        p.setPen(QPen(ring, 1.5));
-        p.drawPath(brand::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
-    }
+    if (hasFocus())
+        brand::paintFocusRing(p, brand::capsule(QRectF(rect()).adjusted(1, 1, -1, -1)));
 }
 
 } // namespace dorvali

@@ -12,10 +12,15 @@
 #include "shell/GlobalShortcuts.h"
 #include "shell/MenuBarIcon.h"
 #include "shell/MenuView.h"
+#include "shell/KeyTile.h"
+#include "core/sound/Keyboard.h"
 #include "shell/PopoverWindow.h"
 #include "shell/TrayController.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QSet>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -292,6 +297,113 @@ TEST(X11Screenshots, PopoverStates)
         }
         popover.close();
     }
+}
+
+namespace {
+
+// Opens the popover under a top-right tray icon and waits for its first paint.
+bool openAtTop(PopoverWindow &popover)
+{
+    bool painted = false;
+    QObject::connect(&popover, &PopoverWindow::painted, [&] { painted = true; });
+    popover.showNear(QRect(900, 0, 24, 24));
+    return waitFor([&] { return painted; });
+}
+
+QPixmap grabPopover(PopoverWindow &popover)
+{
+    QTest::qWait(100);
+    return QGuiApplication::primaryScreen()->grabWindow(popover.winId());
+}
+
+} // namespace
+
+// The popover with each keyboard selected, as the tray opens it. The run
+// with QT_SCALE_FACTOR=2 writes the 2x pictures.
+TEST(X11Screenshots, PopoverEachKeyboardSelected)
+{
+    AppDelegate::forceLightAppearance();
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    FakeShellServices fakes;
+    AppModel model(fakes.services());
+    model.setHasPermission(true);
+    for (const Keyboard &k : model.allKeyboards()) {
+        SCOPED_TRACE(k.id.toStdString());
+        model.setKeyboardID(k.id);
+        PopoverWindow popover(model);
+        ASSERT_TRUE(openAtTop(popover));
+        const int dpr = qRound(popover.devicePixelRatio());
+        const QPixmap shot = grabPopover(popover);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QStringLiteral("%1/popover-keyboard-%2-x%3.png").arg(dir, k.id).arg(dpr)));
+        for (KeyTile *tile : popover.findChildren<KeyTile *>())
+            EXPECT_EQ(tile->shownName(), tile->name());
+        popover.close();
+    }
+}
+
+// Tab from the popover's first control reaches every control, the keyboard
+// tiles, special noises and focus lengths included, and the one that has
+// the keyboard shows a ring that stands out from the backdrop.
+TEST(X11Screenshots, PopoverTabReachesEveryControlWithAVisibleRing)
+{
+    AppDelegate::forceLightAppearance();
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    FakeShellServices fakes;
+    AppModel model(fakes.services());
+    model.setHasPermission(true);
+    PopoverWindow popover(model);
+    ASSERT_TRUE(openAtTop(popover));
+    ASSERT_TRUE(waitFor([&] { return popover.isActiveWindow(); }));
+    QSet<QWidget *> reached;
+    QWidget *first = nullptr;
+    KeyTile *tileWithFocus = nullptr;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &popover,
+                        Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        if (f == first)
+            break;
+        if (!first)
+            first = f;
+        reached.insert(f);
+        if (auto *tile = qobject_cast<KeyTile *>(f); tile && tile->objectName() == "mechanical")
+            tileWithFocus = tile;
+    }
+    QList<QWidget *> controls;
+    for (QWidget *w : popover.findChildren<QWidget *>())
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSlider *>(w)
+             || qobject_cast<QComboBox *>(w)) && w->isVisibleTo(&popover) && w->isEnabled())
+            controls << w;
+    EXPECT_GE(controls.size(), 11 + 6 + 3);
+    for (QWidget *w : std::as_const(controls))
+        EXPECT_TRUE(reached.contains(w)) << w->metaObject()->className() << " "
+                                         << w->accessibleName().toStdString();
+
+    // The ring on a keyboard tile, against the same tile without it.
+    ASSERT_NE(tileWithFocus, nullptr);
+    tileWithFocus->setFocus(Qt::TabFocusReason);
+    const int dpr = qRound(popover.devicePixelRatio());
+    const QPixmap ringed = grabPopover(popover);
+    EXPECT_TRUE(ringed.save(QStringLiteral("%1/popover-focus-ring-tile-x%2.png").arg(dir).arg(dpr)));
+    const QRect r(tileWithFocus->mapTo(&popover, QPoint(0, 0)) * dpr, tileWithFocus->size() * dpr);
+    const QImage with = ringed.toImage().copy(r);
+    popover.menu()->setFocus();
+    const QImage without = grabPopover(popover).toImage().copy(r);
+    // Along the tile's left edge the ring is a strong violet, far from the backdrop.
+    int strong = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < 3 * dpr; ++x) {
+            const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
+            const int diff = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                             + std::abs(a.blue() - b.blue());
+            strong += diff > 90;
+        }
+    }
+    EXPECT_GT(strong, with.height() / 2) << "the focus ring hardly shows";
+    popover.close();
 }
 
 // The tray icon on a light and on a dark panel, enabled and dimmed.
