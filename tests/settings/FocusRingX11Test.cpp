@@ -48,14 +48,19 @@ TEST(SettingsX11Screenshots, FocusRingOnASwitch)
     window->tabs()->tabBar()->setFocus(Qt::TabFocusReason);
     QTest::qWait(150);
     const QImage without = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-    // Around the switch, the ring changes a clear band of pixels strongly.
+    // Around the switch, the ring is drawn in the solid brand violet where
+    // the window showed something else: a faint or see-through ring blends
+    // into the backdrop and the switch and leaves no such pixels.
     const QRect r(focused->mapTo(window.get(), QPoint(0, 0)) * dpr, focused->size() * dpr);
-    int strong = 0;
+    const QColor violet(139, 108, 240);
+    auto near = [](const QColor &a, const QColor &b, int within) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                   + std::abs(a.blue() - b.blue()) <= within;
+    };
+    int ring = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
-            strong += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
-                          + std::abs(a.blue() - b.blue()) > 120;
-        }
-    EXPECT_GT(strong, (r.width() + r.height()) * 2 / 2) << "the ring hardly shows";
+        for (int x = r.left(); x <= r.right(); ++x)
+            ring += near(with.pixelColor(x, y), violet, 45)
+                    && !near(without.pixelColor(x, y), violet, 90);
+    EXPECT_GT(ring, (r.width() + r.height()) / 2) << "the ring hardly shows";
 }
