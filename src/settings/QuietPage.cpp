@@ -2,6 +2,7 @@
 
 #include "core/model/AppModel.h"
 #include "settings/ElidedLabel.h"
+#include "settings/FocusRing.h"
 #include "settings/FormKit.h"
 #include "shell/BrandButton.h"
 #include "shell/SymbolPainter.h"
@@ -106,10 +107,29 @@ protected:
     {
         QPainter p(this);
         drawSymbol(p, symbol_, rect(), 13, isDown() ? brand::ink() : brand::secondaryLabel());
+        if (hasFocus())
+            paintFocusRing(p, brand::capsule(QRectF(rect()).adjusted(1, 1, -1, -1)));
     }
 
 private:
     QString symbol_;
+};
+
+// The borderless "Add an app…" button, with the focus ring of the other
+// controls (the style draws none without a border).
+class LinkToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QToolButton::paintEvent(e);
+        if (hasFocus()) {
+            QPainter p(this);
+            paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
+        }
+    }
 };
 
 } // namespace
@@ -146,7 +166,7 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     perApp_ = addSection(Text::perApp);
     noRules_ = plainLabel(Text::noRules, styleFont(TextStyle::Body), brand::secondaryLabel());
     noRulesRow_ = perApp_->addWideRow(noRules_);
-    addApp_ = new QToolButton;
+    addApp_ = new LinkToolButton;
     addApp_->setText(Text::addApp);
     addApp_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addApp_->setPopupMode(QToolButton::InstantPopup);
@@ -163,13 +183,19 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
         drawSymbol(p, QStringLiteral("plus"), QRectF(0, 0, 14, 14), 13, brand::violet());
         addApp_->setIcon(QIcon(plus));
     }
-    addApp_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"
+    // Room around the label for the focus ring; the row's margin is reduced
+    // by as much, so the label stays in line with the rows above.
+    addApp_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 3px 5px; }"
                                           "QToolButton::menu-indicator { image: none; width: 0; }"));
     menu_ = new QMenu(addApp_);
     addApp_->setMenu(menu_);
     // The running applications are looked up afresh each time the menu opens.
     connect(menu_, &QMenu::aboutToShow, this, [this] { addAppMenu(); });
-    perApp_->addRow(addApp_, nullptr);
+    if (FormRow *row = perApp_->addRow(addApp_, nullptr); row && row->layout()) {
+        const QMargins m = row->layout()->contentsMargins();
+        row->layout()->setContentsMargins(m.left() - 5, std::max(0, m.top() - 3), m.right(),
+                                          std::max(0, m.bottom() - 3));
+    }
     if (!apps_ || !apps_->available()) {
         addApp_->setEnabled(false); // nothing could be offered
         x11Note_ = plainLabel(Text::x11Only, styleFont(TextStyle::Callout), brand::secondaryLabel());
