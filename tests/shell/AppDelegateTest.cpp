@@ -8,11 +8,14 @@
 #include "shell/BrandTheme.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/PopoverWindow.h"
+#include "shell/TrayController.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -229,4 +232,46 @@ TEST(PopoverPlacement, NextToTheIconAndOnScreen)
     };
     for (const Case &c : cases)
         EXPECT_EQ(PopoverWindow::placement(c.anchor, size, screen), c.expected);
+}
+
+// Settings opens centred on the screen the popover was last shown on, and an
+// open window stays where it is. Run once more on a desktop of two offscreen
+// screens (see CMakeLists.txt).
+TEST_F(AppDelegateTest, SettingsOpenCentredOnThePopoversScreen)
+{
+    QList<QScreen *> screens = QGuiApplication::screens();
+    if (qEnvironmentVariableIsSet("DORVALI_TEST_TWO_SCREENS"))
+        ASSERT_EQ(screens.size(), 2) << "the platform did not give two screens";
+    std::reverse(screens.begin(), screens.end()); // the second screen first
+    ShellServices services = shell();
+    services.tray = true;
+    services.fillSettings = [&](AppModel &) -> QWidget * {
+        auto *w = new QWidget(nullptr, Qt::Window);
+        w->setFixedSize(320, 240); // smaller than any screen it is tried on
+        return w;
+    };
+    AppDelegate delegate(fakes.services(), services);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.tray(), nullptr);
+    for (QScreen *screen : std::as_const(screens)) {
+        SCOPED_TRACE(screen->name().toStdString());
+        const QRect area = screen->availableGeometry();
+        PopoverWindow *popover = delegate.tray()->popover();
+        popover->showNear(QRect(area.right() - 100, area.top(), 24, 24));
+        popover->dismiss();
+        delegate.openSettings();
+        QWidget *settings = delegate.settingsWindow();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->screen(), screen);
+        // Its frame is centred: the inside may sit a frame's width off.
+        EXPECT_LE((settings->geometry().center() - area.center()).manhattanLength(), 6)
+            << settings->geometry().center().x() << "," << settings->geometry().center().y();
+        // Moved by the user and asked for again while open: it stays.
+        settings->move(settings->pos() + QPoint(40, 30));
+        const QPoint moved = settings->pos();
+        delegate.openSettings();
+        EXPECT_EQ(settings->pos(), moved);
+        settings->hide();
+    }
+    delete delegate.settingsWindow();
 }
