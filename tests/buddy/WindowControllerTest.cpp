@@ -181,3 +181,25 @@ TEST_F(WindowControllerTest, WithoutACompositorTheWindowIsShapedAndSaysSoOnce)
     EXPECT_FALSE(c.panel()->mask().isEmpty());
     EXPECT_LT(c.panel()->mask().boundingRect().width(), 180);
 }
+
+// A window manager drops a hidden window's state (every desktop, no taskbar
+// entry), so each show sets it again: after "Hide Zub" and after a full-screen
+// application hid it.
+TEST_F(WindowControllerTest, EveryShowSetsTheWindowStateAgain)
+{
+    ZubWindowController &c = make();
+    c.showPanel();
+    const unsigned long id = c.panel()->winId();
+    EXPECT_EQ(system.prepared, QList<unsigned long>{id});
+    c.showPanel(); // already shown: nothing to set
+    EXPECT_EQ(system.prepared.size(), 1);
+    c.orderOut();
+    c.showPanel();
+    EXPECT_EQ(system.prepared.size(), 2);
+    fakes.front.watching = true;
+    c.setPanelOptions(1, 0x11);
+    fakes.front.setFullScreen(true);
+    fakes.front.setFullScreen(false);
+    ASSERT_TRUE(c.panel()->isVisible());
+    EXPECT_EQ(system.prepared, (QList<unsigned long>{id, id, id}));
+}
