@@ -170,9 +170,13 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
         linkRow->addStretch(1);
         l->addLayout(linkRow);
     }
-    l->addSpacing(6);
-    l->addWidget(plainLabel(notice, styleFont(TextStyle::Caption), brand::tertiaryLabel(), this), 0,
-                 Qt::AlignHCenter);
+    // With no links and no notice the foot is empty: left out, the block
+    // from the icon to the update controls sits in the middle of the page.
+    if (brand::hasWebSite() || !notice.isEmpty()) {
+        l->addSpacing(6);
+        l->addWidget(plainLabel(notice, styleFont(TextStyle::Caption), brand::tertiaryLabel(), this), 0,
+                     Qt::AlignHCenter);
+    }
     if (updater_)
         connect(updater_, &Updater::userCheckFinished, this,
                 [this](const UpdateCheckResult &r) { showUpdateResult(window(), r); });

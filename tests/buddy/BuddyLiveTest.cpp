@@ -33,6 +33,8 @@ int xdotool(const QStringList &args) { return runProgram(QStringLiteral("xdotool
 
 // The program as a user starts it, with real windows (the xcb platform).
 struct Desk {
+    Desk() = default;
+    explicit Desk(const QString &screen) : x(screen) {}
     TempXdg xdg;
     XvfbServer x;
     std::unique_ptr<Helper> compositor;
@@ -270,8 +272,9 @@ std::unique_ptr<Helper> startWindowManager()
 void expectFloatingOnEveryDesktop(const QString &id)
 {
     const QString state = xprop(id, QStringLiteral("_NET_WM_STATE"));
-    for (const char *atom : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                             "_NET_WM_STATE_SKIP_PAGER"})
+    // (Every desktop is _NET_WM_DESKTOP's all-desktops value; not every
+    // window manager also lists the sticky state.)
+    for (const char *atom : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
         EXPECT_TRUE(state.contains(QLatin1String(atom))) << atom << " missing: " << state.toStdString();
     EXPECT_TRUE(xprop(id, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("= 4294967295")))
         << xprop(id, QStringLiteral("_NET_WM_DESKTOP")).toStdString();
@@ -360,7 +363,9 @@ TEST(BuddyLive, ThePointerRestingOnZubShowsItsTooltip)
 {
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
-        Desk desk;
+        // A screen as large in points at either scale, so the first-run
+        // window (stacked above, with no window manager) leaves Zub uncovered.
+        Desk desk(QStringLiteral("%1x%2x24").arg(1280 * scale).arg(800 * scale));
         ASSERT_TRUE(desk.x.ok());
         desk.compositor = std::make_unique<Helper>(QStringLiteral("xcompmgr"), QStringList{});
         ASSERT_TRUE(desk.compositor->ok());
@@ -387,8 +392,8 @@ TEST(BuddyLive, ThePointerRestingOnZubShowsItsTooltip)
             QThread::msleep(100);
         ASSERT_EQ(tips.size(), 1);
         QThread::msleep(300);
-        EXPECT_TRUE(screen.grab(QRect(shown->topLeft() - QPoint(200, 40) * scale, shown->size() + QSize(400, 80) * scale)
-                                    .intersected(QRect(0, 0, 1280, 800)))
+        EXPECT_TRUE(screen.grab(QRect(shown->topLeft() - QPoint(300, 40) * scale, shown->size() + QSize(320, 60) * scale)
+                                    .intersected(QRect(0, 0, 1280 * scale, 800 * scale)))
                         .save(artifact(scale == 1 ? "live-tooltip" : "live-tooltip@2x")));
     }
 }
