@@ -427,6 +427,10 @@ TEST_F(QuietTest, WithoutAnX11SessionTheSectionSaysSo)
     QuietPage &q = open();
     EXPECT_TRUE(q.runningApps().isEmpty());
     EXPECT_FALSE(q.addAppButton()->isEnabled());
+    // It looks disabled too: its text is not the enabled violet.
+    EXPECT_NE(q.addAppButton()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              q.addAppButton()->palette().color(QPalette::Active, QPalette::ButtonText));
+    EXPECT_TRUE(saveScreenshots(&q, QStringLiteral("quiet-no-x11")));
     bool said = false;
     for (QLabel *l : q.perApp()->findChildren<QLabel *>())
         said = said || l->text().startsWith(QStringLiteral("Per-app rules need an X11 session"));
