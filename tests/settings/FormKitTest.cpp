@@ -237,6 +237,8 @@ TEST(FormControls, TimesFollowTheLocalesClock)
         EXPECT_EQ(field.editor()->text(), text);
         EXPECT_GE(field.editor()->width(),
                   QFontMetrics(field.editor()->font()).horizontalAdvance(text));
+        field.resize(field.sizeHint());
+        EXPECT_TRUE(saveScreenshots(&field, QStringLiteral("time-field-") + QString::fromLatin1(c.locale)));
         // What the user sets still reads back as a minute of the day.
         QSignalSpy edited(&field, &FormTimeField::edited);
         field.editor()->setTime(QTime(7, 30));
