@@ -197,9 +197,21 @@ TEST_F(GeneralTest, Screenshots)
     model->setHasPermission(true);
     EXPECT_TRUE(saveScreenshots(&g, QStringLiteral("general")));
     model->setEnabled(false);
+    // The model's heartbeat reads the permission and the quiet rules again
+    // while the screenshot waits for layouts: the services must agree.
+    fakes.permission.preflightGranted = false;
+    fakes.permission.probeGranted = false;
     model->setHasPermission(false);
-    model->setQuietReason(QStringLiteral("Quiet hours until 07:00"));
+    const QTime now = fakes.clock.now().time();
+    const int minute = now.hour() * 60 + now.minute();
+    QuietHours hours = model->quietHours();
+    hours.enabled = true;
+    hours.start = (minute + 1380) % 1440;
+    hours.end = (minute + 60) % 1440;
+    model->setQuietHours(hours);
+    ASSERT_TRUE(model->quietReason());
     EXPECT_TRUE(saveScreenshots(&g, QStringLiteral("general-sounds-off-reason-no-permission")));
+    EXPECT_FALSE(g.reasonRow()->isHidden());
 }
 
 class QuietTest : public SettingsTest {
