@@ -203,3 +203,32 @@ TEST_F(WindowControllerTest, EveryShowSetsTheWindowStateAgain)
     ASSERT_TRUE(c.panel()->isVisible());
     EXPECT_EQ(system.prepared, (QList<unsigned long>{id, id, id}));
 }
+
+namespace {
+
+// Counts the times a widget is raised.
+struct RaiseCounter : QObject {
+    int raised = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ZOrderChange)
+            ++raised;
+        return false;
+    }
+};
+
+} // namespace
+
+// Showing the buddy brings it to the front even when it is already on
+// screen (another window may have opened over it since).
+TEST_F(WindowControllerTest, ShowPanelBringsAVisiblePanelToTheFront)
+{
+    ZubWindowController &c = make();
+    c.showPanel();
+    ASSERT_TRUE(c.panel()->isVisible());
+    RaiseCounter counter;
+    c.panel()->installEventFilter(&counter);
+    c.showPanel();
+    EXPECT_GE(counter.raised, 1);
+    EXPECT_EQ(system.prepared.size(), 1); // nothing hidden: the state still holds
+}
