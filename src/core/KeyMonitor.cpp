@@ -52,7 +52,7 @@ void KeyMonitor::start()
     if (!hasPermission())
         return;
     if (!source_.start()) {
-        log_.log(QStringLiteral("Dorvali: could not create event tap"));
+        log_.log(QStringLiteral("Dorvali: could not start key capture"));
         return;
     }
     running_ = true;

@@ -17,8 +17,8 @@ struct FooterStrings {
     QString back = QStringLiteral("Back");
     QString getStarted = QStringLiteral("Get Started");
     QString continueTitle = QStringLiteral("Continue");
-    QString openSettings = QStringLiteral("Open System Settings");
-    QString openSettingsAgain = QStringLiteral("Open System Settings Again");
+    QString openSettings = QStringLiteral("Open Keyboard Access Help");
+    QString openSettingsAgain = QStringLiteral("Open Keyboard Access Help Again");
     QString startTyping = QStringLiteral("Start Typing");
     QString progress(int step, int total) const
     {
@@ -85,7 +85,7 @@ struct PermissionStrings {
             "Your computer lets me read the keyboards once you’re in the **input** group. "
             "It takes about a minute.");
         s.instructions = {
-            QStringLiteral("Click **Open System Settings** below to see the steps."),
+            QStringLiteral("Click **Open Keyboard Access Help** below to see the steps."),
             QStringLiteral("Add yourself to the **input** group in a terminal: "
                            "**sudo\u00A0usermod\u00A0-aG\u00A0input\u00A0$USER**"),
             QStringLiteral("**Log out and log in again.** I’ll come back right here."),
@@ -94,7 +94,7 @@ struct PermissionStrings {
         s.helpTitle = QStringLiteral("Already in the group, but still waiting?");
         s.helpBody = QStringLiteral(
             "A new group counts only after a new login. Check that **groups** lists **input**, "
-            "then click **Open System Settings Again**.");
+            "then click **Open Keyboard Access Help Again**.");
         return s;
     }
     // An X session whose server lacks the XInput 2 extension.
@@ -105,7 +105,7 @@ struct PermissionStrings {
             "I listen to your keys through the X server’s **XInput 2** extension, "
             "which this session does not offer.");
         s.instructions = {
-            QStringLiteral("Click **Open System Settings** below to see the steps."),
+            QStringLiteral("Click **Open Keyboard Access Help** below to see the steps."),
             QStringLiteral("Start a session whose X server offers **XInput 2**, or one that lets me read **/dev/input**."),
             QStringLiteral("**Log in again.** I’ll come back right here."),
         };

@@ -10,8 +10,9 @@ namespace dorvali {
 class BuddyWindowSystem {
 public:
     virtual ~BuddyWindowSystem() = default;
-    // Before the window is first shown: keep it above others, on every
-    // desktop, out of the taskbar and the pager, as a utility window.
+    // Before each show of the window: keep it above others, on every
+    // desktop, out of the taskbar and the pager, as a utility window. A
+    // window manager drops this state when the window is hidden.
     virtual void prepareWindow(unsigned long window) = 0;
     // Whether a compositing manager runs (translucent windows blend with what
     // lies below); without one the window shapes itself.

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -91,7 +92,14 @@ public:
     QUrl url() const { return url_; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *) override { QDesktopServices::openUrl(url_); }
+    // A left click only: a right or middle click opens nothing.
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            QDesktopServices::openUrl(url_);
+        else
+            QLabel::mouseReleaseEvent(e);
+    }
     void keyPressEvent(QKeyEvent *e) override
     {
         if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return)
@@ -133,7 +141,7 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
     automatic_ = new QCheckBox(Text::automatic, this);
     automatic_->setObjectName(QStringLiteral("automaticUpdateChecks"));
     automatic_->setFont(styleFont(TextStyle::Callout));
-    setTextColor(automatic_, brand::primaryLabel());
+    setTextColor(automatic_, brand::primaryLabel(), brand::tertiaryLabel());
     // The updater keeps the setting; a click writes it straight there.
     connect(automatic_, &QCheckBox::clicked, this, [this](bool on) {
         if (updater_)
@@ -162,9 +170,13 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
         linkRow->addStretch(1);
         l->addLayout(linkRow);
     }
-    l->addSpacing(6);
-    l->addWidget(plainLabel(notice, styleFont(TextStyle::Caption), brand::tertiaryLabel(), this), 0,
-                 Qt::AlignHCenter);
+    // With no links and no notice the foot is empty: left out, the block
+    // from the icon to the update controls sits in the middle of the page.
+    if (brand::hasWebSite() || !notice.isEmpty()) {
+        l->addSpacing(6);
+        l->addWidget(plainLabel(notice, styleFont(TextStyle::Caption), brand::tertiaryLabel(), this), 0,
+                     Qt::AlignHCenter);
+    }
     if (updater_)
         connect(updater_, &Updater::userCheckFinished, this,
                 [this](const UpdateCheckResult &r) { showUpdateResult(window(), r); });
@@ -173,10 +185,10 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
 void AboutPage::showEvent(QShowEvent *e)
 {
     // Read back from the updater each time the page is shown.
-    // Without an update feed nothing is ever checked: the box says so
-    // (unticked and greyed) and the stored choice is kept as it is.
+    // Without an update feed nothing is ever checked: the box is greyed and
+    // shows the stored choice, which is kept as it is.
     const bool feed = updater_ && updater_->hasFeed();
-    automatic_->setChecked(feed && updater_->automaticallyChecksForUpdates());
+    automatic_->setChecked(updater_ && updater_->automaticallyChecksForUpdates());
     automatic_->setEnabled(feed);
     automatic_->setToolTip(feed || !updater_ ? QString() : Text::fromPackage);
     check_->setEnabled(updater_ != nullptr);

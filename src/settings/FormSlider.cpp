@@ -5,6 +5,7 @@
 #include "shell/SymbolPainter.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
@@ -28,6 +29,27 @@ public:
     }
 
 protected:
+    // A left click on the track puts the knob under the pointer and holds it
+    // there as if it had been grabbed: one edit, finished on release, and no
+    // paging that repeats while the button is held.
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && isEnabled()) {
+            QStyleOptionSlider opt;
+            initStyleOption(&opt);
+            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+            if (!handle.contains(e->position().toPoint())) {
+                const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+                const int span = groove.width() - handle.width();
+                const int at = int(std::lround(e->position().x())) - groove.x() - handle.width() / 2;
+                setSliderDown(true);
+                setSliderPosition(
+                    QStyle::sliderValueFromPosition(minimum(), maximum(), std::clamp(at, 0, std::max(span, 0)), span));
+            }
+        }
+        QSlider::mousePressEvent(e);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);

@@ -5,6 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTimeEdit>
 
 namespace dorvali {
@@ -57,12 +59,17 @@ FormTimeField::FormTimeField(const QString &accessibleName, QWidget *parent)
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     edit_ = new TimeEdit(this);
-    edit_->setDisplayFormat(QStringLiteral("HH:mm"));
+    // Hours and minutes in the locale's own 12- or 24-hour form.
+    const QString format = displayFormat(locale());
+    edit_->setDisplayFormat(format);
     edit_->setAccessibleName(accessibleName);
     edit_->setFont(styleFont(TextStyle::Body));
     edit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit_->setAlignment(Qt::AlignCenter);
-    edit_->setFixedWidth(72);
+    const QFontMetrics fm(edit_->font());
+    const int widest = std::max(fm.horizontalAdvance(locale().toString(QTime(22, 58), format)),
+                                fm.horizontalAdvance(locale().toString(QTime(10, 58), format)));
+    edit_->setFixedWidth(std::max(72, widest + 24));
     edit_->setStyleSheet(QStringLiteral(
         "QTimeEdit { background: white; border: 1px solid #d9d6de; border-radius: 6px;"
         " padding: 2px 6px; selection-background-color: %1; }"
@@ -75,6 +82,15 @@ FormTimeField::FormTimeField(const QString &accessibleName, QWidget *parent)
         value_ = minuteForTime(t);
         emit edited(value_);
     });
+}
+
+QString FormTimeField::displayFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    // Only hours and minutes are picked: seconds and time zones go.
+    static const QRegularExpression extra(QStringLiteral("[:.]?s+|\\s*t+"));
+    format.remove(extra);
+    return format.trimmed().isEmpty() ? QStringLiteral("HH:mm") : format.trimmed();
 }
 
 std::optional<QTime> FormTimeField::timeForMinute(int minute)

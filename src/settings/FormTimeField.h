@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLocale;
 class QTimeEdit;
 
 namespace dorvali {
@@ -23,6 +24,8 @@ public:
     void setClock(std::function<QTime()> now) { now_ = std::move(now); }
 
     static std::optional<QTime> timeForMinute(int minute);
+    // The locale's short time form, hours and minutes only.
+    static QString displayFormat(const QLocale &locale);
     static int minuteForTime(const QTime &time);
 
 signals:

@@ -20,14 +20,14 @@ struct Text {
     static inline const QString rightNow = QStringLiteral("Right now");
     static inline const QString showZub = QStringLiteral("Show Zub on screen");
     static inline const QString zubSize = QStringLiteral("Zub size");
-    static inline const QString menuBarZub = QStringLiteral("Show Zub in the menu bar");
+    static inline const QString menuBarZub = QStringLiteral("Show Zub in the tray");
     static inline const QString login = QStringLiteral("Open Dorvali at login");
     static inline const QString dailyGoal = QStringLiteral("Daily goal");
     static inline const QString taps = QStringLiteral(" taps");
     static inline const QString goalFooter = QStringLiteral(
         "Zub celebrates when you reach it. Your streak counts days with at least 100 taps.");
     static inline const QString privacy = QStringLiteral("Privacy");
-    static inline const QString inputMonitoring = QStringLiteral("Input Monitoring");
+    static inline const QString inputMonitoring = QStringLiteral("Keyboard Access");
     static inline const QString allowed = QStringLiteral("Allowed");
     static inline const QString allow = QStringLiteral("Allow\u2026");
     static inline const QString privacyFooter = QStringLiteral(

@@ -174,7 +174,7 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     addApp_->setCursor(Qt::PointingHandCursor);
     addApp_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     addApp_->setFont(styleFont(TextStyle::Body, QFont::Medium));
-    setTextColor(addApp_, brand::violet());
+    setTextColor(addApp_, brand::violet(), brand::tertiaryLabel());
     {
         QPixmap plus(QSize(14, 14) * 2);
         plus.setDevicePixelRatio(2);
@@ -221,10 +221,19 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     until_ = new FormTimeField(Text::until);
     scheduleRows_ << schedule->addRow(plainLabel(Text::from, styleFont(TextStyle::Body), brand::primaryLabel()), from_);
     scheduleRows_ << schedule->addRow(plainLabel(Text::until, styleFont(TextStyle::Body), brand::primaryLabel()), until_);
+    // A picked time is saved and applied before observers hear of it.
     bind(from_, model, F::quietHours, [](AppModel &m) { return m.quietHours().start; },
-         [withHours](AppModel &, int v) { withHours([v](QuietHours &q) { q.start = v; }); });
+         [](AppModel &m, int v) {
+             QuietHours q = m.quietHours();
+             q.start = v;
+             m.setQuietHoursTime(q);
+         });
     bind(until_, model, F::quietHours, [](AppModel &m) { return m.quietHours().end; },
-         [withHours](AppModel &, int v) { withHours([v](QuietHours &q) { q.end = v; }); });
+         [](AppModel &m, int v) {
+             QuietHours q = m.quietHours();
+             q.end = v;
+             m.setQuietHoursTime(q);
+         });
     mode_ = new SegmentedPicker({Text::softer, Text::silent});
     scheduleRows_ << schedule->addRow(
         plainLabel(Text::during, styleFont(TextStyle::Body), brand::primaryLabel()), mode_);

@@ -36,7 +36,6 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Dorvali Settings"));
     setWindowIcon(appIcon());
-    setFixedSize(640, 600);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     tabs_ = new SettingsTabWidget(this);
@@ -44,12 +43,15 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     // installed, the slot shows the bare backdrop.
     for (const SettingsTabInfo &t : tabList()) {
         auto *slot = new QWidget(tabs_);
+        // Every page gets the whole 640 × 600 frame; the tab row lies above it.
+        slot->setFixedSize(kPageSize);
         auto *sl = new QVBoxLayout(slot);
         sl->setContentsMargins(0, 0, 0, 0);
         sl->addWidget(new BrandBackdrop(slot));
         tabs_->addTab(slot, t.label);
     }
     l->addWidget(tabs_);
+    setFixedSize(kPageSize.width(), kPageSize.height() + tabs_->tabBar()->sizeHint().height());
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { buildPending(i); });
 }
 

@@ -25,6 +25,8 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsWindow(QWidget *parent = nullptr);
+    // The frame every page fills, below the tab row.
+    static constexpr QSize kPageSize{640, 600};
 
     static QList<SettingsTabInfo> tabList();
     static QStringList tabNames();

@@ -46,6 +46,8 @@ ShortcutsPage::ShortcutsPage(HotkeyRegistry *registry, QWidget *parent) : Settin
     FormSection *section = addSection(Text::header);
     for (const Row &row : rows) {
         auto *recorder = new ShortcutRecorder(registry, row.name);
+        // Screen readers call it by its row's title, not the registry's name.
+        recorder->setAccessibleName(row.title);
         recorders_ << recorder;
         section->addRow(row.title, row.symbol, row.color, recorder);
     }

@@ -6,6 +6,7 @@
 #include "settings/ZubPreviewCard.h"
 #include "settings/ZubPreviewLook.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,35 +32,36 @@ void ZubSettings::buildLook()
     preview_ = new ZubPreviewCard(model_, row);
     h->addWidget(preview_, 0, Qt::AlignVCenter);
 
-    auto *controls = new QVBoxLayout;
-    controls->setSpacing(10);
-    auto *colourLine = new QHBoxLayout;
-    colourLine->addWidget(plainLabel(text_.colour, styleFont(TextStyle::Body), brand::primaryLabel(), row));
-    colourLine->addStretch(1);
+    // Colour, Glow and the caption: one compact stack beside the preview,
+    // each picker next to its label rather than across the row.
+    auto *controls = new QGridLayout;
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setHorizontalSpacing(10);
+    controls->setVerticalSpacing(10);
+    controls->addWidget(plainLabel(text_.colour, styleFont(TextStyle::Body), brand::primaryLabel(), row), 0, 0,
+                        Qt::AlignLeft | Qt::AlignVCenter);
     colour_ = new SegmentedPicker({text_.cream, text_.matchKeyboard}, row);
     colour_->setAccessibleName(text_.colour);
-    colourLine->addWidget(colour_);
-    controls->addLayout(colourLine);
+    controls->addWidget(colour_, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
     bindChoice(colour_, model_, AppModel::Field::zubSkin,
                QList<ZubSkin>{ZubSkin::cream, ZubSkin::keyboard}, &AppModel::zubSkin,
                &AppModel::setZubSkin);
 
-    auto *glowLine = new QHBoxLayout;
-    glowLine->addWidget(plainLabel(text_.glow, styleFont(TextStyle::Body), brand::primaryLabel(), row));
-    glowLine->addStretch(1);
+    controls->addWidget(plainLabel(text_.glow, styleFont(TextStyle::Body), brand::primaryLabel(), row), 1, 0,
+                        Qt::AlignLeft | Qt::AlignVCenter);
     glow_ = new PopupPicker(row);
     glow_->setAccessibleName(text_.glow);
     for (const QString &t : {text_.glowAuto, text_.glowOn, text_.glowOff})
         glow_->addOption(t);
-    glowLine->addWidget(glow_);
-    controls->addLayout(glowLine);
+    controls->addWidget(glow_, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
     bindChoice(glow_, model_, AppModel::Field::zubGlow,
                QList<ZubGlow>{ZubGlow::automatic, ZubGlow::on, ZubGlow::off}, &AppModel::zubGlow,
                &AppModel::setZubGlow);
 
     caption_ = plainLabel(QString(), styleFont(TextStyle::Caption), brand::secondaryLabel(), row);
     caption_->setWordWrap(true);
-    controls->addWidget(caption_);
+    controls->addWidget(caption_, 2, 0, 1, 2);
+    controls->setColumnStretch(1, 1);
     followModel(this, model_,
                 {AppModel::Field::zubSkin, AppModel::Field::keyboardID, AppModel::Field::customSound},
                 [this] {
@@ -68,7 +70,11 @@ void ZubSettings::buildLook()
                     if (caption_->text() != text) // followed through slider drags too
                         caption_->setText(text);
                 });
-    h->addLayout(controls, 1);
+    auto *column = new QVBoxLayout;
+    column->addStretch(1);
+    column->addLayout(controls);
+    column->addStretch(1);
+    h->addLayout(column, 1);
     s->addWideRow(row);
     s->setFooter(text_.lookFooter);
 }

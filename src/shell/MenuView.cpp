@@ -283,7 +283,7 @@ QWidget *MenuView::buildBanner()
                  0, Qt::AlignTop);
     auto *text = new QWidget(banner);
     auto *c = vstack(text, 0);
-    auto *title = plainLabel(QStringLiteral("Allow Input Monitoring"),
+    auto *title = plainLabel(QStringLiteral("Allow Keyboard Access"),
                              styleFont(TextStyle::Subheadline, QFont::DemiBold),
                              brand::primaryLabel(), text);
     title->setContentsMargins(shadow.left(), 0, 0, 0);

@@ -61,6 +61,15 @@ void setTextColor(QWidget *w, const QColor &color)
     w->setPalette(pal);
 }
 
+void setTextColor(QWidget *w, const QColor &color, const QColor &disabled)
+{
+    setTextColor(w, color);
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, disabled);
+    w->setPalette(pal);
+}
+
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);

@@ -21,5 +21,7 @@ QFont roundedStyleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color,
                    QWidget *parent = nullptr);
 void setTextColor(QWidget *w, const QColor &color);
+// The same, with another colour while the widget is disabled.
+void setTextColor(QWidget *w, const QColor &color, const QColor &disabled);
 
 } // namespace dorvali

@@ -7,6 +7,8 @@
 #include "XTestKeys.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ int xdotool(const QStringList &args) { return runProgram(QStringLiteral("xdotool
 
 // The program as a user starts it, with real windows (the xcb platform).
 struct Desk {
+    Desk() = default;
+    explicit Desk(const QString &screen) : x(screen) {}
     TempXdg xdg;
     XvfbServer x;
     std::unique_ptr<Helper> compositor;
@@ -216,4 +220,180 @@ TEST(BuddyLive, AtDevicePixelRatioTwoTheWindowKeepsItsPlaceInPoints)
     EXPECT_EQ(*shown, QRect((640 - 180 - 24) * 2, (400 - 244 - 24) * 2, 360, 488));
     QThread::msleep(600);
     EXPECT_TRUE(screen.grab(shown->adjusted(-40, -40, 40, 40)).save(artifact("live-default@2x")));
+}
+
+namespace {
+
+// What `xprop` says of one property of a window, or of the root window.
+QString xprop(const QString &window, const QString &property)
+{
+    QByteArray out;
+    QStringList args = window.isEmpty() ? QStringList{QStringLiteral("-root")}
+                                        : QStringList{QStringLiteral("-id"), window};
+    args << property;
+    runProgram(QStringLiteral("xprop"), args, 5000, &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+// The id of the visible window named `name`, waiting up to `timeoutMs`.
+QString windowId(const QString &name, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QByteArray out;
+        if (runProgram(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + name + "$"}, 5000,
+                       &out)
+                == 0
+            && !out.trimmed().isEmpty())
+            return QString::fromUtf8(out.trimmed().split('\n').first());
+        QThread::msleep(50);
+    } while (t.elapsed() < timeoutMs);
+    return {};
+}
+
+// A window manager that manages the session (it has announced itself on the root).
+std::unique_ptr<Helper> startWindowManager()
+{
+    auto wm = std::make_unique<Helper>(QStringLiteral("openbox"), QStringList{"--sm-disable"});
+    if (!wm->ok())
+        return nullptr;
+    QElapsedTimer t;
+    t.start();
+    while (!xprop({}, QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains(QStringLiteral("window id"))) {
+        if (t.elapsed() > 10000)
+            return nullptr;
+        QThread::msleep(50);
+    }
+    return wm;
+}
+
+// The window state a user relies on: above others, on every desktop, out of the taskbar and pager.
+void expectFloatingOnEveryDesktop(const QString &id)
+{
+    const QString state = xprop(id, QStringLiteral("_NET_WM_STATE"));
+    // (Every desktop is _NET_WM_DESKTOP's all-desktops value; not every
+    // window manager also lists the sticky state.)
+    for (const char *atom : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_TRUE(state.contains(QLatin1String(atom))) << atom << " missing: " << state.toStdString();
+    EXPECT_TRUE(xprop(id, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("= 4294967295")))
+        << xprop(id, QStringLiteral("_NET_WM_DESKTOP")).toStdString();
+}
+
+} // namespace
+
+// The window manager forgets a window's state when it is hidden; showing Zub
+// again (here with the global shortcut, after "Hide Zub") must bring it back.
+TEST(BuddyLive, AfterHideAndShowZubIsStillOnEveryDesktopAndOutOfTheTaskbar)
+{
+    Desk desk;
+    ASSERT_TRUE(desk.x.ok());
+    std::unique_ptr<Helper> wm = startWindowManager();
+    ASSERT_TRUE(wm) << "openbox did not start (is it installed?)";
+    desk.compositor = std::make_unique<Helper>(QStringLiteral("xcompmgr"), QStringList{});
+    ASSERT_TRUE(desk.compositor->ok());
+    // Ctrl + Alt + S shows and hides Zub.
+    QDir().mkpath(desk.xdg.configHome() + QStringLiteral("/dorvali"));
+    {
+        QFile f(desk.xdg.configHome() + QStringLiteral("/dorvali/preferences.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"globalShortcut_toggleZub": "{\"carbonKeyCode\":1,\"carbonModifiers\":6144}"})");
+    }
+    ASSERT_TRUE(desk.start().isEmpty());
+    const QString id = windowId(kWindow, 10000);
+    ASSERT_FALSE(id.isEmpty()) << desk.program->output().toStdString();
+    QThread::msleep(300);
+    expectFloatingOnEveryDesktop(id);
+
+    XTestKeys keys(desk.x.display());
+    ASSERT_TRUE(keys.ok());
+    auto shortcut = [&] {
+        keys.press(QStringLiteral("Control_L"));
+        keys.press(QStringLiteral("Alt_L"));
+        keys.tap(QStringLiteral("s"));
+        keys.release(QStringLiteral("Alt_L"));
+        keys.release(QStringLiteral("Control_L"));
+        keys.sync();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 0) { // from its menu
+            xdotool({"mousemove", "--window", id, "90", "150", "click", "3"});
+            QThread::msleep(500);
+            keys.tap(QStringLiteral("Up"));
+            QThread::msleep(150);
+            keys.tap(QStringLiteral("Return"));
+        } else {
+            shortcut();
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!windowId(kWindow, 0).isEmpty() && t.elapsed() < 3000)
+            QThread::msleep(50);
+        ASSERT_TRUE(windowId(kWindow, 0).isEmpty()) << "Zub did not hide";
+        QThread::msleep(200);
+        shortcut();
+        ASSERT_EQ(windowId(kWindow, 5000), id) << desk.program->output().toStdString();
+        QThread::msleep(500);
+        expectFloatingOnEveryDesktop(id);
+    }
+}
+
+namespace {
+
+// Visible tooltip windows of the program.
+QStringList tooltipWindows(pid_t pid)
+{
+    QByteArray out;
+    runProgram(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)}, 5000, &out);
+    QStringList tips;
+    for (const QByteArray &line : out.split('\n')) {
+        const QString id = QString::fromUtf8(line.trimmed());
+        if (!id.isEmpty() && xprop(id, QStringLiteral("_NET_WM_WINDOW_TYPE")).contains(QStringLiteral("TOOLTIP")))
+            tips << id;
+    }
+    return tips;
+}
+
+} // namespace
+
+// Zub's window never becomes active; its tooltip still shows while the
+// pointer rests on Zub, and not over the window's empty corners.
+TEST(BuddyLive, ThePointerRestingOnZubShowsItsTooltip)
+{
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        // A screen as large in points at either scale, so the first-run
+        // window (stacked above, with no window manager) leaves Zub uncovered.
+        Desk desk(QStringLiteral("%1x%2x24").arg(1280 * scale).arg(800 * scale));
+        ASSERT_TRUE(desk.x.ok());
+        desk.compositor = std::make_unique<Helper>(QStringLiteral("xcompmgr"), QStringList{});
+        ASSERT_TRUE(desk.compositor->ok());
+        ASSERT_TRUE(desk.start({{QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale)}}).isEmpty());
+        X11Desktop screen(desk.x.display());
+        const std::optional<QRect> shown = screen.findWindow(kWindow, 10000);
+        ASSERT_TRUE(shown);
+        QThread::msleep(300);
+
+        // Over an empty corner of the window: no tooltip.
+        const QPoint corner = shown->topLeft() + QPoint(6, 6) * scale;
+        xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y())});
+        xdotool({"mousemove", QString::number(corner.x() + 1), QString::number(corner.y())});
+        QThread::msleep(1500);
+        EXPECT_TRUE(tooltipWindows(desk.program->pid()).isEmpty());
+
+        const QPoint body = shown->topLeft() + QPoint(90, 150) * scale;
+        xdotool({"mousemove", QString::number(body.x()), QString::number(body.y())});
+        xdotool({"mousemove", QString::number(body.x() + 1), QString::number(body.y())});
+        QElapsedTimer t;
+        t.start();
+        QStringList tips;
+        while ((tips = tooltipWindows(desk.program->pid())).isEmpty() && t.elapsed() < 5000)
+            QThread::msleep(100);
+        ASSERT_EQ(tips.size(), 1);
+        QThread::msleep(300);
+        EXPECT_TRUE(screen.grab(QRect(shown->topLeft() - QPoint(300, 40) * scale, shown->size() + QSize(320, 60) * scale)
+                                    .intersected(QRect(0, 0, 1280 * scale, 800 * scale)))
+                        .save(artifact(scale == 1 ? "live-tooltip" : "live-tooltip@2x")));
+    }
 }

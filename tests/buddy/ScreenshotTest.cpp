@@ -112,19 +112,27 @@ TEST_F(ScreenshotTest, WithASpeechBubbleAndWithThePill)
         model->setWpm(0);
         model->setFocusLabel(std::nullopt);
         prepare(dpr, 1.0);
+        settle();
         fakes.clock.advance(2); // the pop-in has settled
         view->tree().step();
         save(onDesk(dpr, 1.0), QStringLiteral("bubble"), dpr);
 
+        const QImage withBubble = onDesk(dpr, 1.0);
         model->setBubble(std::nullopt);
         model->setWpm(64);
         prepare(dpr, 1.0);
+        settle(); // the view hears of the change
         fakes.clock.advance(2);
         view->tree().step();
-        save(onDesk(dpr, 1.0), QStringLiteral("pill-wpm"), dpr);
+        EXPECT_DOUBLE_EQ(view->layer("pill")->value(LayerProperty::opacity), 1);
+        EXPECT_DOUBLE_EQ(view->layer("bubble")->value(LayerProperty::opacity), 0);
+        const QImage withPill = onDesk(dpr, 1.0);
+        EXPECT_NE(withPill, withBubble);
+        save(withPill, QStringLiteral("pill-wpm"), dpr);
 
         model->setFocusLabel(QStringLiteral("24:59"));
         prepare(dpr, 1.0);
+        settle();
         fakes.clock.advance(2);
         view->tree().step();
         save(onDesk(dpr, 1.3), QStringLiteral("pill-focus"), dpr);
@@ -212,5 +220,68 @@ TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
             }
             p.end();
             save(strip, QString::fromLatin1(s.name), dpr);
+        }
+}
+
+// The Hat and Size pickers open beside the menu: only the selected item
+// carries a mark, the others draw nothing in its place.
+TEST_F(ScreenshotTest, HatAndSizeSubmenusOpen)
+{
+    model->setOwnedHats({Hat::crown, Hat::laurel});
+    model->setHat(Hat::crown);
+    model->setZubScale(1.3);
+    ZubHost host(*model);
+    struct Picker {
+        int index;
+        const char *name;
+        QString selected;
+    } pickers[] = {{1, "submenu-hat", hatDisplayName(Hat::crown)}, {2, "submenu-size", QStringLiteral("Large")}};
+    for (const Picker &picker : pickers)
+        for (double dpr : kRatios) {
+            std::unique_ptr<QMenu> menu(host.buildMenu());
+            menu->adjustSize();
+            QMenu *sub = menu->actions().at(picker.index)->menu();
+            ASSERT_TRUE(sub);
+            sub->adjustSize();
+            int marked = 0;
+            for (QAction *a : sub->actions()) {
+                if (a->isCheckable()) {
+                    ++marked;
+                    EXPECT_TRUE(a->isChecked());
+                    EXPECT_EQ(a->text(), picker.selected);
+                }
+            }
+            EXPECT_EQ(marked, 1) << picker.name;
+            auto draw = [dpr](QMenu *m) {
+                QImage image(m->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::transparent);
+                m->render(&image);
+                return image;
+            };
+            menu->setActiveAction(menu->actions().at(picker.index));
+            const QImage main = draw(menu.get()), side = draw(sub);
+            const int width = 60 + menu->width() + sub->width() + 240;
+            QImage desk = onDesk(dpr, 1.0, QSize(std::max(width, 460), 420));
+            QPainter p(&desk);
+            p.drawImage(QPointF(20, 40), main);
+            p.drawImage(QPointF(20 + menu->width(), 40 + menu->actionGeometry(menu->actions().at(picker.index)).y()),
+                        side);
+            p.end();
+            save(desk, QString::fromLatin1(picker.name), dpr);
+
+            // Unselected rows show nothing where the mark goes: their left edge equals the menu's background.
+            const QRect first = sub->actionGeometry(sub->actions().first());
+            if (!sub->actions().first()->isCheckable()) {
+                // The mark's column, left of the title.
+                const QImage row = side.copy(QRect(QPoint(first.x() + 4, first.y() + 2) * dpr,
+                                                   QSize(18, first.height() - 4) * dpr));
+                const QRgb bg = row.pixel(1, 1);
+                int differing = 0;
+                for (int y = 0; y < row.height(); ++y)
+                    for (int x = 0; x < row.width(); ++x)
+                        differing += row.pixel(x, y) != bg;
+                EXPECT_EQ(differing, 0) << picker.name;
+            }
         }
 }

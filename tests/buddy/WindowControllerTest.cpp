@@ -181,3 +181,54 @@ TEST_F(WindowControllerTest, WithoutACompositorTheWindowIsShapedAndSaysSoOnce)
     EXPECT_FALSE(c.panel()->mask().isEmpty());
     EXPECT_LT(c.panel()->mask().boundingRect().width(), 180);
 }
+
+// A window manager drops a hidden window's state (every desktop, no taskbar
+// entry), so each show sets it again: after "Hide Zub" and after a full-screen
+// application hid it.
+TEST_F(WindowControllerTest, EveryShowSetsTheWindowStateAgain)
+{
+    ZubWindowController &c = make();
+    c.showPanel();
+    const unsigned long id = c.panel()->winId();
+    EXPECT_EQ(system.prepared, QList<unsigned long>{id});
+    c.showPanel(); // already shown: nothing to set
+    EXPECT_EQ(system.prepared.size(), 1);
+    c.orderOut();
+    c.showPanel();
+    EXPECT_EQ(system.prepared.size(), 2);
+    fakes.front.watching = true;
+    c.setPanelOptions(1, 0x11);
+    fakes.front.setFullScreen(true);
+    fakes.front.setFullScreen(false);
+    ASSERT_TRUE(c.panel()->isVisible());
+    EXPECT_EQ(system.prepared, (QList<unsigned long>{id, id, id}));
+}
+
+namespace {
+
+// Counts the times a widget is raised.
+struct RaiseCounter : QObject {
+    int raised = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ZOrderChange)
+            ++raised;
+        return false;
+    }
+};
+
+} // namespace
+
+// Showing the buddy brings it to the front even when it is already on
+// screen (another window may have opened over it since).
+TEST_F(WindowControllerTest, ShowPanelBringsAVisiblePanelToTheFront)
+{
+    ZubWindowController &c = make();
+    c.showPanel();
+    ASSERT_TRUE(c.panel()->isVisible());
+    RaiseCounter counter;
+    c.panel()->installEventFilter(&counter);
+    c.showPanel();
+    EXPECT_GE(counter.raised, 1);
+    EXPECT_EQ(system.prepared.size(), 1); // nothing hidden: the state still holds
+}

@@ -256,3 +256,42 @@ TEST_F(ZubLayerViewTest, PositivePanTiltsZubClockwiseOnScreen)
     view->tree().step();
     EXPECT_LT(topCentre(), upright - 2);
 }
+
+// The model cleared the bubble, then the render cache was reset (a new
+// density, an enlarged window) before the view caught up: the stale bubble
+// must still go, and one the model still holds must come back.
+TEST_F(ZubLayerViewTest, AfterARenderCacheResetTheBubbleIsWhatTheModelHolds)
+{
+    const Layer *bubble = view->layer("bubble");
+    model->setBubble(AppModel::Bubble{7, QStringLiteral("Hello")});
+    view->syncLayers();
+    ASSERT_DOUBLE_EQ(bubble->value(P::opacity), 1);
+
+    model->setBubble(std::nullopt);
+    view->resetRenderCache();
+    view->syncLayers();
+    EXPECT_DOUBLE_EQ(bubble->value(P::opacity), 0);
+    settle();
+    EXPECT_DOUBLE_EQ(bubble->value(P::opacity), 0);
+
+    model->setBubble(AppModel::Bubble{8, QStringLiteral("Back again")});
+    view->syncLayers();
+    const int shown = view->renderLog().bubble;
+    view->resetRenderCache();
+    view->syncLayers();
+    EXPECT_DOUBLE_EQ(bubble->value(P::opacity), 1);
+    EXPECT_EQ(view->renderLog().bubble, shown + 1);
+}
+
+// A view made mid-session (the panel is built on first show) starts from a
+// press counter and a pan of 0, so the first change it sees plays.
+TEST_F(ZubLayerViewTest, AViewMadeMidSessionPlaysTheFirstPressAndLeanItSees)
+{
+    model->setTick(41);
+    model->setLastPan(0.4f);
+    ZubLayerView late(*model, fakes.clock, viewRandom);
+    model->setMood(Mood::fire);
+    settle();
+    EXPECT_TRUE(late.layer("squash")->hasAnimation("squash"));
+    EXPECT_TRUE(late.layer("lean")->hasAnimation("lean"));
+}

@@ -141,7 +141,7 @@ TEST(KeyMonitor, LogsWhenTheListenerCannotBeCreated)
     m.source.failStart = true;
     m.monitor.start();
     EXPECT_FALSE(m.monitor.isRunning());
-    EXPECT_EQ(m.log.lines, QStringList{QStringLiteral("Dorvali: could not create event tap")});
+    EXPECT_EQ(m.log.lines, QStringList{QStringLiteral("Dorvali: could not start key capture")});
 }
 
 TEST(KeyMonitor, EventsWithoutCallbacksAreDropped)

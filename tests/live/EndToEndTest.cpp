@@ -132,7 +132,7 @@ TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
     EXPECT_EQ(storedValue(config, QStringLiteral("totalTaps")).toInteger(-1), taps);
     EXPECT_EQ(storedValue(config, QStringLiteral("tapsToday")).toInteger(-1), taps);
     const QString out = rig.program->output();
-    EXPECT_FALSE(out.contains(QStringLiteral("could not create event tap"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("could not start key capture"))) << out.toStdString();
 }
 
 TEST(EndToEnd, SecondStartSaysItIsRunningAndLeaves)

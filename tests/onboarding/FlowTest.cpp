@@ -62,7 +62,7 @@ TEST_F(OnboardingTest, WithoutAccessAStoredTryItComesBackAsThePermissionStep)
     EXPECT_EQ(f.step(), Step::permission);
     EXPECT_FALSE(f.justGranted());
     EXPECT_TRUE(f.asked());
-    EXPECT_EQ(f.primaryTitle(), QStringLiteral("Open System Settings Again"));
+    EXPECT_EQ(f.primaryTitle(), QStringLiteral("Open Keyboard Access Help Again"));
 }
 
 TEST_F(OnboardingTest, ReturnThroughEveryStepStoresEachOne)
@@ -90,7 +90,7 @@ TEST_F(OnboardingTest, ReturnThroughEveryStepStoresEachOne)
     check({Step::demo, "Continue", true, true, "Step 2 of 5"});
     EXPECT_EQ(stored(onboardingKeys::step()), QVariant(qlonglong(1)));
     f.primary(); // no access: the permission step
-    check({Step::permission, "Open System Settings", true, true, "Step 3 of 5"});
+    check({Step::permission, "Open Keyboard Access Help", true, true, "Step 3 of 5"});
     EXPECT_EQ(stored(onboardingKeys::step()), QVariant(qlonglong(2)));
 
     f.primary(); // asks
@@ -98,7 +98,7 @@ TEST_F(OnboardingTest, ReturnThroughEveryStepStoresEachOne)
     EXPECT_EQ(stored(onboardingKeys::asked()), QVariant(true));
     EXPECT_EQ(fakes.permission.requests, 1);
     EXPECT_EQ(fakes.permission.settingsOpened, 1);
-    check({Step::permission, "Open System Settings Again", true, true, "Step 3 of 5"});
+    check({Step::permission, "Open Keyboard Access Help Again", true, true, "Step 3 of 5"});
 
     permissionArrives(true);
     check({Step::permission, "Continue", true, true, "Step 3 of 5"});

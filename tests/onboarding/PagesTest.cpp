@@ -178,7 +178,7 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_FALSE(p->showsGrantedForm());
     EXPECT_FALSE(p->showsWaiting());
     EXPECT_FALSE(p->instructionDone(0));
-    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open System Settings"));
+    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open Keyboard Access Help"));
     shoot(QStringLiteral("3-permission-not-asked"));
 
     view().primaryButton()->click();
@@ -187,7 +187,7 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_TRUE(p->showsWaiting());
     EXPECT_TRUE(p->instructionDone(0));
     EXPECT_FALSE(p->instructionDone(1));
-    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open System Settings Again"));
+    EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open Keyboard Access Help Again"));
     shoot(QStringLiteral("3-permission-waiting"));
     p->restartLink()->click();
     EXPECT_EQ(relaunches, 1);

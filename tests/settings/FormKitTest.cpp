@@ -3,6 +3,7 @@
 #include "settings/FormKit.h"
 
 #include <QLabel>
+#include <QTimeEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -179,7 +180,7 @@ namespace {
 TEST(FormKitGallery, Screenshot)
 {
     SettingsPage page;
-    page.resize(640, 542);
+    page.resize(640, 600);
     FormSection *a = page.addSection();
     auto *sw = new FormSwitch(QStringLiteral("Play sounds"));
     sw->setValue(true);
@@ -210,3 +211,39 @@ TEST(FormKitGallery, Screenshot)
 }
 
 } // namespace
+
+// Times show in the locale's own 12- or 24-hour form, hours and minutes only,
+// and the field is wide enough for the longest of them.
+TEST(FormControls, TimesFollowTheLocalesClock)
+{
+    struct Case {
+        const char *locale;
+        const char *shown;
+    } cases[] = {{"en_US", "10:05"}, {"de_DE", "22:05"}, {"en_GB", "22:05"}, {"ja_JP", "22:05"}};
+    const QLocale before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale{QString::fromLatin1(c.locale)};
+        const QString format = FormTimeField::displayFormat(locale);
+        EXPECT_FALSE(format.contains(QLatin1Char('s')));
+        const QString text = locale.toString(QTime(22, 5), format);
+        EXPECT_TRUE(text.contains(QLatin1String(c.shown))) << text.toStdString();
+        EXPECT_EQ(QString::fromLatin1(c.shown) == QLatin1String("10:05"), text.contains(locale.pmText()))
+            << text.toStdString();
+
+        QLocale::setDefault(locale);
+        FormTimeField field(QStringLiteral("From"));
+        field.setValue(22 * 60 + 5);
+        EXPECT_EQ(field.editor()->text(), text);
+        EXPECT_GE(field.editor()->width(),
+                  QFontMetrics(field.editor()->font()).horizontalAdvance(text));
+        field.resize(field.sizeHint());
+        EXPECT_TRUE(saveScreenshots(&field, QStringLiteral("time-field-") + QString::fromLatin1(c.locale)));
+        // What the user sets still reads back as a minute of the day.
+        QSignalSpy edited(&field, &FormTimeField::edited);
+        field.editor()->setTime(QTime(7, 30));
+        ASSERT_EQ(edited.count(), 1);
+        EXPECT_EQ(edited.first().first().toInt(), 450);
+    }
+    QLocale::setDefault(before);
+}

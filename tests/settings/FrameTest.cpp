@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include "settings/ElidedLabel.h"
 #include "settings/FormSection.h"
+#include <QLabel>
 #include <QTabBar>
 
 using namespace dorvali;
@@ -44,11 +46,18 @@ TEST_F(FrameTest, FixedFrameWhateverThePage)
     AppModel &m = make();
     std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&m}));
     window->show();
-    EXPECT_EQ(window->size(), QSize(640, 600));
+    // Each page has the whole 640 × 600 points; the tab row lies above it.
+    const int tabRow = window->tabs()->tabBar()->height();
+    EXPECT_GT(tabRow, 0);
+    EXPECT_EQ(window->size(), QSize(640, 600 + tabRow));
     for (int i = 0; i < 8; ++i) {
         window->selectTab(SettingsTab(i));
-        EXPECT_EQ(window->size(), QSize(640, 600)) << i;
+        EXPECT_EQ(window->size(), QSize(640, 600 + tabRow)) << i;
         EXPECT_EQ(window->tabs()->tabBar()->width(), 640);
+        QWidget *slot = window->tabs()->widget(i);
+        EXPECT_EQ(slot->size(), QSize(640, 600)) << i;
+        EXPECT_EQ(slot->mapTo(window.get(), QPoint(0, 0)), QPoint(0, tabRow)) << i;
+        EXPECT_EQ(window->page(SettingsTab(i))->size(), QSize(640, 600)) << i;
     }
 }
 
@@ -68,7 +77,7 @@ TEST_F(FrameTest, ReplacingAPageKeepsTheTabAndItsPlace)
 TEST_F(FrameTest, PagesScrollOverTheBackdropWithNothingOpaqueBetween)
 {
     SettingsPage page;
-    page.resize(640, 542);
+    page.resize(640, 600);
     for (int i = 0; i < 12; ++i)
         page.addSection(QStringLiteral("Section %1").arg(i))->addRow(QStringLiteral("Row"),
                                                                       QStringLiteral("gearshape"),
@@ -95,6 +104,59 @@ TEST_F(FrameTest, EveryTabScreenshots)
     for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
         window->selectTab(t.tab);
         EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-") + t.label.toLower()));
+    }
+}
+
+// Every page at the window's own size: each row's pieces lie inside their
+// card, clear of its 12-point side padding, and no one-line text is cut.
+// (Names from other programs may be elided; none are on a fresh model.)
+TEST_F(FrameTest, EveryPageKeepsItsRowsInsideTheirCardsAndCutsNoText)
+{
+    constexpr int padding = 12;
+    AppModel &m = make();
+    std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&m}));
+    window->show();
+    for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
+        SCOPED_TRACE(t.label.toStdString());
+        window->selectTab(t.tab);
+        QWidget *page = window->page(t.tab);
+        ASSERT_TRUE(page);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->size(), SettingsWindow::kPageSize);
+        int rows = 0;
+        for (FormRow *row : page->findChildren<FormRow *>()) {
+            if (!row->isVisibleTo(page))
+                continue;
+            ++rows;
+            QWidget *card = row->parentWidget();
+            const QRect inside = card->rect().adjusted(padding, 0, -padding, 0);
+            for (QWidget *piece : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!piece->isVisibleTo(row) || piece->isWindow())
+                    continue;
+                const QRect r(piece->mapTo(card, QPoint(0, 0)), piece->size());
+                EXPECT_TRUE(inside.contains(r))
+                    << "row " << row->objectName().toStdString() << ": "
+                    << piece->metaObject()->className() << " at " << r.x() << "," << r.y() << " "
+                    << r.width() << "x" << r.height() << " outside card of width " << card->width();
+            }
+        }
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(page) || label->wordWrap() || label->text().isEmpty()
+                || label->textFormat() == Qt::RichText || label->text().contains(QLatin1Char('\n')))
+                continue;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(needed, label->contentsRect().width() + 1)
+                << "cut: \"" << label->text().toStdString() << "\"";
+        }
+        for (ElidedLabel *label : page->findChildren<ElidedLabel *>()) {
+            if (label->isVisibleTo(page)) {
+                EXPECT_EQ(label->shownText(), label->text()) << label->text().toStdString();
+            }
+        }
+        if (t.tab != SettingsTab::About && t.tab != SettingsTab::Stats && t.tab != SettingsTab::Awards) {
+            EXPECT_GT(rows, 0);
+        }
     }
 }
 

@@ -16,6 +16,8 @@
 #include "shell/BrandTheme.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +32,25 @@ using namespace dorvali;
 using namespace dorvali::test;
 
 namespace {
+
+// Catches the addresses the desktop would open, while it lives.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : {"https", "http"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : {"https", "http"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 QString readAll(const QString &path)
 {
@@ -100,7 +121,7 @@ protected:
         model = std::make_unique<AppModel>(s);
         fakes.store.clearLog();
         page = std::make_unique<GeneralPage>(*model);
-        page->resize(640, 542);
+        page->resize(640, 600);
         page->show();
         return *page;
     }
@@ -176,9 +197,21 @@ TEST_F(GeneralTest, Screenshots)
     model->setHasPermission(true);
     EXPECT_TRUE(saveScreenshots(&g, QStringLiteral("general")));
     model->setEnabled(false);
+    // The model's heartbeat reads the permission and the quiet rules again
+    // while the screenshot waits for layouts: the services must agree.
+    fakes.permission.preflightGranted = false;
+    fakes.permission.probeGranted = false;
     model->setHasPermission(false);
-    model->setQuietReason(QStringLiteral("Quiet hours until 07:00"));
+    const QTime now = fakes.clock.now().time();
+    const int minute = now.hour() * 60 + now.minute();
+    QuietHours hours = model->quietHours();
+    hours.enabled = true;
+    hours.start = (minute + 1380) % 1440;
+    hours.end = (minute + 60) % 1440;
+    model->setQuietHours(hours);
+    ASSERT_TRUE(model->quietReason());
     EXPECT_TRUE(saveScreenshots(&g, QStringLiteral("general-sounds-off-reason-no-permission")));
+    EXPECT_FALSE(g.reasonRow()->isHidden());
 }
 
 class QuietTest : public SettingsTest {
@@ -190,7 +223,7 @@ protected:
         if (!model)
             make();
         page = std::make_unique<QuietPage>(*model, &apps);
-        page->resize(640, 542);
+        page->resize(640, 600);
         page->show();
         return *page;
     }
@@ -337,6 +370,36 @@ TEST_F(QuietTest, ScheduleRowsWriteTheWholeValue)
     EXPECT_EQ(q.from()->editor()->time(), QTime(0, 0));
 }
 
+// A picked start or end time is stored, saved and applied to the quiet rules
+// before observers are told: whoever hears of the new hours sees them saved
+// and the sounds already quiet.
+TEST_F(QuietTest, APickedTimeIsSavedAndAppliedBeforeObserversHear)
+{
+    QuietPage &q = open();
+    const QTime now = fakes.clock.now().time();
+    const int minute = now.hour() * 60 + now.minute();
+    QuietHours hours = model->quietHours();
+    hours.enabled = true;
+    hours.start = (minute + 60) % 1440;
+    hours.end = (minute + 120) % 1440;
+    model->setQuietHours(hours);
+    ASSERT_FALSE(model->quietReason());
+    fakes.store.clearLog();
+    QStringList heard;
+    QObject::connect(model.get(), &AppModel::changed, q.from(), [&](AppModel::Field f) {
+        if (f == AppModel::Field::quietHours) {
+            heard << QStringLiteral("quietHours");
+            EXPECT_TRUE(fakes.store.writes.contains(QStringLiteral("quietHours")));
+            EXPECT_TRUE(model->quietReason().has_value());
+        } else if (f == AppModel::Field::quietReason) {
+            heard << QStringLiteral("quietReason");
+        }
+    });
+    q.from()->editor()->setTime(QTime((minute + 1430) % 1440 / 60, (minute + 1430) % 60));
+    EXPECT_EQ(model->quietHours().start, (minute + 1430) % 1440);
+    EXPECT_EQ(heard, QStringList({"quietReason", "quietHours"}));
+}
+
 TEST_F(QuietTest, FocusRowsFollowTheTimer)
 {
     QuietPage &q = open();
@@ -376,6 +439,10 @@ TEST_F(QuietTest, WithoutAnX11SessionTheSectionSaysSo)
     QuietPage &q = open();
     EXPECT_TRUE(q.runningApps().isEmpty());
     EXPECT_FALSE(q.addAppButton()->isEnabled());
+    // It looks disabled too: its text is not the enabled violet.
+    EXPECT_NE(q.addAppButton()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              q.addAppButton()->palette().color(QPalette::Active, QPalette::ButtonText));
+    EXPECT_TRUE(saveScreenshots(&q, QStringLiteral("quiet-no-x11")));
     bool said = false;
     for (QLabel *l : q.perApp()->findChildren<QLabel *>())
         said = said || l->text().startsWith(QStringLiteral("Per-app rules need an X11 session"));
@@ -403,27 +470,32 @@ TEST_F(QuietTest, Screenshots)
     EXPECT_TRUE(saveScreenshots(&q, QStringLiteral("quiet-reason-top")));
 }
 
-// The automatic-checks box shows what the updater really does: without an
-// update feed nothing is checked, so it is unticked and greyed and the stored
-// choice is kept; with one, a click writes the choice. The links to the web
+// The automatic-checks box shows the updater's setting: without an update
+// feed nothing is ever checked, so it is greyed and shows the stored choice,
+// which is kept; with one, a click writes the choice. The links to the web
 // site are there only when the build names a host. Opening writes nothing.
 TEST(AboutPage, VersionLinksAndUpdaterSetting)
 {
     struct Case {
         QString feed;
+        std::optional<bool> stored;
         bool ticked, enabled;
-    } cases[] = {{QString(), false, false},
-                 {QStringLiteral("https://example.org/feed.json"), true, true}};
+    } cases[] = {{QString(), std::nullopt, true, false},
+                 {QString(), false, false, false},
+                 {QStringLiteral("https://example.org/feed.json"), std::nullopt, true, true}};
     for (const Case &c : cases) {
         MemoryPreferencesStore store;
+        if (c.stored)
+            store.preset(Updater::automaticChecksKey(), *c.stored);
         Updater updater(c.feed, QStringLiteral("0.1.0"), &store);
         AboutPage page(&updater, QStringLiteral("0.1.0"));
-        page.resize(640, 542);
+        page.resize(640, 600);
         page.show();
         EXPECT_EQ(page.versionLabel()->text(), QStringLiteral("Version 0.1.0"));
         EXPECT_EQ(page.automaticChecks()->isChecked(), c.ticked) << c.feed.toStdString();
         EXPECT_EQ(page.automaticChecks()->isEnabled(), c.enabled) << c.feed.toStdString();
-        EXPECT_FALSE(store.storedValue(Updater::automaticChecksKey()).has_value());
+        EXPECT_EQ(store.storedValue(Updater::automaticChecksKey()).has_value(), c.stored.has_value());
+        EXPECT_TRUE(store.writes.isEmpty());
         if (c.enabled) {
             page.automaticChecks()->click();
             EXPECT_FALSE(updater.automaticallyChecksForUpdates());
@@ -435,11 +507,22 @@ TEST(AboutPage, VersionLinksAndUpdaterSetting)
                              ? QStringList({"Website=/", "Privacy=/privacy", "Contact=/contact"})
                              : QStringList());
         EXPECT_EQ(page.checkButton()->text(), QStringLiteral("Check for Updates\u2026"));
-        if (c.feed.isEmpty())
+        if (c.feed.isEmpty() && !c.stored)
             EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("about")));
+        // Only a left click opens a link.
+        for (QLabel *link : page.links()) {
+            UrlCatcher caught;
+            QTest::mouseClick(link, Qt::RightButton);
+            QTest::mouseClick(link, Qt::MiddleButton);
+            EXPECT_TRUE(caught.urls.isEmpty());
+            QTest::mouseClick(link, Qt::LeftButton);
+            EXPECT_EQ(caught.urls.size(), 1);
+        }
     }
     AboutPage noVersion(nullptr, QString());
     EXPECT_EQ(noVersion.versionLabel()->text(), QStringLiteral("Version \u2013"));
 }
 
 } // namespace
+
+#include "PagesTest.moc"

@@ -11,9 +11,12 @@ namespace dorvali::test {
 // Renders a widget at a device-pixel ratio (as its window would draw it).
 inline QImage renderAt(QWidget *w, qreal dpr)
 {
-    // Pending layouts first (scroll bars, rows that came or went).
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    // Pending layouts first (scroll bars, rows that came or went); a page's
+    // queued update may post the layout requests it causes, so a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     QImage image(w->size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);

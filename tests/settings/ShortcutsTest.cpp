@@ -105,12 +105,17 @@ TEST_F(RecorderTest, ClearRemovesTheChordAndItsGrab)
 TEST_F(RecorderTest, PageHasFourRowsInOrderAndScreenshots)
 {
     ShortcutsPage page(&registry);
-    page.resize(640, 542);
+    page.resize(640, 600);
     page.show();
     QStringList names;
     for (ShortcutRecorder *r : page.recorders())
         names << r->name();
     EXPECT_EQ(names, QStringList({"toggleSound", "randomSound", "toggleZub", "toggleFocus"}));
+    // Screen readers name each recorder by its row's title.
+    QStringList spoken;
+    for (ShortcutRecorder *r : page.recorders())
+        spoken << r->accessibleName();
+    EXPECT_EQ(spoken, QStringList({"Sounds on / off", "Random keyboard", "Show / hide Zub", "Start / stop focus"}));
     for (ShortcutRecorder *r : page.recorders())
         EXPECT_EQ(r->text(), QStringLiteral("Record Shortcut"));
     registry.setCombination(shortcut::toggleSound, HotkeyCombo{40, ctrl | alt});
@@ -122,7 +127,7 @@ TEST_F(RecorderTest, PageHasFourRowsInOrderAndScreenshots)
     EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("shortcuts-recording")));
     page.recorders()[2]->stopRecording();
     ShortcutsPage none(nullptr);
-    none.resize(640, 542);
+    none.resize(640, 600);
     EXPECT_FALSE(none.recorders()[0]->isEnabled());
     EXPECT_TRUE(saveScreenshots(&none, QStringLiteral("shortcuts-no-x11")));
 }

@@ -186,6 +186,31 @@ TEST_F(SoundsPage, EditorPreviewsOncePerReleaseToneAndPreview)
     EXPECT_EQ(m.keyboardID(), "clicky"); // typing keeps the chosen keyboard
 }
 
+// A click on a slider's track moves the knob to the click point and plays
+// one preview when it is let go; holding the button down plays nothing more.
+TEST_F(SoundsPage, ATrackClickJumpsThereAndPreviewsOnceOnRelease)
+{
+    AppModel &m = make();
+    auto page = open();
+    QSlider *pitch = page->editor()->sliders()[0]->slider();
+    pitch->setValue(pitch->minimum());
+    QCoreApplication::processEvents();
+    const int before = sounds();
+    const QPoint at(pitch->width() * 4 / 5, pitch->height() / 2);
+    QTest::mousePress(pitch, Qt::LeftButton, {}, at);
+    const double expected = double(at.x()) / pitch->width();
+    EXPECT_NEAR(m.customSound().pitch, expected, 0.08);
+    EXPECT_EQ(sounds(), before);
+    // Held well past the toolkit's auto-repeat delay: no paging, no previews.
+    const double held = m.customSound().pitch;
+    QTest::qWait(900);
+    EXPECT_DOUBLE_EQ(m.customSound().pitch, held);
+    EXPECT_EQ(sounds(), before);
+    QTest::mouseRelease(pitch, Qt::LeftButton, {}, at);
+    EXPECT_EQ(sounds() - before, 1);
+    EXPECT_DOUBLE_EQ(m.customSound().pitch, held);
+}
+
 TEST_F(SoundsPage, EditorInEachTone)
 {
     AppModel &m = make();

@@ -154,7 +154,7 @@ TEST_F(MenuViewTest, PermissionBannerAndQuietReason)
     QWidget *banner = v.permissionBanner();
     QLabel *title = nullptr, *detail = nullptr;
     for (QLabel *label : banner->findChildren<QLabel *>()) {
-        if (label->text() == QStringLiteral("Allow Input Monitoring"))
+        if (label->text() == QStringLiteral("Allow Keyboard Access"))
             title = label;
         else if (label->text().startsWith(QStringLiteral("Dorvali only learns")))
             detail = label;

@@ -167,6 +167,16 @@ void AppModel::setQuietHours(const QuietHours &v)
     applyQuiet();
 }
 
+void AppModel::setQuietHoursTime(const QuietHours &v)
+{
+    const bool differs = !(quietHours_ == v);
+    quietHours_ = v;
+    saveSettings();
+    applyQuiet();
+    if (differs)
+        emit changed(Field::quietHours);
+}
+
 void AppModel::setAppRules(const QHash<QString, AppRule> &v)
 {
     assignPreference(appRules_, v, Field::appRules);

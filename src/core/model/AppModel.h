@@ -146,6 +146,9 @@ public:
     void setQuietOnCalls(bool v);
     QuietHours quietHours() const { return quietHours_; }
     void setQuietHours(const QuietHours &v);
+    // A start or end time picked in the settings: stored, saved and applied
+    // to the quiet rules before observers hear of the change.
+    void setQuietHoursTime(const QuietHours &v);
     // Per-application rules keyed by the application's identity.
     QHash<QString, AppRule> appRules() const { return appRules_; }
     void setAppRules(const QHash<QString, AppRule> &v);

@@ -32,8 +32,10 @@ void fillMenu(QMenu *menu, const QList<ZubMenuEntry> &entries)
             fillMenu(menu->addMenu(plainTitle(e.title)), e.children);
         } else {
             QAction *a = menu->addAction(plainTitle(e.title));
-            a->setCheckable(e.checkable);
-            a->setChecked(e.checked);
+            // A picker marks its selected item alone: the style would draw an
+            // empty box beside every other checkable item.
+            a->setCheckable(e.checkable && e.checked);
+            a->setChecked(e.checkable && e.checked);
             const std::function<void()> action = e.action;
             QObject::connect(a, &QAction::triggered, menu, [action] {
                 if (action)
@@ -152,7 +154,7 @@ bool ZubHost::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (hitRect().contains(help->pos()))
-            QToolTip::showText(help->globalPos(), toolTipText(), this);
+            QToolTip::showText(help->globalPos(), toolTipText(), this, hitRect());
         else
             QToolTip::hideText();
         return true;

@@ -94,8 +94,6 @@ ZubLayerView::ZubLayerView(AppModel &model, const Clock &clock, Random &random, 
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(int(kWidth), int(kHeight));
     buildTree();
-    lastTick_ = model_.tick();
-    lastLean_ = double(model_.lastPan());
     syncLayers();
 
     connect(&model_, &AppModel::changed, this, &ZubLayerView::observe);
@@ -281,7 +279,8 @@ void ZubLayerView::syncLayers()
     // The speech bubble.
     const std::optional<AppModel::Bubble> bubble = model_.bubble();
     if (!bubble) {
-        if (renderedBubble_)
+        // After a render-cache reset a bubble may still be on screen that the model has cleared.
+        if (renderedBubble_ || bubble_->value(P::opacity) > 0)
             showBubble(std::nullopt);
     } else if (renderedBubble_ != bubble->id) {
         showBubble(bubble);

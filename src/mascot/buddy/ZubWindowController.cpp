@@ -50,6 +50,8 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        // The window is never active, and the toolkit shows tooltips only in the active window otherwise.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
         setWindowTitle(QStringLiteral("Zub"));
     }
 
@@ -142,7 +144,6 @@ QWidget *ZubWindowController::makePanel()
     applyScale(model_.zubScale(), false, true);
     hideOverFullScreen_ = model_.hideOverFullScreen();
 
-    system_.prepareWindow(panel_->winId());
     if (!system_.compositing()) {
         // Without a compositor translucency turns black: cut the window to Zub's outline.
         shaped_ = true;
@@ -210,6 +211,9 @@ void ZubWindowController::showPanel()
         makePanel();
     ordered_ = true;
     applyVisibility();
+    // Already on screen: still to the front, above what opened since.
+    if (panel_->isVisible())
+        panel_->raise();
     publishZubFrame();
 }
 
@@ -232,6 +236,8 @@ void ZubWindowController::applyVisibility()
         return;
     const bool visible = ordered_ && !hiddenOverFullScreen();
     if (visible && !panel_->isVisible()) {
+        // A window manager forgets a hidden window's state: set it again before each show.
+        system_.prepareWindow(panel_->winId());
         panel_->show();
         panel_->raise();
         if (shaped_)
