@@ -4,6 +4,7 @@
 #include "onboarding/MenuBarMock.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/RoundedFont.h"
+#include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
@@ -80,7 +81,8 @@ DonePage::DonePage(OnboardingContext &context, QWidget *parent) : CardPage(paren
             tips->addWidget(holder);
         }
         auto *row = new QWidget(card);
-        row->setAccessibleName(tip.title + QStringLiteral(", ") + tip.caption);
+        // Symbol, title and caption are read together, as one sentence.
+        makeAccessibleElement(row, QAccessible::StaticText, tip.title + QStringLiteral(", ") + tip.caption);
         auto *rowLayout = hstack(row, 14);
         rowLayout->setContentsMargins(16, 11, 16, 11);
         const QColor color = tip.color ? brand::fromHex(tip.color) : brand::systemOrange();

@@ -1,6 +1,7 @@
 #include "onboarding/MenuBarMock.h"
 
 #include "onboarding/OnboardingStrings.h"
+#include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
 #include "shell/MenuBarIcon.h"
 #include "shell/SymbolPainter.h"
@@ -13,7 +14,7 @@ namespace dorvali {
 
 MenuBarMock::MenuBarMock(bool enabled, QWidget *parent) : QWidget(parent), enabled_(enabled)
 {
-    setAccessibleName(DoneStrings().mockAccessible);
+    makeAccessibleElement(this, QAccessible::Graphic, DoneStrings().mockAccessible);
     setMaximumWidth(480);
     setMinimumHeight(sizeHint().height());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,8 +1,10 @@
 #include "onboarding/OnboardingWidgets.h"
 
 #include "mascot/ZubWidget.h"
+#include "onboarding/OnboardingStrings.h"
 #include "mascot/anim/Spring.h"
 #include "platform/Clock.h"
+#include "shell/AccessibleTree.h"
 #include "shell/GlassCard.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
@@ -118,8 +120,7 @@ ZubBox::ZubBox(const Clock &clock, Random &random, int height, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *l = vstack(this);
     l->addWidget(zub_, 0, Qt::AlignCenter);
-    setAccessibleName(QString());
-    zub_->setAccessibleName(QString());
+    hideFromAccessibility(this);
 }
 
 void ZubBox::setView(const ZubView &view)
@@ -138,7 +139,10 @@ ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double le
     v.look.reset();
     v.glow = false;
     v.season.reset();
-    v.pillText.reset();
+    if (wpm > 0)
+        v.pillText.reset();
+    else
+        v.pillText = WindowStrings().zeroWpm;
     v.showsPill = true;
     return v;
 }

@@ -5,6 +5,7 @@
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/RoundedFont.h"
 #include "platform/Clock.h"
+#include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
@@ -43,6 +44,7 @@ public:
     PermissionBadge(const Clock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
     {
         setFixedSize(120, 110);
+        hideFromAccessibility(this);
         frame_.setInterval(16);
         connect(&frame_, &QTimer::timeout, this, [this] {
             if (progress() >= 1)

@@ -72,6 +72,14 @@ std::array<QString, 3> RecapCard::tileValues() const
                           : kEnDash};
 }
 
+QStringList RecapCard::dayLetters() const
+{
+    QStringList out;
+    for (const auto &d : recap.days)
+        out.append(narrowWeekdayText(locale, d.date.date()));
+    return out;
+}
+
 QString RecapCard::dateRange() const
 {
     if (recap.days.isEmpty())
@@ -167,6 +175,7 @@ void RecapCard::paint(QPainter &p) const
         qint64 peak = 1;
         for (const auto &d : recap.days)
             peak = std::max(peak, d.taps);
+        const QStringList letters = dayLetters();
         const qreal colW = (c.width() - 10 * (n - 1)) / n;
         const qreal labelH = lineHeight(dayFont);
         const qreal barBottom = y + kBarsHeight - labelH - 6;
@@ -181,8 +190,7 @@ void RecapCard::paint(QPainter &p) const
             p.setOpacity(d.taps > 0 ? 1.0 : 0.25);
             p.fillPath(brand::roundedRect(bar, 7), g);
             p.setOpacity(1);
-            const QString letter =
-                locale.dayName(d.date.date().dayOfWeek(), QLocale::NarrowFormat);
+            const QString &letter = letters[i];
             drawLine(p, QRectF(x - 5, barBottom + 6, colW + 10, labelH), Qt::AlignHCenter | Qt::AlignTop,
                      dayFont, brand::inkSoft(), letter);
         }
@@ -207,10 +215,14 @@ QImage RecapCard::render(qreal scale) const
     const int side = int(kSide * scale + 0.5);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
+    // The painter is scaled by hand: a device-pixel ratio below 1 is not
+    // honoured everywhere, and the card then came out at full size, cut to
+    // its top-left corner.
     QPainter p(&image);
+    p.scale(scale, scale);
     paint(p);
     p.end();
+    image.setDevicePixelRatio(scale);
     return image;
 }
 
