@@ -49,12 +49,11 @@ DonePage::DonePage(OnboardingContext &context, QWidget *parent) : CardPage(paren
 {
     const DoneStrings s;
     auto *column = vstack(this);
-    column->addSpacing(4);
+    // The mock keeps its 4 points above the panel itself.
     mock_ = new MenuBarMock(context.model.enabled(), this);
     column->addWidget(mock_, 0, Qt::AlignHCenter);
-    mock_->setFixedWidth(480);
 
-    column->addSpacing(26 - 12);
+    column->addSpacing(26);
     column->addWidget(plainLabel(s.title, roundedFont(34, QFont::Bold), brand::ink(), this), 0,
                       Qt::AlignHCenter);
     column->addSpacing(6);

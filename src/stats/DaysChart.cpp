@@ -144,8 +144,8 @@ void paintDaysChart(QPainter &p, const DaysChartData &data, qreal width)
         QFont semibold = styleFont(TextStyle::Callout, QFont::DemiBold);
         const QString taps = data.readoutTaps();
         const qreal x = l.readout.left() + dateW + 6;
-        const qreal tapsW = textWidth(semibold, taps) + 1;
-        drawLine(p, QRectF(x, l.readout.top(), tapsW, l.readout.height()),
+        const qreal tapsW = tabularTextWidth(semibold, taps) + 1;
+        drawTabularLine(p, QRectF(x, l.readout.top(), tapsW, l.readout.height()),
                  Qt::AlignLeft | Qt::AlignVCenter, semibold, brand::primaryLabel(), taps);
         if (data.selectedReachedGoal())
             p.fillPath(symbolPathCentred(QStringLiteral("target"), 12,

@@ -42,8 +42,8 @@ void paintTile(QPainter &p, const QRectF &r, const Tile &t)
     p.fillPath(symbolPath(t.symbol, 14).translated(in.left(), y), brand::fromHex(t.color));
     p.restore();
     y += symbolSide + 4;
-    const QFont value = fitFont(roundedFont(26, QFont::Black), t.value, in.width(), 0.6);
-    const qreal valueH = lineHeight(roundedFont(26, QFont::Black));
+    const QFont value = fitFont(roundedHeavyFont(26), t.value, in.width(), 0.6);
+    const qreal valueH = lineHeight(roundedHeavyFont(26));
     drawLine(p, QRectF(in.left(), y, in.width(), valueH), Qt::AlignLeft | Qt::AlignVCenter, value,
              brand::ink(), t.value);
     y += valueH + 4;
@@ -54,7 +54,7 @@ void paintTile(QPainter &p, const QRectF &r, const Tile &t)
 
 qreal tileHeight()
 {
-    return 12 + symbolBoxSide(14) + 4 + lineHeight(roundedFont(26, QFont::Black)) + 4 +
+    return 12 + symbolBoxSide(14) + 4 + lineHeight(roundedHeavyFont(26)) + 4 +
            lineHeight(roundedFont(12, QFont::DemiBold)) + 12;
 }
 } // namespace
@@ -103,12 +103,12 @@ void RecapCard::paint(QPainter &p) const
 
     // Header: title and date range; the level pill on the right.
     const QFont titleFont = [] {
-        QFont f = roundedFont(13, QFont::Black);
+        QFont f = roundedHeavyFont(13);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         return f;
     }();
     const QFont rangeFont = roundedFont(14, QFont::Medium);
-    const QFont pillFont = roundedFont(14, QFont::Black);
+    const QFont pillFont = roundedHeavyFont(14);
     const QString pillText = RecapStrings::levelPrefix + plainNumber(recap.level);
     const QSizeF pillSize(textWidth(pillFont, pillText) + 20, lineHeight(pillFont) + 8);
     const QRectF pill(c.right() - pillSize.width(), y, pillSize.width(), pillSize.height());
@@ -125,7 +125,7 @@ void RecapCard::paint(QPainter &p) const
     // Total and the buddy.
     y += 18;
     const QRectF buddyFrame(c.right() - kBuddyFrame, y, kBuddyFrame, kBuddyFrame);
-    const QFont totalFull = roundedFont(64, QFont::Black);
+    const QFont totalFull = roundedHeavyFont(64);
     const QFont weekFont = roundedFont(18, QFont::DemiBold);
     const QString total = groupedNumber(locale, recap.total);
     const qreal textW = buddyFrame.left() - 18 - c.left();
@@ -198,7 +198,7 @@ void RecapCard::paint(QPainter &p) const
 
     // Footer at the bottom edge.
     const QFont footFont = roundedFont(13, QFont::Medium);
-    const QFont hostFont = roundedFont(15, QFont::Black);
+    const QFont hostFont = roundedHeavyFont(15);
     const qreal footH = std::max(lineHeight(footFont), lineHeight(hostFont));
     const QRectF foot(c.left(), c.bottom() - footH, c.width(), footH);
     const QString host = brand::siteUrl().host();
