@@ -1,3 +1,4 @@
+#include "LayoutChecks.h"
 #include "OnboardingFixture.h"
 #include "core/sound/Keyboard.h"
 #include "onboarding/DeadlineTimer.h"
@@ -438,4 +439,36 @@ TEST_F(OnboardingWindowTest, TheWelcomeStepSleepsBetweenItsTicks)
     EXPECT_FALSE(zub->blinkScheduled());
     EXPECT_FALSE(zub->animator().timerRunning());
     nothingElseRuns();
+}
+
+// Every step at the window's own size: each piece inside its card and clear
+// of the card's padding, nothing outside the step, no text cut short.
+TEST_F(OnboardingWindowTest, EveryStepFitsItsCards)
+{
+    grant(false);
+    open();
+    const auto faults = [&] {
+        settle();
+        QApplication::processEvents();
+        return layoutFaults(view().currentPage()).join(QLatin1Char('\n')).toStdString();
+    };
+    for (Step step : {Step::welcome, Step::demo, Step::permission}) {
+        theFlow().moveTo(step);
+        EXPECT_EQ(faults(), "") << "step " << rawValue(step);
+    }
+    view().primaryButton()->click(); // asked: the waiting area shows
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(faults(), "") << "permission, waiting";
+    permissionArrives(true);
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(faults(), "") << "permission, granted";
+    for (Step step : {Step::tryIt, Step::done}) {
+        theFlow().moveTo(step);
+        EXPECT_EQ(faults(), "") << "step " << rawValue(step);
+    }
+    model->setEnabled(false); // the sounds-off link on the try-it step
+    theFlow().moveTo(Step::tryIt);
+    EXPECT_EQ(faults(), "") << "try-it, sounds off";
 }
