@@ -5,7 +5,9 @@
 #include "onboarding/DemoStage.h"
 #include "onboarding/DonePage.h"
 #include "onboarding/MenuBarMock.h"
+#include "onboarding/OnboardingStrings.h"
 #include "onboarding/OnboardingView.h"
+#include "onboarding/OnboardingWidgets.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "onboarding/PermissionPage.h"
 #include "onboarding/TryItPage.h"
@@ -18,6 +20,7 @@
 #include "shell/ToggleSwitch.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
@@ -471,4 +474,74 @@ TEST_F(OnboardingWindowTest, EveryStepFitsItsCards)
     model->setEnabled(false); // the sounds-off link on the try-it step
     theFlow().moveTo(Step::tryIt);
     EXPECT_EQ(faults(), "") << "try-it, sounds off";
+}
+
+namespace {
+
+// Every element a screen reader can reach under `root`, depth first.
+void collectAccessible(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
+{
+    if (!iface)
+        return;
+    out.append(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectAccessible(iface->child(i), out);
+}
+
+} // namespace
+
+// Zub and the permission badge are decoration: they are not in the
+// accessibility tree at all (an empty name would still leave an unnamed
+// element); each tip of the closing step reads as one element; Zub's pill
+// reads "0 wpm" on the pages that show it at rest.
+TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
+{
+    grant(false);
+    open();
+    for (Step step : {Step::welcome, Step::demo, Step::permission, Step::tryIt, Step::done}) {
+        theFlow().moveTo(step);
+        settle();
+        QWidget *page = view().currentPage();
+        QList<QAccessibleInterface *> tree;
+        collectAccessible(QAccessible::queryAccessibleInterface(page), tree);
+        QList<QObject *> objects;
+        for (QAccessibleInterface *i : tree)
+            objects.append(i->object());
+        for (ZubBox *zub : page->findChildren<ZubBox *>()) {
+            EXPECT_FALSE(objects.contains(zub)) << "step " << rawValue(step);
+            EXPECT_FALSE(objects.contains(zub->zub())) << "step " << rawValue(step);
+            if (step != Step::demo)
+                EXPECT_EQ(zub->zub()->view().pillText.value_or(QString()), QStringLiteral("0 wpm"))
+                    << "step " << rawValue(step);
+        }
+        for (QObject *o : objects)
+            if (o)
+                EXPECT_FALSE(o->property("dorvaliAccessibleHidden").toBool())
+                    << o->metaObject()->className() << " on step " << rawValue(step);
+        if (step == Step::permission) {
+            const auto badges = page->findChildren<QWidget *>();
+            EXPECT_TRUE(std::any_of(badges.cbegin(), badges.cend(), [](QWidget *w) {
+                return w->property("dorvaliAccessibleHidden").toBool() && w->size() == QSize(120, 110);
+            })) << "the header badge is left out";
+        }
+        if (step == Step::done) {
+            const DoneStrings s;
+            for (const auto &tip : s.tips) {
+                const QString sentence = tip.title + QStringLiteral(", ") + tip.caption;
+                const auto row = std::find_if(tree.cbegin(), tree.cend(), [&](QAccessibleInterface *i) {
+                    return i->text(QAccessible::Name) == sentence;
+                });
+                ASSERT_NE(row, tree.cend()) << sentence.toStdString();
+                EXPECT_EQ((*row)->childCount(), 0) << "read as one element";
+                EXPECT_FALSE(std::any_of(tree.cbegin(), tree.cend(), [&](QAccessibleInterface *i) {
+                    return i->text(QAccessible::Name) == tip.title;
+                })) << "the title is not read again on its own";
+            }
+            const auto mock = std::find_if(tree.cbegin(), tree.cend(), [&](QAccessibleInterface *i) {
+                return i->object() == page->findChild<MenuBarMock *>();
+            });
+            ASSERT_NE(mock, tree.cend());
+            EXPECT_EQ((*mock)->childCount(), 0);
+        }
+    }
 }

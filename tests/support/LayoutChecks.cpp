@@ -31,10 +31,12 @@ bool inScrollView(const QWidget *w)
            && static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent;
 }
 
-void check(const QWidget *w, const QStringList &elides, QStringList &faults)
+void check(const QWidget *w, const QStringList &elides, const QStringList &overhangs,
+           QStringList &faults)
 {
     const QWidget *parent = w->parentWidget();
-    if (parent && !inScrollView(w) && !parent->rect().contains(w->geometry()))
+    if (parent && !inScrollView(w) && !parent->rect().contains(w->geometry())
+        && !overhangs.contains(QString::fromLatin1(w->metaObject()->className())))
         faults << QStringLiteral("%1 %2 leaves its parent %3 %4")
                       .arg(nameOf(w), rectText(w->geometry()), nameOf(parent), rectText(parent->rect()));
     if (parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget *>(w)) >= 0) {
@@ -60,17 +62,17 @@ void check(const QWidget *w, const QStringList &elides, QStringList &faults)
     }
     for (QObject *o : w->children())
         if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow() && child->isVisibleTo(w))
-            check(child, elides, faults);
+            check(child, elides, overhangs, faults);
 }
 
 } // namespace
 
-QStringList layoutFaults(const QWidget *root, const QStringList &elides)
+QStringList layoutFaults(const QWidget *root, const QStringList &elides, const QStringList &overhangs)
 {
     QStringList faults;
     for (QObject *o : root->children())
         if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow() && child->isVisibleTo(root))
-            check(child, elides, faults);
+            check(child, elides, overhangs, faults);
     return faults;
 }
 

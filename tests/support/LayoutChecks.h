@@ -13,7 +13,10 @@ namespace dorvali::test {
 //   layout's margins: a card's padding stays free on every side;
 // - a label shows its whole text: a one-line label is as wide and as tall
 //   as its text, a wrapping one as tall as its lines at its width.
-// `elides` names labels (by object name) whose design cuts them short.
-QStringList layoutFaults(const QWidget *root, const QStringList &elides = {});
+// `elides` names labels (by object name) whose design cuts them short;
+// `overhangs` names classes placed over a fixed frame with a clear margin
+// around their drawing (Zub in the Stats header), which may leave it.
+QStringList layoutFaults(const QWidget *root, const QStringList &elides = {},
+                         const QStringList &overhangs = {});
 
 } // namespace dorvali::test
