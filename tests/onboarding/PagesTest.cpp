@@ -14,6 +14,7 @@
 #include "onboarding/WelcomePage.h"
 #include "mascot/ZubWidget.h"
 #include "mascot/anim/Animator.h"
+#include "mascot/anim/Spring.h"
 #include "platform/fake/FakeReduceMotionSource.h"
 #include "shell/BrandButton.h"
 #include "shell/KeyTile.h"
@@ -544,4 +545,50 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
             EXPECT_EQ((*mock)->childCount(), 0);
         }
     }
+}
+
+// Asking and the access arriving spring (response 0.4 s, damping 1): what
+// the change brings fades in along the spring while a picture of the page
+// before, the waiting area included, fades out over it.
+TEST_F(OnboardingWindowTest, PermissionChangesSpring)
+{
+    grant(false);
+    fakes.store.preset(onboardingKeys::step(), qint64(2));
+    open();
+    settle();
+    auto *p = page<PermissionPage>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->changeProgress(), 1.0) << "nothing moves on its own";
+    const auto ghosts = [&] {
+        int n = 0;
+        for (QWidget *w : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            n += w->isVisible() && w->property("dorvaliAccessibleHidden").toBool() && w->size() == p->size();
+        return n;
+    };
+    const Spring spring(0.4, 1.0);
+
+    view().primaryButton()->click(); // asked: the waiting area comes
+    EXPECT_EQ(p->changeProgress(), 0.0);
+    EXPECT_EQ(ghosts(), 1);
+    fakes.clock.advance(0.1);
+    QTest::qWait(40);
+    EXPECT_NEAR(p->changeProgress(), spring.progress(0.1), 1e-9);
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(p->changeProgress(), 1.0);
+    EXPECT_EQ(ghosts(), 0);
+    EXPECT_TRUE(p->showsWaiting());
+
+    permissionArrives(true); // the granted form comes, the waiting area goes
+    QApplication::processEvents();
+    EXPECT_TRUE(p->showsGrantedForm());
+    EXPECT_LT(p->changeProgress(), 1.0);
+    EXPECT_EQ(ghosts(), 1) << "the waiting area fades out with the rest";
+    fakes.clock.advance(0.2);
+    QTest::qWait(40);
+    EXPECT_NEAR(p->changeProgress(), spring.progress(0.2), 1e-9);
+    shoot(QStringLiteral("3-permission-granted-springing"));
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(ghosts(), 0);
 }
