@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -59,16 +60,26 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Zub at a fixed height, centred, hidden from assistive technology.
+// Zub centred on a frame of a fixed height, hidden from assistive
+// technology. The figure is drawn whole: it may reach past the frame.
 class ZubBox : public QWidget {
     Q_OBJECT
 public:
     ZubBox(const Clock &clock, Random &random, int height, QWidget *parent = nullptr);
     void setView(const ZubView &view);
     ZubWidget *zub() const { return zub_; }
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void rehost();
+    void place();
     ZubWidget *zub_;
+    QList<QPointer<QWidget>> watched_;
 };
 
 // The figure's fields the onboarding pages give: the cream palette, the whole

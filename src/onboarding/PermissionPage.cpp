@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/RoundedFont.h"
+#include "mascot/ZubWidget.h"
 #include "mascot/anim/Spring.h"
 #include "platform/Clock.h"
 #include "shell/AccessibleTree.h"
@@ -384,7 +385,8 @@ void PermissionPage::refresh()
     if (changing) {
         QList<QWidget *> arriving;
         if (granted != shownGranted_)
-            arriving = {title_, explanation_, granted ? static_cast<QWidget *>(zub_) : asking_};
+            arriving = {title_, explanation_,
+                        granted ? static_cast<QWidget *>(zub_->zub()) : asking_};
         else
             arriving = {waiting ? waiting_ : asking_};
         startChange(before, arriving);

@@ -454,7 +454,11 @@ TEST_F(OnboardingWindowTest, EveryStepFitsItsCards)
     const auto faults = [&] {
         settle();
         QApplication::processEvents();
-        return layoutFaults(view().currentPage()).join(QLatin1Char('\n')).toStdString();
+        // Zub's drawing keeps a clear margin around the figure that may
+        // reach past the frame it stands on.
+        return layoutFaults(view().currentPage(), {}, {QStringLiteral("dorvali::ZubWidget")})
+            .join(QLatin1Char('\n'))
+            .toStdString();
     };
     for (Step step : {Step::welcome, Step::demo, Step::permission}) {
         theFlow().moveTo(step);
