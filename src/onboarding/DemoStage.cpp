@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -252,7 +253,15 @@ DemoStage::DemoStage(OnboardingContext &context, QWidget *parent)
     auto *stage = new CardSlot(22, this);
     auto *inner = vstack(stage);
     inner->setContentsMargins(18, 14, 18, 14);
-    auto *soundRow = new QWidget(stage);
+    // The sound row and the buddy share one place: the buddy's frame starts
+    // 9 points under the row's top instead of 4 under its bottom, beside the
+    // switch at the far edge. Only so does the page (title, stage and cards)
+    // fit the step's 526 points with this type's taller lines, with the
+    // stage card's 14-point padding kept under the space bar.
+    auto *top = new QWidget(stage);
+    auto *topGrid = new QGridLayout(top);
+    topGrid->setContentsMargins(0, 0, 0, 0);
+    auto *soundRow = new QWidget(top);
     auto *soundLayout = hstack(soundRow, 5);
     soundLayout->addStretch(1);
     soundIcon_ = new SymbolIcon(QStringLiteral("speaker.wave.2.fill"), 10, brand::inkSoft(), soundRow);
@@ -260,13 +269,19 @@ DemoStage::DemoStage(OnboardingContext &context, QWidget *parent)
     soundLayout->addWidget(plainLabel(s.sound, systemFont(10, QFont::Medium), brand::inkSoft(), soundRow), 0,
                            Qt::AlignVCenter);
     switch_ = new ToggleSwitch(s.sound, soundRow);
+    switch_->setFixedSize(26, 15); // the mini switch
     switch_->setChecked(true);
     soundLayout->addWidget(switch_, 0, Qt::AlignVCenter);
     connect(switch_, &QAbstractButton::toggled, this, [this](bool on) { script_.setSoundOn(on); });
-    inner->addWidget(soundRow);
-    inner->addSpacing(14 - 10);
-    zub_ = new ZubBox(context.clock, context.random, 112, stage);
-    inner->addWidget(zub_);
+    auto *buddyPlace = new QWidget(top);
+    auto *buddyLayout = vstack(buddyPlace);
+    buddyLayout->setContentsMargins(0, 9, 0, 0);
+    zub_ = new ZubBox(context.clock, context.random, 112, buddyPlace);
+    buddyLayout->addWidget(zub_);
+    topGrid->addWidget(buddyPlace, 0, 0);
+    topGrid->addWidget(soundRow, 0, 0, Qt::AlignTop);
+    soundRow->raise(); // above the buddy's place, for the pointer
+    inner->addWidget(top);
     inner->addSpacing(14);
     typedLine_ = new TypedLine(script_, stage);
     inner->addWidget(typedLine_);

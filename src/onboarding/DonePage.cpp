@@ -4,6 +4,7 @@
 #include "onboarding/MenuBarMock.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/RoundedFont.h"
+#include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
@@ -48,12 +49,11 @@ DonePage::DonePage(OnboardingContext &context, QWidget *parent) : CardPage(paren
 {
     const DoneStrings s;
     auto *column = vstack(this);
-    column->addSpacing(4);
+    // The mock keeps its 4 points above the panel itself.
     mock_ = new MenuBarMock(context.model.enabled(), this);
     column->addWidget(mock_, 0, Qt::AlignHCenter);
-    mock_->setFixedWidth(480);
 
-    column->addSpacing(26 - 12);
+    column->addSpacing(26);
     column->addWidget(plainLabel(s.title, roundedFont(34, QFont::Bold), brand::ink(), this), 0,
                       Qt::AlignHCenter);
     column->addSpacing(6);
@@ -80,7 +80,8 @@ DonePage::DonePage(OnboardingContext &context, QWidget *parent) : CardPage(paren
             tips->addWidget(holder);
         }
         auto *row = new QWidget(card);
-        row->setAccessibleName(tip.title + QStringLiteral(", ") + tip.caption);
+        // Symbol, title and caption are read together, as one sentence.
+        makeAccessibleElement(row, QAccessible::StaticText, tip.title + QStringLiteral(", ") + tip.caption);
         auto *rowLayout = hstack(row, 14);
         rowLayout->setContentsMargins(16, 11, 16, 11);
         const QColor color = tip.color ? brand::fromHex(tip.color) : brand::systemOrange();

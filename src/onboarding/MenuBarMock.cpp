@@ -1,6 +1,7 @@
 #include "onboarding/MenuBarMock.h"
 
 #include "onboarding/OnboardingStrings.h"
+#include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
 #include "shell/MenuBarIcon.h"
 #include "shell/SymbolPainter.h"
@@ -11,12 +12,33 @@
 
 namespace dorvali {
 
+namespace {
+
+// The icon as a template image in the panel's ink: only how much of each
+// pixel is drawn counts, and dark lines count more than light fills, so the
+// outline and the eyes read while the light faces fade.
+QImage inkTemplate(const QImage &asset)
+{
+    QImage out(asset.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(asset.devicePixelRatio());
+    const QImage in = asset.convertToFormat(QImage::Format_ARGB32);
+    const QColor ink = brand::ink();
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb px = in.pixel(x, y);
+            const double darkness = 1.0 - qGray(px) / 255.0;
+            const int a = qBound(0, int(qAlpha(px) * std::min(1.0, darkness * 1.25) + 0.5), 255);
+            out.setPixel(x, y, qPremultiply(qRgba(ink.red(), ink.green(), ink.blue(), a)));
+        }
+    return out;
+}
+
+} // namespace
+
 MenuBarMock::MenuBarMock(bool enabled, QWidget *parent) : QWidget(parent), enabled_(enabled)
 {
-    setAccessibleName(DoneStrings().mockAccessible);
-    setMaximumWidth(480);
-    setMinimumHeight(sizeHint().height());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeAccessibleElement(this, QAccessible::Graphic, DoneStrings().mockAccessible);
+    setFixedSize(sizeHint());
     anim_.setStartValue(0.0);
     anim_.setEndValue(1.0);
     anim_.setDuration(1400);
@@ -52,7 +74,7 @@ void MenuBarMock::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
 
     // The panel.
-    const QRectF bar(0, 6, width(), 30);
+    const QRectF bar = panelRect();
     const QPainterPath shape = brand::roundedRect(bar, 10);
     QColor shadow(0x5A, 0x3C, 0xA0);
     shadow.setAlphaF(0.12);
@@ -110,7 +132,7 @@ void MenuBarMock::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.fillPath(brand::roundedRect(QRectF(centre.x() - 15, centre.y() - 11, 30, 22), 6), plate);
     const qreal dpr = p.device()->devicePixelRatioF();
-    const QImage icon = menuBarIconAsset(16, dpr);
+    const QImage icon = inkTemplate(menuBarIconAsset(16, dpr));
     // Faint while sounds are off, as the real tray icon is.
     if (!enabled_)
         p.setOpacity(0.45);
@@ -125,7 +147,7 @@ void MenuBarMock::paintEvent(QPaintEvent *)
     // The arrow stands under the icon group.
     const double hintRight = centre.x() + arrow.width() / 2;
     const double hintY = bar.bottom() + 6;
-    const double hintH = 16;
+    const double hintH = kHintHeight;
     drawSymbol(p, QStringLiteral("arrow.up"),
                QRectF(hintRight - arrow.width(), hintY + (hintH - arrow.height()) / 2, arrow.width(), arrow.height()),
                10, brand::violet());

@@ -17,7 +17,14 @@ public:
     static double ringScale(double t) { return 0.85 + 0.4 * t; }
     static double ringOpacity(double t) { return 0.8 * (1 - t); }
     bool pulsing() const { return anim_.state() == QAbstractAnimation::Running; }
-    QSize sizeHint() const override { return {480, 30 + 6 + 18 + 12}; }
+    // The panel is 480 wide and 30 high, 4 below the widget's top; the
+    // widget keeps room beside it for the panel's soft shadow, which would
+    // otherwise end in a hard edge.
+    static constexpr int kShadowRoom = 18;
+    static constexpr int kTop = 4;
+    static constexpr int kHintHeight = 16;
+    QRectF panelRect() const { return QRectF((width() - 480) / 2.0, kTop, 480, 30); }
+    QSize sizeHint() const override { return {480 + 2 * kShadowRoom, kTop + 30 + 6 + kHintHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

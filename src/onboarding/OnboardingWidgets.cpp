@@ -1,8 +1,10 @@
 #include "onboarding/OnboardingWidgets.h"
 
 #include "mascot/ZubWidget.h"
+#include "onboarding/OnboardingStrings.h"
 #include "mascot/anim/Spring.h"
 #include "platform/Clock.h"
+#include "shell/AccessibleTree.h"
 #include "shell/GlassCard.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
@@ -116,15 +118,97 @@ ZubBox::ZubBox(const Clock &clock, Random &random, int height, QWidget *parent)
 {
     setFixedHeight(height);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *l = vstack(this);
-    l->addWidget(zub_, 0, Qt::AlignCenter);
-    setAccessibleName(QString());
-    zub_->setAccessibleName(QString());
+    zub_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this);
+    hideFromAccessibility(zub_);
+    rehost();
+}
+
+// The figure lives on the page that holds the frame, not in the frame, so
+// that its pill may stand below the frame as the design draws it, clipped
+// by nothing between.
+void ZubBox::rehost()
+{
+    for (const QPointer<QWidget> &w : std::as_const(watched_))
+        if (w)
+            w->removeEventFilter(this);
+    watched_.clear();
+    QWidget *host = parentWidget();
+    while (host && !qobject_cast<CardPage *>(host) && host->parentWidget())
+        host = host->parentWidget();
+    if (!host || !qobject_cast<CardPage *>(host))
+        host = parentWidget() ? parentWidget() : this;
+    for (QWidget *w = parentWidget(); w && w != host; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        watched_.append(w);
+    }
+    if (zub_->parentWidget() != host)
+        zub_->setParent(host);
+    place();
+}
+
+bool ZubBox::eventFilter(QObject *o, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        place();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool ZubBox::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ParentChange:
+        rehost();
+        break;
+    case QEvent::Move:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        place();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
 }
 
 void ZubBox::setView(const ZubView &view)
 {
     zub_->setView(view);
+    place();
+}
+
+void ZubBox::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    place();
+}
+
+void ZubBox::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    place();
+}
+
+// The figure at its whole drawing size, centred on the frame: a drawing
+// taller than the frame (the pill under the figure) reaches past it.
+void ZubBox::place()
+{
+    QWidget *host = zub_->parentWidget();
+    if (!host)
+        return;
+    const QSize s = zub_->sizeHint();
+    const QPoint origin = host == this ? QPoint() : mapTo(host, QPoint());
+    zub_->setGeometry(origin.x() + (width() - s.width()) / 2, origin.y() + (height() - s.height()) / 2,
+                      s.width(), s.height());
+    zub_->setVisible(host == this || isVisibleTo(host));
 }
 
 ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double lean, Hat hat)
@@ -138,7 +222,10 @@ ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double le
     v.look.reset();
     v.glow = false;
     v.season.reset();
-    v.pillText.reset();
+    if (wpm > 0)
+        v.pillText.reset();
+    else
+        v.pillText = WindowStrings().zeroWpm;
     v.showsPill = true;
     return v;
 }

@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -59,20 +60,30 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Zub at a fixed height, centred, hidden from assistive technology.
+// Zub centred on a frame of a fixed height, hidden from assistive
+// technology. The figure is drawn whole: it may reach past the frame.
 class ZubBox : public QWidget {
     Q_OBJECT
 public:
     ZubBox(const Clock &clock, Random &random, int height, QWidget *parent = nullptr);
     void setView(const ZubView &view);
     ZubWidget *zub() const { return zub_; }
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void rehost();
+    void place();
     ZubWidget *zub_;
+    QList<QPointer<QWidget>> watched_;
 };
 
 // The figure's fields the onboarding pages give: the cream palette, the whole
-// figure, no gaze, no glow, no season, no pill text, the pill shown.
+// figure, no gaze, no glow, no season, the pill shown (reading "0 wpm" at 0).
 ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double lean = 0,
                       Hat hat = Hat::none);
 

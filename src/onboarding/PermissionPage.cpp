@@ -4,7 +4,10 @@
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/RoundedFont.h"
+#include "mascot/ZubWidget.h"
+#include "mascot/anim/Spring.h"
 #include "platform/Clock.h"
+#include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
@@ -43,6 +46,7 @@ public:
     PermissionBadge(const Clock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
     {
         setFixedSize(120, 110);
+        hideFromAccessibility(this);
         frame_.setInterval(16);
         connect(&frame_, &QTimer::timeout, this, [this] {
             if (progress() >= 1)
@@ -264,19 +268,97 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     column->addWidget(asking_);
     column->addStretch(1);
 
-    fadeTimer_.setInterval(16);
-    connect(&fadeTimer_, &QTimer::timeout, this, [this] {
-        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(waiting_->graphicsEffect());
-        const double t = (context_.clock.monotonic() - fadeStart_) / kFadeDuration;
-        if (!fade || t >= 1) {
-            fadeTimer_.stop();
-            waiting_->setGraphicsEffect(nullptr);
-            return;
-        }
-        fade->setOpacity(std::clamp(t, 0.0, 1.0));
-    });
+    springTimer_.setInterval(16);
+    connect(&springTimer_, &QTimer::timeout, this, &PermissionPage::stepChange);
     connect(&context.flow, &OnboardingFlow::stateChanged, this, &PermissionPage::refresh);
     refresh();
+}
+
+namespace {
+
+constexpr Spring kChangeSpring(0.4, 1.0);
+
+// The page as it was, fading out over the page as it is.
+class Ghost : public QWidget {
+public:
+    Ghost(const QPixmap &picture, QWidget *parent) : QWidget(parent), picture_(picture)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hideFromAccessibility(this);
+        setGeometry(parent->rect());
+    }
+    void setOpacity(double o)
+    {
+        opacity_ = o;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+    double opacity_ = 1;
+};
+
+} // namespace
+
+double PermissionPage::changeProgress() const
+{
+    if (!springTimer_.isActive())
+        return 1;
+    return std::clamp(kChangeSpring.progress(context_.clock.monotonic() - changeStart_), 0.0, 1.0);
+}
+
+void PermissionPage::startChange(const QPixmap &before, const QList<QWidget *> &arriving)
+{
+    delete ghost_;
+    for (const QPointer<QWidget> &w : std::as_const(arriving_))
+        if (w)
+            w->setGraphicsEffect(nullptr);
+    arriving_.clear();
+    for (QWidget *w : arriving) {
+        auto *fade = new QGraphicsOpacityEffect(w);
+        fade->setOpacity(0);
+        w->setGraphicsEffect(fade);
+        arriving_.append(w);
+    }
+    auto *ghost = new Ghost(before, this);
+    ghost->show();
+    ghost->raise();
+    ghost_ = ghost;
+    changeStart_ = context_.clock.monotonic();
+    springTimer_.start();
+}
+
+void PermissionPage::stepChange()
+{
+    const double t = context_.clock.monotonic() - changeStart_;
+    const double p = std::clamp(kChangeSpring.progress(t), 0.0, 1.0);
+    const bool done = t >= kChangeSpring.settlingTime();
+    for (const QPointer<QWidget> &w : std::as_const(arriving_)) {
+        if (!w)
+            continue;
+        if (done)
+            w->setGraphicsEffect(nullptr);
+        else if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect()))
+            fade->setOpacity(p);
+    }
+    if (ghost_) {
+        if (done)
+            delete ghost_;
+        else
+            static_cast<Ghost *>(ghost_.data())->setOpacity(1 - p);
+    }
+    if (done) {
+        arriving_.clear();
+        springTimer_.stop();
+    }
 }
 
 void PermissionPage::refresh()
@@ -284,23 +366,34 @@ void PermissionPage::refresh()
     const PermissionStrings &s = context_.permission;
     const bool granted = context_.flow.hasPermission();
     const bool asked = context_.flow.asked();
+    // The request or the access changed under the user's eyes: keep a
+    // picture of the page before the change to fade out.
+    const bool changing = shown_ && isVisible() && (granted != shownGranted_ || asked != shownAsked_);
+    QPixmap before;
+    if (changing) {
+        delete ghost_;
+        before = grab();
+    }
     badge_->setGranted(granted, isVisible());
     title_->setText(granted ? s.titleGranted : s.titleAsking);
     explanation_->setText(boldMarkup(granted ? s.explanationGranted : s.explanationAsking));
     zub_->setVisible(granted);
     asking_->setVisible(!granted);
     const bool waiting = !granted && asked;
-    const bool appearing = waiting && waiting_->isHidden() && isVisible();
     waiting_->setVisible(waiting);
-    if (appearing) {
-        // The waiting line and its help fade in once the request is made.
-        auto *fade = new QGraphicsOpacityEffect(waiting_);
-        fade->setOpacity(0);
-        waiting_->setGraphicsEffect(fade);
-        fadeStart_ = context_.clock.monotonic();
-        fadeTimer_.start();
-    }
     numbers_[0]->setDone(asked);
+    if (changing) {
+        QList<QWidget *> arriving;
+        if (granted != shownGranted_)
+            arriving = {title_, explanation_,
+                        granted ? static_cast<QWidget *>(zub_->zub()) : asking_};
+        else
+            arriving = {waiting ? waiting_ : asking_};
+        startChange(before, arriving);
+    }
+    shown_ = true;
+    shownGranted_ = granted;
+    shownAsked_ = asked;
     update();
 }
 

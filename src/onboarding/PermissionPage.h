@@ -1,6 +1,8 @@
 #pragma once
 #include "onboarding/OnboardingWidgets.h"
 
+#include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 
 class QAbstractButton;
@@ -53,9 +55,22 @@ private:
     QWidget *waiting_;
     class NumberBadge *numbers_[3];
     QAbstractButton *restart_;
-    static constexpr double kFadeDuration = 0.35;
-    QTimer fadeTimer_;
-    double fadeStart_ = 0;
+    // A change of request or access springs (response 0.4 s, damping 1):
+    // what the change brings fades in, and a picture of what was shown
+    // before fades out over it.
+    void startChange(const QPixmap &before, const QList<QWidget *> &arriving);
+    void stepChange();
+    QTimer springTimer_;
+    double changeStart_ = 0;
+    QList<QPointer<QWidget>> arriving_;
+    QPointer<QWidget> ghost_;
+    bool shownGranted_ = false;
+    bool shownAsked_ = false;
+    bool shown_ = false; // refresh has run once
+
+public:
+    // 0 … 1 through the running change (1 when none runs); for tests.
+    double changeProgress() const;
 };
 
 } // namespace dorvali

@@ -3,6 +3,7 @@
 #include "core/Hat.h"
 #include "mascot/Symbols.h"
 #include "shell/BrandTheme.h"
+#include "stats/AwardsStrings.h"
 #include "shell/TextStyle.h"
 #include "stats/PaintText.h"
 #include "settings/RoundedFont.h"
@@ -176,16 +177,27 @@ void paintBadgeCard(QPainter &p, const BadgeCardData &data, const QRectF &rect)
     p.restore();
 }
 
+QString BadgeCardData::accessibleText() const
+{
+    QStringList parts = {achievementTitle(achievement), achievementDetail(achievement),
+                         isEarned() ? AwardsStrings::earned : AwardsStrings::locked};
+    if (const QString reward = rewardText(); !reward.isEmpty())
+        parts.append(reward);
+    if (isEarned())
+        parts.append(dateText());
+    return parts.join(QStringLiteral(", "));
+}
+
 BadgeCard::BadgeCard(const BadgeCardData &data, QWidget *parent) : QWidget(parent), data_(data)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(achievementTitle(data.achievement) + QStringLiteral(", ") +
-                      achievementDetail(data.achievement));
+    setAccessibleName(data.accessibleText());
 }
 
 void BadgeCard::setData(const BadgeCardData &data)
 {
     data_ = data;
+    setAccessibleName(data.accessibleText());
     updateGeometry();
     update();
 }

@@ -24,6 +24,9 @@ struct BadgeCardData {
     QString rewardText() const;
     // The earned date as the card shows it; empty while locked.
     QString dateText() const;
+    // What a screen reader hears of the card, its texts in drawing order
+    // with its state: "Speed Demon, Type 100 wpm, Locked, Crown".
+    QString accessibleText() const;
     // Height of the card at a width (at least 150 points).
     qreal height(qreal width) const;
 };

@@ -7,7 +7,9 @@
 #include "stats/StatsStrings.h"
 #include "stats/StatsText.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -70,9 +72,6 @@ double niceStep(double top)
 DaysChartLayout::DaysChartLayout(const DaysChartData &data, qreal width)
 {
     readout = QRectF(0, 0, width, kReadoutHeight);
-    const qreal top = kReadoutHeight + kSpacing;
-    plot = QRectF(0, top + 4, std::max<qreal>(width - kYLabelWidth, 1),
-                  kChartHeight - kXLabelHeight - 4);
     if (!data.days.isEmpty()) {
         firstDay = data.days.first().date.date();
         slotCount = int(std::clamp<qint64>(firstDay.daysTo(data.days.last().date.date()) + 1, 1, 366));
@@ -85,6 +84,14 @@ DaysChartLayout::DaysChartLayout(const DaysChartData &data, qreal width)
     peak = std::max(peak, 1.0);
     yStep = niceStep(peak);
     yMax = std::ceil(peak / yStep) * yStep;
+    const QFont axis = styleFont(TextStyle::Caption2);
+    for (double v = 0; v <= yMax + 0.5; v += yStep) {
+        yLabels.append(data.locale.toString(v, 'f', 0));
+        yLabelWidth = std::max(yLabelWidth, std::ceil(textWidth(axis, yLabels.last())) + 1);
+    }
+    const qreal top = kReadoutHeight + kSpacing;
+    plot = QRectF(0, top + 4, std::max<qreal>(width - kYLabelGap - yLabelWidth, 1),
+                  kChartHeight - kXLabelHeight - 4);
 }
 
 qreal DaysChartLayout::yFor(double value) const
@@ -137,8 +144,8 @@ void paintDaysChart(QPainter &p, const DaysChartData &data, qreal width)
         QFont semibold = styleFont(TextStyle::Callout, QFont::DemiBold);
         const QString taps = data.readoutTaps();
         const qreal x = l.readout.left() + dateW + 6;
-        const qreal tapsW = textWidth(semibold, taps) + 1;
-        drawLine(p, QRectF(x, l.readout.top(), tapsW, l.readout.height()),
+        const qreal tapsW = tabularTextWidth(semibold, taps) + 1;
+        drawTabularLine(p, QRectF(x, l.readout.top(), tapsW, l.readout.height()),
                  Qt::AlignLeft | Qt::AlignVCenter, semibold, brand::primaryLabel(), taps);
         if (data.selectedReachedGoal())
             p.fillPath(symbolPathCentred(QStringLiteral("target"), 12,
@@ -149,13 +156,12 @@ void paintDaysChart(QPainter &p, const DaysChartData &data, qreal width)
 
     // Grid lines and y labels on the trailing side.
     const QFont axis = styleFont(TextStyle::Caption2);
-    for (double v = 0; v <= l.yMax + 0.5; v += l.yStep) {
-        const qreal y = l.yFor(v);
+    for (int i = 0; i < l.yLabels.size(); ++i) {
+        const qreal y = l.yFor(i * l.yStep);
         p.setPen(QPen(brand::separator(), 0.5));
         p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
-        drawLine(p, QRectF(l.plot.right() + 6, y - 7, DaysChartLayout::kYLabelWidth - 6, 14),
-                 Qt::AlignLeft | Qt::AlignVCenter, axis, brand::secondaryLabel(),
-                 data.locale.toString(v, 'f', 0));
+        drawLine(p, QRectF(l.plot.right() + DaysChartLayout::kYLabelGap, y - 7, l.yLabelWidth, 14),
+                 Qt::AlignLeft | Qt::AlignVCenter, axis, brand::secondaryLabel(), l.yLabels[i]);
     }
 
     // Bars.
@@ -194,8 +200,136 @@ void paintDaysChart(QPainter &p, const DaysChartData &data, qreal width)
     p.restore();
 }
 
+QString daysChartBarText(const DaysChartData &data, int index)
+{
+    const auto &d = data.days.at(index);
+    return QStringLiteral("%1: %2, %3: %4")
+        .arg(StatsStrings::chartDay, weekdayDayMonthText(data.locale, d.date.date()),
+             StatsStrings::chartTaps, groupedNumber(data.locale, d.taps));
+}
+
+QString daysChartGoalText(const DaysChartData &data)
+{
+    return QStringLiteral("%1: %2").arg(StatsStrings::chartGoal,
+                                        data.goal ? groupedNumber(data.locale, *data.goal) : QString());
+}
+
+namespace {
+
+// One mark of the chart as a screen reader sees it: a bar (index < days) or
+// the goal line (index == days). It reads the chart's data when asked.
+class ChartMarkAccessible : public QAccessibleInterface {
+public:
+    ChartMarkAccessible(DaysChart *chart, int index) : chart_(chart), index_(index) {}
+    bool isValid() const override { return chart_ && index_ < markCount(*chart_); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return chart_ ? chart_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return chart_ ? QAccessible::queryAccessibleInterface(chart_) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        const DaysChartData &data = chart_->data();
+        return index_ < data.days.size() ? daysChartBarText(data, index_) : daysChartGoalText(data);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const DaysChartData &data = chart_->data();
+        const DaysChartLayout l(data, chart_->width());
+        QRectF r;
+        if (index_ < data.days.size()) {
+            r = l.barRect(data.days[index_]);
+            r.setTop(std::min(r.top(), l.plot.bottom() - 1));
+        } else {
+            const qreal y = l.yFor(double(*data.goal));
+            r = QRectF(l.plot.left(), y - 1, l.plot.width(), 2);
+        }
+        return QRect(chart_->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+    static int markCount(const DaysChart &chart)
+    {
+        return int(chart.data().days.size()) + (chart.data().showsGoalLine() ? 1 : 0);
+    }
+
+private:
+    QPointer<DaysChart> chart_;
+    int index_;
+};
+
+// The chart with one element per bar and one for the goal line.
+class DaysChartAccessible : public QAccessibleWidget {
+public:
+    explicit DaysChartAccessible(DaysChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+    ~DaysChartAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(ids_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return ChartMarkAccessible::markCount(*chart()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (ids_.size() <= index)
+            ids_.append(QAccessible::registerAccessibleInterface(
+                new ChartMarkAccessible(chart(), int(ids_.size()))));
+        return QAccessible::accessibleInterface(ids_[index]);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < ids_.size() && i < childCount(); ++i)
+            if (QAccessible::accessibleInterface(ids_[i]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *c = child(i); c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+
+private:
+    DaysChart *chart() const { return static_cast<DaysChart *>(widget()); }
+    mutable QList<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface *daysChartFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(DaysChart::staticMetaObject.className()))
+        if (auto *chart = qobject_cast<DaysChart *>(object))
+            return new DaysChartAccessible(chart);
+    return nullptr;
+}
+
+} // namespace
+
 DaysChart::DaysChart(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(daysChartFactory);
+        return true;
+    }();
+    (void)accessible;
+    setAccessibleName(StatsStrings::lastDays);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -207,6 +341,11 @@ void DaysChart::setData(const QList<AppModel::DayTaps> &days, std::optional<qint
     data_.goal = goal;
     data_.locale = locale;
     update();
+    // Screen readers hear of new bars and values.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent e(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&e);
+    }
 }
 
 void DaysChart::hoverAt(const QPointF &p)

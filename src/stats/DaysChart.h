@@ -41,7 +41,7 @@ struct DaysChartLayout {
     static constexpr qreal kSpacing = 6;
     static constexpr qreal kChartHeight = 130;
     static constexpr qreal kXLabelHeight = 16;
-    static constexpr qreal kYLabelWidth = 40;
+    static constexpr qreal kYLabelGap = 6; // between the plot and its labels
 
     DaysChartLayout(const DaysChartData &data, qreal width);
 
@@ -52,6 +52,10 @@ struct DaysChartLayout {
     int slotCount = 0;                // calendar days on the axis
     qreal yMax = 1;
     qreal yStep = 1;
+    // The y labels, bottom up ("0", "5,000", …), and the column they take on
+    // the trailing side: as wide as the widest of them, so none is cut.
+    QStringList yLabels;
+    qreal yLabelWidth = 0;
 
     qreal slotWidth() const { return slotCount > 0 ? plot.width() / slotCount : plot.width(); }
     // Bar of one entry; heights clamped to the plot (no bar below zero).
@@ -64,6 +68,12 @@ struct DaysChartLayout {
 };
 
 void paintDaysChart(QPainter &p, const DaysChartData &data, qreal width);
+
+// What a screen reader hears of one bar and of the goal line: the values
+// the chart plots under their names ("Day: Mon, 15 Dec, Taps: 1,234";
+// "Goal: 2,000").
+QString daysChartBarText(const DaysChartData &data, int index);
+QString daysChartGoalText(const DaysChartData &data);
 
 // The chart as a widget: hover sets the selection, leaving clears it.
 class DaysChart : public QWidget {

@@ -42,8 +42,8 @@ void paintTile(QPainter &p, const QRectF &r, const Tile &t)
     p.fillPath(symbolPath(t.symbol, 14).translated(in.left(), y), brand::fromHex(t.color));
     p.restore();
     y += symbolSide + 4;
-    const QFont value = fitFont(roundedFont(26, QFont::Black), t.value, in.width(), 0.6);
-    const qreal valueH = lineHeight(roundedFont(26, QFont::Black));
+    const QFont value = fitFont(roundedHeavyFont(26), t.value, in.width(), 0.6);
+    const qreal valueH = lineHeight(roundedHeavyFont(26));
     drawLine(p, QRectF(in.left(), y, in.width(), valueH), Qt::AlignLeft | Qt::AlignVCenter, value,
              brand::ink(), t.value);
     y += valueH + 4;
@@ -54,7 +54,7 @@ void paintTile(QPainter &p, const QRectF &r, const Tile &t)
 
 qreal tileHeight()
 {
-    return 12 + symbolBoxSide(14) + 4 + lineHeight(roundedFont(26, QFont::Black)) + 4 +
+    return 12 + symbolBoxSide(14) + 4 + lineHeight(roundedHeavyFont(26)) + 4 +
            lineHeight(roundedFont(12, QFont::DemiBold)) + 12;
 }
 } // namespace
@@ -70,6 +70,14 @@ std::array<QString, 3> RecapCard::tileValues() const
     return {recap.bestWPM > 0 ? plainNumber(recap.bestWPM) : kEnDash, plainNumber(recap.streak),
             recap.busiest ? locale.toString(recap.busiest->date.date(), QStringLiteral("ddd"))
                           : kEnDash};
+}
+
+QStringList RecapCard::dayLetters() const
+{
+    QStringList out;
+    for (const auto &d : recap.days)
+        out.append(narrowWeekdayText(locale, d.date.date()));
+    return out;
 }
 
 QString RecapCard::dateRange() const
@@ -95,12 +103,12 @@ void RecapCard::paint(QPainter &p) const
 
     // Header: title and date range; the level pill on the right.
     const QFont titleFont = [] {
-        QFont f = roundedFont(13, QFont::Black);
+        QFont f = roundedHeavyFont(13);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         return f;
     }();
     const QFont rangeFont = roundedFont(14, QFont::Medium);
-    const QFont pillFont = roundedFont(14, QFont::Black);
+    const QFont pillFont = roundedHeavyFont(14);
     const QString pillText = RecapStrings::levelPrefix + plainNumber(recap.level);
     const QSizeF pillSize(textWidth(pillFont, pillText) + 20, lineHeight(pillFont) + 8);
     const QRectF pill(c.right() - pillSize.width(), y, pillSize.width(), pillSize.height());
@@ -117,7 +125,7 @@ void RecapCard::paint(QPainter &p) const
     // Total and the buddy.
     y += 18;
     const QRectF buddyFrame(c.right() - kBuddyFrame, y, kBuddyFrame, kBuddyFrame);
-    const QFont totalFull = roundedFont(64, QFont::Black);
+    const QFont totalFull = roundedHeavyFont(64);
     const QFont weekFont = roundedFont(18, QFont::DemiBold);
     const QString total = groupedNumber(locale, recap.total);
     const qreal textW = buddyFrame.left() - 18 - c.left();
@@ -167,6 +175,7 @@ void RecapCard::paint(QPainter &p) const
         qint64 peak = 1;
         for (const auto &d : recap.days)
             peak = std::max(peak, d.taps);
+        const QStringList letters = dayLetters();
         const qreal colW = (c.width() - 10 * (n - 1)) / n;
         const qreal labelH = lineHeight(dayFont);
         const qreal barBottom = y + kBarsHeight - labelH - 6;
@@ -181,8 +190,7 @@ void RecapCard::paint(QPainter &p) const
             p.setOpacity(d.taps > 0 ? 1.0 : 0.25);
             p.fillPath(brand::roundedRect(bar, 7), g);
             p.setOpacity(1);
-            const QString letter =
-                locale.dayName(d.date.date().dayOfWeek(), QLocale::NarrowFormat);
+            const QString &letter = letters[i];
             drawLine(p, QRectF(x - 5, barBottom + 6, colW + 10, labelH), Qt::AlignHCenter | Qt::AlignTop,
                      dayFont, brand::inkSoft(), letter);
         }
@@ -190,7 +198,7 @@ void RecapCard::paint(QPainter &p) const
 
     // Footer at the bottom edge.
     const QFont footFont = roundedFont(13, QFont::Medium);
-    const QFont hostFont = roundedFont(15, QFont::Black);
+    const QFont hostFont = roundedHeavyFont(15);
     const qreal footH = std::max(lineHeight(footFont), lineHeight(hostFont));
     const QRectF foot(c.left(), c.bottom() - footH, c.width(), footH);
     const QString host = brand::siteUrl().host();
@@ -207,10 +215,14 @@ QImage RecapCard::render(qreal scale) const
     const int side = int(kSide * scale + 0.5);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
+    // The painter is scaled by hand: a device-pixel ratio below 1 is not
+    // honoured everywhere, and the card then came out at full size, cut to
+    // its top-left corner.
     QPainter p(&image);
+    p.scale(scale, scale);
     paint(p);
     p.end();
+    image.setDevicePixelRatio(scale);
     return image;
 }
 

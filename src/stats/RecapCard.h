@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QLocale>
+#include <QStringList>
 #include <array>
 
 class QPainter;
@@ -37,6 +38,8 @@ struct RecapCard {
     static qreal barHeight(qint64 taps, qint64 peak);
     // The three tile values: top wpm, day streak, busiest day.
     std::array<QString, 3> tileValues() const;
+    // The letter under each day's bar, in the order of recap.days.
+    QStringList dayLetters() const;
     // "8 Mar – 14 Mar"; empty without days.
     QString dateRange() const;
 };

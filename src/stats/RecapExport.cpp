@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -34,6 +35,13 @@ bool saveRecapImage(const QString &path, const QByteArray &png, LogSink &log)
     file.cancelWriting(); // the temporary file goes; the target is untouched
     log.log(RecapStrings::saveFailed + reason);
     return false;
+}
+
+QString recapImagePath(const QString &chosen)
+{
+    if (QFileInfo(chosen).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen + QStringLiteral(".png");
 }
 
 QFileDialog *makeRecapSaveDialog(QWidget *parent, const QString &proposedName)

@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,15 +37,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // The card's own drawing, scaled: vector shapes and text at whatever
+        // pixel density the painter has, as sharp as the exported image. (A
+        // picture sized from the paint device's ratio came out at full size
+        // in a real window, showing only its top-left corner.)
         QPainter p(this);
-        // The card is drawn at the size it shows at, so the buddy and the
-        // texts are as sharp as in the exported image.
-        const qreal dpr = p.paintEngine() && p.paintEngine()->paintDevice()
-                              ? p.paintEngine()->paintDevice()->devicePixelRatioF()
-                              : devicePixelRatioF();
-        QImage card = recapCardFor(model_).render(kScale * dpr);
-        card.setDevicePixelRatio(dpr);
-        p.drawImage(QPointF(0, 0), card);
+        p.scale(kScale, kScale);
+        recapCardFor(model_).paint(p);
     }
 
 private:
@@ -69,7 +66,7 @@ RecapSheet::RecapSheet(AppModel &model, QWidget *parent)
     : QDialog(parent, Qt::Sheet), model_(model), chooseSave_(askWithDialog)
 {
     setObjectName(QStringLiteral("RecapSheet"));
-    setWindowTitle(RecapStrings::title);
+    setWindowTitle(RecapStrings::windowTitle);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *stack = new QVBoxLayout(this);
@@ -95,9 +92,16 @@ RecapSheet::RecapSheet(AppModel &model, QWidget *parent)
         b->setFont(styleFont(TextStyle::Body));
         b->setCursor(Qt::PointingHandCursor);
     }
-    buttons->addWidget(done_);
-    buttons->addStretch(1);
-    buttons->addWidget(copy_);
+    // The brand button keeps room for its shadow around its capsule (more
+    // below than above); the plain buttons get the same room so that all
+    // three stand centred on one line.
+    auto *plainButtons = new QHBoxLayout;
+    const QMargins room = BrandButton::shadowMargins();
+    plainButtons->setContentsMargins(0, room.top(), 0, room.bottom());
+    plainButtons->addWidget(done_);
+    plainButtons->addStretch(1);
+    plainButtons->addWidget(copy_);
+    buttons->addLayout(plainButtons, 1);
     buttons->addWidget(save_);
     stack->addLayout(buttons);
     setFixedWidth(480);
@@ -136,7 +140,7 @@ void RecapSheet::saveImage()
     if (!path || path->isEmpty())
         return;
     // A failed write is logged; the sheet stays as it is.
-    saveRecapImage(*path, png, *model_.services().log);
+    saveRecapImage(recapImagePath(*path), png, *model_.services().log);
 }
 
 void RecapSheet::paintEvent(QPaintEvent *)

@@ -6,6 +6,8 @@ namespace dorvali {
 // The recap card's and the recap sheet's own texts.
 struct RecapStrings {
     static inline const QString title = QStringLiteral("MY WEEK ON DORVALI");
+    // The sheet's window title, for the window list and task switcher.
+    static inline const QString windowTitle = QStringLiteral("Weekly Recap");
     static inline const QString levelPrefix = QStringLiteral("Lv ");
     static inline const QString tapsThisWeek = QStringLiteral("taps this week");
     static inline const QString topWpm = QStringLiteral("top wpm");

@@ -16,7 +16,7 @@ namespace dorvali {
 namespace {
 constexpr qreal kPadding = 10;
 constexpr qreal kSpacing = 4;
-QFont valueFont() { return monospacedDigits(roundedFont(kTitle3Size, QFont::Bold)); }
+QFont valueFont() { return roundedFont(kTitle3Size, QFont::Bold); }
 QFont unitFont() { return styleFont(TextStyle::Caption2); }
 QFont captionFont() { return styleFont(TextStyle::Caption); }
 } // namespace
@@ -49,10 +49,10 @@ void paintStatTile(QPainter &p, const StatTileValue &tile, const QRectF &rect)
     const QFont unit = unitFont();
     const qreal unitW = tile.unit.isEmpty() ? 0 : textWidth(unit, tile.unit) + 3;
     const QFont full = valueFont();
-    const QFont value = fitFont(full, tile.value, in.width() - unitW, 0.6);
+    const QFont value = fitTabularFont(full, tile.value, in.width() - unitW, 0.6);
     const qreal valueH = lineHeight(full);
-    const qreal shownW = std::min(textWidth(value, tile.value) + 1, in.width() - unitW);
-    drawLine(p, QRectF(in.left(), y, shownW, valueH), Qt::AlignLeft | Qt::AlignBottom, value,
+    const qreal shownW = std::min(tabularTextWidth(value, tile.value) + 1, in.width() - unitW);
+    drawTabularLine(p, QRectF(in.left(), y, shownW, valueH), Qt::AlignLeft | Qt::AlignBottom, value,
              brand::primaryLabel(), tile.value);
     if (!tile.unit.isEmpty()) {
         // On the figure's baseline.

@@ -28,7 +28,10 @@ struct StatsStrings {
     static inline const QString bestDay = QStringLiteral("Best day");
     static inline const QString longestStreak = QStringLiteral("Longest streak");
     static inline const QString focusSessions = QStringLiteral("Focus sessions");
-    // Chart.
+    // Chart: the plotted values' names, read to screen readers.
+    static inline const QString chartDay = QStringLiteral("Day");
+    static inline const QString chartTaps = QStringLiteral("Taps");
+    static inline const QString chartGoal = QStringLiteral("Goal");
     static inline const QString chartHint = QStringLiteral("Hover a bar to see that day");
     // Heat map.
     static inline const QString heatmapHint = QStringLiteral("Hover a square to see that hour");

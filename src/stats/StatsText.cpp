@@ -98,6 +98,15 @@ QString dayMonthYearText(const QLocale &locale, const QDate &date)
     return {};
 }
 
+QString narrowWeekdayText(const QLocale &locale, const QDate &date)
+{
+    const int day = date.dayOfWeek();
+    const QString name = locale.standaloneDayName(day, QLocale::NarrowFormat);
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }))
+        return name;
+    return QLocale(QLocale::English).standaloneDayName(day, QLocale::NarrowFormat);
+}
+
 QString heatmapHourText(int day, int hour)
 {
     return StatsStrings::weekdays[size_t(std::clamp(day, 0, 6))] + QLatin1Char(' ') +

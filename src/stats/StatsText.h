@@ -38,6 +38,10 @@ QString weekdayDayMonthText(const QLocale &locale, const QDate &date);
 // Day, abbreviated month and year: "Mar 12, 2025" or "12 Mar 2025".
 QString dayMonthYearText(const QLocale &locale, const QDate &date);
 
+// The weekday's one-letter form ("M"): the locale's narrow name, or the
+// English letter where the locale has none (the C locale numbers the days).
+QString narrowWeekdayText(const QLocale &locale, const QDate &date);
+
 // "Tue 14:00–15:00 · ": the hovered hour of a weekday row (0 Monday).
 QString heatmapHourText(int day, int hour);
 

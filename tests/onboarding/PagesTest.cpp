@@ -1,22 +1,27 @@
+#include "LayoutChecks.h"
 #include "OnboardingFixture.h"
 #include "core/sound/Keyboard.h"
 #include "onboarding/DeadlineTimer.h"
 #include "onboarding/DemoStage.h"
 #include "onboarding/DonePage.h"
 #include "onboarding/MenuBarMock.h"
+#include "onboarding/OnboardingStrings.h"
 #include "onboarding/OnboardingView.h"
+#include "onboarding/OnboardingWidgets.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "onboarding/PermissionPage.h"
 #include "onboarding/TryItPage.h"
 #include "onboarding/WelcomePage.h"
 #include "mascot/ZubWidget.h"
 #include "mascot/anim/Animator.h"
+#include "mascot/anim/Spring.h"
 #include "platform/fake/FakeReduceMotionSource.h"
 #include "shell/BrandButton.h"
 #include "shell/KeyTile.h"
 #include "shell/ToggleSwitch.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
@@ -438,4 +443,156 @@ TEST_F(OnboardingWindowTest, TheWelcomeStepSleepsBetweenItsTicks)
     EXPECT_FALSE(zub->blinkScheduled());
     EXPECT_FALSE(zub->animator().timerRunning());
     nothingElseRuns();
+}
+
+// Every step at the window's own size: each piece inside its card and clear
+// of the card's padding, nothing outside the step, no text cut short.
+TEST_F(OnboardingWindowTest, EveryStepFitsItsCards)
+{
+    grant(false);
+    open();
+    const auto faults = [&] {
+        settle();
+        QApplication::processEvents();
+        // Zub's drawing keeps a clear margin around the figure that may
+        // reach past the frame it stands on.
+        return layoutFaults(view().currentPage(), {}, {QStringLiteral("dorvali::ZubWidget")})
+            .join(QLatin1Char('\n'))
+            .toStdString();
+    };
+    for (Step step : {Step::welcome, Step::demo, Step::permission}) {
+        theFlow().moveTo(step);
+        EXPECT_EQ(faults(), "") << "step " << rawValue(step);
+    }
+    view().primaryButton()->click(); // asked: the waiting area shows
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(faults(), "") << "permission, waiting";
+    permissionArrives(true);
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(faults(), "") << "permission, granted";
+    for (Step step : {Step::tryIt, Step::done}) {
+        theFlow().moveTo(step);
+        EXPECT_EQ(faults(), "") << "step " << rawValue(step);
+    }
+    model->setEnabled(false); // the sounds-off link on the try-it step
+    theFlow().moveTo(Step::tryIt);
+    EXPECT_EQ(faults(), "") << "try-it, sounds off";
+}
+
+namespace {
+
+// Every element a screen reader can reach under `root`, depth first.
+void collectAccessible(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
+{
+    if (!iface)
+        return;
+    out.append(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectAccessible(iface->child(i), out);
+}
+
+} // namespace
+
+// Zub and the permission badge are decoration: they are not in the
+// accessibility tree at all (an empty name would still leave an unnamed
+// element); each tip of the closing step reads as one element; Zub's pill
+// reads "0 wpm" on the pages that show it at rest.
+TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
+{
+    grant(false);
+    open();
+    for (Step step : {Step::welcome, Step::demo, Step::permission, Step::tryIt, Step::done}) {
+        theFlow().moveTo(step);
+        settle();
+        QWidget *page = view().currentPage();
+        QList<QAccessibleInterface *> tree;
+        collectAccessible(QAccessible::queryAccessibleInterface(page), tree);
+        QList<QObject *> objects;
+        for (QAccessibleInterface *i : tree)
+            objects.append(i->object());
+        for (ZubBox *zub : page->findChildren<ZubBox *>()) {
+            EXPECT_FALSE(objects.contains(zub)) << "step " << rawValue(step);
+            EXPECT_FALSE(objects.contains(zub->zub())) << "step " << rawValue(step);
+            if (step != Step::demo)
+                EXPECT_EQ(zub->zub()->view().pillText.value_or(QString()), QStringLiteral("0 wpm"))
+                    << "step " << rawValue(step);
+        }
+        for (QObject *o : objects)
+            if (o)
+                EXPECT_FALSE(o->property("dorvaliAccessibleHidden").toBool())
+                    << o->metaObject()->className() << " on step " << rawValue(step);
+        if (step == Step::permission) {
+            const auto badges = page->findChildren<QWidget *>();
+            EXPECT_TRUE(std::any_of(badges.cbegin(), badges.cend(), [](QWidget *w) {
+                return w->property("dorvaliAccessibleHidden").toBool() && w->size() == QSize(120, 110);
+            })) << "the header badge is left out";
+        }
+        if (step == Step::done) {
+            const DoneStrings s;
+            for (const auto &tip : s.tips) {
+                const QString sentence = tip.title + QStringLiteral(", ") + tip.caption;
+                const auto row = std::find_if(tree.cbegin(), tree.cend(), [&](QAccessibleInterface *i) {
+                    return i->text(QAccessible::Name) == sentence;
+                });
+                ASSERT_NE(row, tree.cend()) << sentence.toStdString();
+                EXPECT_EQ((*row)->childCount(), 0) << "read as one element";
+                EXPECT_FALSE(std::any_of(tree.cbegin(), tree.cend(), [&](QAccessibleInterface *i) {
+                    return i->text(QAccessible::Name) == tip.title;
+                })) << "the title is not read again on its own";
+            }
+            const auto mock = std::find_if(tree.cbegin(), tree.cend(), [&](QAccessibleInterface *i) {
+                return i->object() == page->findChild<MenuBarMock *>();
+            });
+            ASSERT_NE(mock, tree.cend());
+            EXPECT_EQ((*mock)->childCount(), 0);
+        }
+    }
+}
+
+// Asking and the access arriving spring (response 0.4 s, damping 1): what
+// the change brings fades in along the spring while a picture of the page
+// before, the waiting area included, fades out over it.
+TEST_F(OnboardingWindowTest, PermissionChangesSpring)
+{
+    grant(false);
+    fakes.store.preset(onboardingKeys::step(), qint64(2));
+    open();
+    settle();
+    auto *p = page<PermissionPage>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->changeProgress(), 1.0) << "nothing moves on its own";
+    const auto ghosts = [&] {
+        int n = 0;
+        for (QWidget *w : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            n += w->isVisible() && w->property("dorvaliAccessibleHidden").toBool() && w->size() == p->size();
+        return n;
+    };
+    const Spring spring(0.4, 1.0);
+
+    view().primaryButton()->click(); // asked: the waiting area comes
+    EXPECT_EQ(p->changeProgress(), 0.0);
+    EXPECT_EQ(ghosts(), 1);
+    fakes.clock.advance(0.1);
+    QTest::qWait(40);
+    EXPECT_NEAR(p->changeProgress(), spring.progress(0.1), 1e-9);
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(p->changeProgress(), 1.0);
+    EXPECT_EQ(ghosts(), 0);
+    EXPECT_TRUE(p->showsWaiting());
+
+    permissionArrives(true); // the granted form comes, the waiting area goes
+    QApplication::processEvents();
+    EXPECT_TRUE(p->showsGrantedForm());
+    EXPECT_LT(p->changeProgress(), 1.0);
+    EXPECT_EQ(ghosts(), 1) << "the waiting area fades out with the rest";
+    fakes.clock.advance(0.2);
+    QTest::qWait(40);
+    EXPECT_NEAR(p->changeProgress(), spring.progress(0.2), 1e-9);
+    shoot(QStringLiteral("3-permission-granted-springing"));
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    EXPECT_EQ(ghosts(), 0);
 }

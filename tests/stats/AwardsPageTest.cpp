@@ -4,6 +4,7 @@
 #include "stats/AwardsSettings.h"
 #include "stats/BadgeCard.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -65,6 +66,31 @@ TEST_F(AwardsPageTest, SomeBadgesAndAForeignKey)
     earn({"speed100"});
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("6 of 17 badges"));
     EXPECT_TRUE(card(Achievement::speed100).isEarned());
+}
+
+// A screen reader hears each card as one element: its texts, whether it is
+// earned or locked, its reward hat and its date, kept up with the model.
+TEST_F(AwardsPageTest, CardsReadTheirStateRewardAndDate)
+{
+    make();
+    AwardsSettings page(*model);
+    BadgeCard *glasses = page.cards()[int(Achievement::speed100)];
+    BadgeCard *plain = page.cards()[int(Achievement::speed60)];
+    const auto heard = [](QWidget *w) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    const QString title = achievementTitle(Achievement::speed100);
+    const QString detail = achievementDetail(Achievement::speed100);
+    EXPECT_EQ(heard(glasses), QStringList({title, detail, "Locked", "Nerd glasses"}).join(", "));
+    EXPECT_EQ(heard(plain), QStringList({achievementTitle(Achievement::speed60),
+                                         achievementDetail(Achievement::speed60), "Locked"})
+                                .join(", "))
+        << "no reward row, no reward read";
+    earn({"speed100"});
+    EXPECT_EQ(heard(glasses),
+              QStringList({title, detail, "Earned", "Nerd glasses", "Mar 12, 2025"}).join(", "))
+        << "follows the model";
 }
 
 TEST_F(AwardsPageTest, AllBadges)

@@ -1,7 +1,12 @@
 #include "StatsFixture.h"
 #include "stats/DaysChart.h"
 
+#include "shell/TextStyle.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 using namespace dorvali;
 using namespace dorvali::test;
@@ -169,4 +174,63 @@ TEST(DaysChart, PaintStaysInsideThePlot)
     for (int y = int(l.readout.bottom()) + 1; y < int(l.plot.top()) - 1; ++y)
         for (int x = 0; x < int(l.plot.right()); ++x)
             ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+}
+
+// The y labels are never cut: their column is as wide as the widest label,
+// whatever the scale reaches, and the plot gives way.
+TEST(DaysChart, YLabelsAreNeverCut)
+{
+    const QFont axis = styleFont(TextStyle::Caption2);
+    for (qint64 peak : {3LL, 1500LL, 12345LL, 480000LL, 98765432LL}) {
+        QList<qint64> taps = fourteen(peak / 3);
+        taps[6] = peak;
+        const DaysChartData d = chartOf(taps, 2000);
+        const DaysChartLayout l(d, 400);
+        ASSERT_FALSE(l.yLabels.isEmpty());
+        for (const QString &label : l.yLabels) {
+            EXPECT_LE(QFontMetricsF(axis).horizontalAdvance(label), l.yLabelWidth) << label.toStdString();
+            EXPECT_EQ(QFontMetricsF(axis).elidedText(label, Qt::ElideRight, l.yLabelWidth + 0.5), label);
+        }
+        EXPECT_LE(l.plot.right() + DaysChartLayout::kYLabelGap + l.yLabelWidth, 400.0 + 1e-9);
+    }
+    // 12,345 taps on the busiest day: the scale reads up to 15,000.
+    QList<qint64> taps = {900, 4000, 7600, 12345, 3000, 0, 5200, 8800, 2100, 6400, 9900, 300, 4500, 7000};
+    DaysChartData d = chartOf(taps, 10000);
+    const DaysChartLayout l(d, 520);
+    EXPECT_EQ(l.yLabels.last(), QStringLiteral("15,000"));
+    for (qreal dpr : {1.0, 2.0}) {
+        QImage image(QSize(520, int(std::ceil(l.height()))) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintDaysChart(p, d, 520);
+        p.end();
+        EXPECT_TRUE(saveArtifact(image, QStringLiteral("chart-12345@%1x.png").arg(int(dpr))));
+    }
+}
+
+// Screen readers meet one element per bar, named by the values the chart
+// plots ("Day", "Taps"), and one for the goal line ("Goal"); they follow
+// the data.
+TEST(DaysChart, BarsAndGoalReachScreenReaders)
+{
+    DaysChart chart;
+    chart.resize(400, 160);
+    const DaysChartData d = chartOf({0, 1234, 2000}, 2000);
+    chart.setData(d.days, d.goal, d.locale);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&chart);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::Chart);
+    ASSERT_EQ(iface->childCount(), 4);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("Day: Sun, Mar 8, Taps: 0"));
+    EXPECT_EQ(iface->child(1)->text(QAccessible::Name), QStringLiteral("Day: Mon, Mar 9, Taps: 1,234"));
+    EXPECT_EQ(iface->child(3)->text(QAccessible::Name), QStringLiteral("Goal: 2,000"));
+    EXPECT_EQ(iface->indexOfChild(iface->child(2)), 2);
+    EXPECT_EQ(iface->child(1)->parent(), iface);
+
+    // No goal: the bars alone.
+    chart.setData(d.days, std::nullopt, d.locale);
+    EXPECT_EQ(iface->childCount(), 3);
+    EXPECT_EQ(iface->child(2)->text(QAccessible::Name), QStringLiteral("Day: Tue, Mar 10, Taps: 2,000"));
+    EXPECT_EQ(iface->child(3), nullptr);
 }

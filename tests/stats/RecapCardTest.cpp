@@ -125,3 +125,44 @@ TEST_F(RecapExportModelTest, EmptyWeekCard)
     EXPECT_TRUE(saveArtifact(card.render(1), QStringLiteral("recap-card-empty@1x.png")));
     EXPECT_TRUE(saveArtifact(card.render(2), QStringLiteral("recap-card-empty@2x.png")));
 }
+
+// The letters under the bars are letters in every locale, the C locale of a
+// minimal install included (whose narrow day names are digits).
+TEST(RecapCard, DayLettersAreLettersInEveryLocale)
+{
+    const WeekRecap week = weekEnding(QDate(2025, 3, 14), {1, 2, 3, 4, 5, 6, 7}); // Sat … Fri
+    const struct {
+        QLocale locale;
+        QStringList letters;
+    } rows[] = {
+        {QLocale::c(), {"S", "S", "M", "T", "W", "T", "F"}},
+        {gb, {"S", "S", "M", "T", "W", "T", "F"}},
+        {QLocale(QLocale::German, QLocale::Germany), {"S", "S", "M", "D", "M", "D", "F"}},
+    };
+    for (const auto &row : rows) {
+        RecapCard card{week, Hat::none, ZubPalette::cream(), row.locale};
+        EXPECT_EQ(card.dayLetters(), row.letters) << row.locale.name().toStdString();
+    }
+}
+
+// At any scale the whole card is drawn, shrunk or grown, not a corner of it
+// at full size: each rendering looks like the 1x one resampled.
+TEST_F(RecapExportModelTest, EveryScaleDrawsTheWholeCard)
+{
+    fill();
+    const RecapCard card = recapCardFor(*model);
+    const QImage one = card.render(1).convertToFormat(QImage::Format_ARGB32);
+    for (qreal scale : {0.5, 0.8, 1.6}) {
+        const QImage image = card.render(scale).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.width(), qRound(540 * scale));
+        const QImage resampled = one.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = resampled.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                       + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        EXPECT_LT(sum / (4.0 * image.width() * image.height()), 6.0) << "scale " << scale;
+    }
+}

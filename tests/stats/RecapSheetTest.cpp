@@ -86,6 +86,31 @@ TEST_F(RecapSheetTest, SaveWritesTheSameImageUnderTheProposedName)
     EXPECT_TRUE(fakes.log.lines.isEmpty());
 }
 
+// Whatever name is typed, the file written is a PNG by its name.
+TEST_F(RecapSheetTest, SavedNameAlwaysEndsInPng)
+{
+    fillWeek();
+    const struct {
+        QString typed, written;
+    } rows[] = {
+        {"week", "week.png"},
+        {"week.jpg", "week.jpg.png"},
+        {"week.png", "week.png"},
+        {"week.PNG", "week.PNG"},
+        {"my.week", "my.week.png"},
+    };
+    for (const auto &row : rows) {
+        QTemporaryDir dir;
+        RecapSheet sheet(*model);
+        sheet.setSaveChooser([&](QWidget *, const QString &) -> std::optional<QString> {
+            return dir.filePath(row.typed);
+        });
+        sheet.saveButton()->click();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{row.written})
+            << row.typed.toStdString();
+    }
+}
+
 TEST_F(RecapSheetTest, CancelledAndFailedSaves)
 {
     fillWeek();

@@ -1,3 +1,4 @@
+#include "LayoutChecks.h"
 #include "Screenshots.h"
 #include "StatsFixture.h"
 #include "core/Levels.h"
@@ -187,3 +188,21 @@ TEST_F(StatsPageTest, InTheSettingsWindow)
 }
 
 } // namespace
+
+// The Stats and Awards pages at the settings window's own size: every piece
+// inside its card and clear of the card's padding, no label cut short.
+TEST_F(StatsPageTest, PagesFitTheirCardsInTheWindow)
+{
+    make();
+    fillMonth();
+    SettingsContext context;
+    context.model = model.get();
+    std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context));
+    for (SettingsTab tab : {SettingsTab::Stats, SettingsTab::Awards}) {
+        window->selectTab(tab);
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layoutFaults(window->page(tab), {}, {QStringLiteral("dorvali::ZubWidget")}).join(QLatin1Char('\n')).toStdString(), "")
+            << "tab " << int(tab);
+    }
+}

@@ -106,6 +106,44 @@ XvfbServer::XvfbServer(const QString &screen)
     qputenv("DISPLAY", display().toUtf8());
 }
 
+WindowManager::WindowManager()
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    const QByteArray exe = openbox.toUtf8();
+    pid_ = fork();
+    if (pid_ == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl(exe.constData(), "openbox", "--sm-disable", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid_ < 0)
+        return;
+    // It manages the screen once it names itself on the root window.
+    for (int i = 0; i < 200 && !ready_; ++i) {
+        QByteArray out;
+        runProgram(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                   5000, &out);
+        ready_ = out.contains("window id");
+        if (!ready_) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            QThread::msleep(25);
+        }
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    stopChild(pid_);
+}
+
 void XvfbServer::crash()
 {
     if (pid_ <= 0)

@@ -38,6 +38,20 @@ private:
     QByteArray oldDisplay_;
 };
 
+// A window manager (openbox) on the current DISPLAY, so that windows get
+// frames, placement and focus as on a desktop. ok() once it manages the
+// screen; false when openbox is not installed or did not start.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    bool ok() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
 // A private PulseAudio with a 48 kHz null sink named "nullsink", started in its
 // own XDG_RUNTIME_DIR (which must be set, e.g. by TempXdg). Sets PULSE_SERVER
 // while it lives. ok() is false when it did not come up.
