@@ -252,22 +252,6 @@ QString windowId(const QString &name, int timeoutMs)
     return {};
 }
 
-// A window manager that manages the session (it has announced itself on the root).
-std::unique_ptr<Helper> startWindowManager()
-{
-    auto wm = std::make_unique<Helper>(QStringLiteral("openbox"), QStringList{"--sm-disable"});
-    if (!wm->ok())
-        return nullptr;
-    QElapsedTimer t;
-    t.start();
-    while (!xprop({}, QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains(QStringLiteral("window id"))) {
-        if (t.elapsed() > 10000)
-            return nullptr;
-        QThread::msleep(50);
-    }
-    return wm;
-}
-
 // The window state a user relies on: above others, on every desktop, out of the taskbar and pager.
 void expectFloatingOnEveryDesktop(const QString &id)
 {
@@ -288,8 +272,8 @@ TEST(BuddyLive, AfterHideAndShowZubIsStillOnEveryDesktopAndOutOfTheTaskbar)
 {
     Desk desk;
     ASSERT_TRUE(desk.x.ok());
-    std::unique_ptr<Helper> wm = startWindowManager();
-    ASSERT_TRUE(wm) << "openbox did not start (is it installed?)";
+    WindowManager wm;
+    ASSERT_TRUE(wm.ok()) << "openbox did not start (`make deps` installs it)";
     desk.compositor = std::make_unique<Helper>(QStringLiteral("xcompmgr"), QStringList{});
     ASSERT_TRUE(desk.compositor->ok());
     // Ctrl + Alt + S shows and hides Zub.

@@ -100,30 +100,6 @@ TEST(Program, TrayClickSecondStartAndQuit)
 
 namespace {
 
-// openbox on the test's display, until the test ends; ready once it has
-// announced itself on the root window.
-struct WindowManager {
-    QProcess process;
-    bool start()
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!process.waitForStarted())
-            return false;
-        return waitFor([] {
-            return programOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                .contains(QLatin1String("window id"));
-        }, 10000);
-    }
-    ~WindowManager()
-    {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-        process.waitForFinished(1000);
-    }
-};
-
 QString activeWindow()
 {
     const QString id = programOutput(QStringLiteral("xdotool"), {"getactivewindow"});
@@ -150,7 +126,7 @@ TEST(Program, SettingsOpenCentredAndComeToTheFront)
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
 
     WindowManager wm;
-    ASSERT_TRUE(wm.start()) << "openbox did not start (`make deps` installs it)";
+    ASSERT_TRUE(wm.ok()) << "openbox did not start (`make deps` installs it)";
     QProcess trayer;
     trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype",
                                             "request", "--height", "24", "--SetDockType", "true",
