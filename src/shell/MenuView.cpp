@@ -666,6 +666,7 @@ void MenuView::onModelChanged(AppModel::Field field)
 void MenuView::refresh()
 {
     ++fullRefreshes_;
+    typingPending_ = FieldSet(); // read below, and a tick only bounces an open popover
     refreshCounters(std::nullopt);
     refreshSounds();
     refreshZub();
