@@ -184,7 +184,7 @@ struct Program {
 };
 
 struct Flood {
-    double cpuPerKeyUs = -1, drainSeconds = -1, idleMb = -1, peakMb = -1, afterMb = -1;
+    double cpuPerKeyUs = -1, mainPerKeyUs = -1, drainSeconds = -1, idleMb = -1, peakMb = -1, afterMb = -1;
 };
 
 // `seconds` of 10,000 keys a second; the process's CPU over the flood and
@@ -195,6 +195,7 @@ Flood flood(Program &p, double seconds)
     f.idleMb = residentMegabytes(p.proc->pid());
     const int count = int(seconds * 10000);
     const double c0 = bench::cpuSeconds(p.proc->pid());
+    const double m0 = threadCpuSeconds(p.proc->pid(), p.proc->pid());
     p.type(count, 10000);
     const double sent = now();
     const qint64 target = p.typed - p.typed % 50;
@@ -202,6 +203,7 @@ Flood flood(Program &p, double seconds)
         sleepSeconds(0.1);
     f.drainSeconds = now() - sent;
     f.cpuPerKeyUs = (bench::cpuSeconds(p.proc->pid()) - c0) / count * 1e6;
+    f.mainPerKeyUs = (threadCpuSeconds(p.proc->pid(), p.proc->pid()) - m0) / count * 1e6;
     f.peakMb = residentMegabytes(p.proc->pid());
     sleepSeconds(30);
     f.afterMb = residentMegabytes(p.proc->pid());
@@ -240,7 +242,7 @@ int main(int argc, char **argv)
                 waitShown(QStringLiteral("Dorvali Settings"), false);
                 sleepSeconds(1);
                 const double afterSettings = p.mainThreadPerKey(3000, 500);
-                table.row("main thread per key, every window closed", closed, "µs", "");
+                table.row("main thread per key typing 500/s, every window closed", closed, "µs", "");
                 table.row("  the same after Settings was opened and closed", afterSettings, "µs",
                           "no more than closed");
                 problem = p.openSettingsAtStats();
@@ -276,6 +278,7 @@ int main(int argc, char **argv)
         std::printf("%s, %s:\n", rate.constData(), who);
         table.row("  process CPU per key (flood and drain)", f.cpuPerKeyUs, "µs",
                   "with windows: no more than with none");
+        table.row("  of which the main thread", f.mainPerKeyUs, "µs", "");
         table.row("  backlog drained after the last key", f.drainSeconds, "s", "");
         table.row("  resident memory before", f.idleMb, "MB", "");
         table.row("  resident memory when drained", f.peakMb, "MB", "");
