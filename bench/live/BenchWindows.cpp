@@ -172,12 +172,16 @@ struct Program {
         sleepSeconds(0.5);
         return {};
     }
-    // Main-thread CPU per key in µs, typing `count` keys at `rate`.
+    // Main-thread CPU per key in µs: a burst of `count` keys at `rate`,
+    // until all are counted (a burst, so that what runs once a frame, such
+    // as Zub's bounce, is shared by many keys and the handlers' work shows).
     double mainThreadPerKey(int count, double rate)
     {
         const double c0 = threadCpuSeconds(proc->pid(), proc->pid());
         type(count, rate);
-        sleepSeconds(0.5);
+        const double sent = now();
+        while (stored() < typed - typed % 50 && now() - sent < 300)
+            sleepSeconds(0.05);
         return (threadCpuSeconds(proc->pid(), proc->pid()) - c0) / count * 1e6;
     }
     qint64 stored() { return storedValue(xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1); }
@@ -235,21 +239,21 @@ int main(int argc, char **argv)
         Program p;
         QString problem = p.start();
         if (problem.isEmpty()) {
-            const double closed = p.mainThreadPerKey(3000, 500);
+            const double closed = p.mainThreadPerKey(20000, 10000);
             problem = p.openSettingsAtStats();
             if (problem.isEmpty()) {
                 closeWindow(windowId(QStringLiteral("Dorvali Settings")));
                 waitShown(QStringLiteral("Dorvali Settings"), false);
                 sleepSeconds(1);
-                const double afterSettings = p.mainThreadPerKey(3000, 500);
-                table.row("main thread per key typing 500/s, every window closed", closed, "µs", "");
+                const double afterSettings = p.mainThreadPerKey(20000, 10000);
+                table.row("main thread per key, 20,000 keys at 10,000/s, windows closed", closed, "µs", "");
                 table.row("  the same after Settings was opened and closed", afterSettings, "µs",
                           "no more than closed");
                 problem = p.openSettingsAtStats();
                 if (problem.isEmpty())
                     problem = p.openPopover();
                 if (problem.isEmpty()) {
-                    table.row("  the same with the popover over Settings › Stats", p.mainThreadPerKey(3000, 500),
+                    table.row("  the same with the popover over Settings › Stats", p.mainThreadPerKey(20000, 10000),
                               "µs", "");
                     withWindows = flood(p, floodSeconds);
                 }
