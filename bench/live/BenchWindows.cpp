@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 
@@ -175,14 +176,19 @@ struct Program {
     // Main-thread CPU per key in µs: a burst of `count` keys at `rate`,
     // until all are counted (a burst, so that what runs once a frame, such
     // as Zub's bounce, is shared by many keys and the handlers' work shows).
+    // The median of five bursts: other programs share the machine.
     double mainThreadPerKey(int count, double rate)
     {
-        const double c0 = threadCpuSeconds(proc->pid(), proc->pid());
-        type(count, rate);
-        const double sent = now();
-        while (stored() < typed - typed % 50 && now() - sent < 300)
-            sleepSeconds(0.05);
-        return (threadCpuSeconds(proc->pid(), proc->pid()) - c0) / count * 1e6;
+        std::vector<double> bursts;
+        for (int b = 0; b < 5; ++b) {
+            const double c0 = threadCpuSeconds(proc->pid(), proc->pid());
+            type(count, rate);
+            const double sent = now();
+            while (stored() < typed - typed % 50 && now() - sent < 300)
+                sleepSeconds(0.05);
+            bursts.push_back((threadCpuSeconds(proc->pid(), proc->pid()) - c0) / count * 1e6);
+        }
+        return bench::median(bursts);
     }
     qint64 stored() { return storedValue(xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1); }
 };
@@ -239,21 +245,21 @@ int main(int argc, char **argv)
         Program p;
         QString problem = p.start();
         if (problem.isEmpty()) {
-            const double closed = p.mainThreadPerKey(20000, 10000);
+            const double closed = p.mainThreadPerKey(10000, 10000);
             problem = p.openSettingsAtStats();
             if (problem.isEmpty()) {
                 closeWindow(windowId(QStringLiteral("Dorvali Settings")));
                 waitShown(QStringLiteral("Dorvali Settings"), false);
                 sleepSeconds(1);
-                const double afterSettings = p.mainThreadPerKey(20000, 10000);
-                table.row("main thread per key, 20,000 keys at 10,000/s, windows closed", closed, "µs", "");
+                const double afterSettings = p.mainThreadPerKey(10000, 10000);
+                table.row("main thread per key, bursts of 10,000/s, windows closed", closed, "µs", "");
                 table.row("  the same after Settings was opened and closed", afterSettings, "µs",
                           "no more than closed");
                 problem = p.openSettingsAtStats();
                 if (problem.isEmpty())
                     problem = p.openPopover();
                 if (problem.isEmpty()) {
-                    table.row("  the same with the popover over Settings › Stats", p.mainThreadPerKey(20000, 10000),
+                    table.row("  the same with the popover over Settings › Stats", p.mainThreadPerKey(10000, 10000),
                               "µs", "");
                     withWindows = flood(p, floodSeconds);
                 }
