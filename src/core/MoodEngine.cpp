@@ -1,4 +1,6 @@
 #include "core/MoodEngine.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace dorvali {
@@ -28,11 +30,12 @@ void MoodEngine::key(double now, bool isDelete)
 
 int MoodEngine::countYoungerThan(double now, double seconds) const
 {
-    int n = 0;
-    for (double t : taps)
-        if (now - t < seconds)
-            ++n;
-    return n;
+    // The presses are kept in the order they came, oldest first: the young
+    // ones are a tail found by bisection. A flood of keys keeps a hundred
+    // thousand presses here, and a scan of them on every key fell behind.
+    const auto firstYoung = std::partition_point(taps.begin(), taps.end(),
+                                                 [&](double t) { return now - t >= seconds; });
+    return int(taps.end() - firstYoung);
 }
 
 int MoodEngine::wpm(double now) const

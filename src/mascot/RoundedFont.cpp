@@ -1,7 +1,7 @@
 #include "mascot/RoundedFont.h"
+#include "mascot/ResourceBytes.h"
 
 #include <QCache>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMutex>
@@ -32,8 +32,9 @@ const Faces &faces()
         initRoundedFontResources();
         Faces f;
         auto add = [](const char *file) {
-            const int id = QFontDatabase::addApplicationFont(
-                QStringLiteral(":/dorvali/mascot/") + QLatin1String(file));
+            // From the program's image, not from a copy on the heap.
+            const int id = QFontDatabase::addApplicationFontFromData(
+                resourceBytes(QStringLiteral(":/dorvali/mascot/") + QLatin1String(file)));
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             return families.isEmpty() ? QString() : families.first();
         };

@@ -1,6 +1,6 @@
 #include "mascot/Symbols.h"
+#include "mascot/ResourceBytes.h"
 
-#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
@@ -135,9 +135,10 @@ void loadLocked(GlyphCache &c)
     for (const auto &s : kSymbols)
         c.codes.insert(QString::fromLatin1(s.name), s.codePoint);
     initMascotResources();
-    QFile file(QStringLiteral(":/dorvali/mascot/MaterialIcons-Regular.ttf"));
-    if (file.open(QIODevice::ReadOnly))
-        c.font = QRawFont(file.readAll(), kDesignPixels);
+    // Read in place from the program's image (the font is stored uncompressed).
+    const QByteArray data = resourceBytes(QStringLiteral(":/dorvali/mascot/MaterialIcons-Regular.ttf"));
+    if (!data.isEmpty())
+        c.font = QRawFont(data, kDesignPixels);
 }
 
 QPainterPath unitPath(const QString &name)

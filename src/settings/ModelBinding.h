@@ -1,5 +1,7 @@
 #pragma once
 #include "core/model/AppModel.h"
+#include "settings/FieldObservers.h"
+#include "shell/ViewRefresh.h"
 
 #include <QList>
 #include <QObject>
@@ -14,13 +16,23 @@ namespace dorvali {
 inline void followModel(QObject *context, AppModel &model,
                         std::initializer_list<AppModel::Field> fields, std::function<void()> show)
 {
-    const QList<AppModel::Field> watched(fields);
-    QObject::connect(&model, &AppModel::changed, context,
-                     [watched, show](AppModel::Field f) {
-                         if (watched.contains(f))
-                             show();
-                     });
+    FieldObservers::of(model).add(context, QList<AppModel::Field>(fields), show);
     show();
+}
+
+// followModel for a view that shows figures which change on every key press
+// (counts, records, the buddy's tick): `show` runs now, then only while
+// `view` is on screen, once per turn of the event loop however many of
+// `fields` changed; a hidden view catches up when it is shown again.
+inline ViewRefresh *followModelWhileShown(QWidget *view, AppModel &model,
+                                          std::initializer_list<AppModel::Field> fields,
+                                          std::function<void()> show)
+{
+    auto *refresh = new ViewRefresh(view, show);
+    FieldObservers::of(model).add(refresh, QList<AppModel::Field>(fields),
+                                  [refresh] { refresh->request(); });
+    show();
+    return refresh;
 }
 
 // Binds a form control to one model value in one line:

@@ -18,11 +18,20 @@ ZubPreviewCard::ZubPreviewCard(AppModel &model, QWidget *parent)
     zub_->setAccessibleName(QString());
     // The figure is centred in the whole card, so a bounce or a tall hat has room.
     zub_->setGeometry(rect());
+    shownTick_ = int(model_.tick());
     refresh();
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field f) {
         using F = AppModel::Field;
         switch (f) {
-        case F::tick: case F::hat: case F::seasonalOutfits: case F::season: case F::zubSkin:
+        case F::tick:
+            // A key press squashes the preview only where it can be seen;
+            // keys typed while it is hidden are not played when it shows.
+            if (!isVisible())
+                break;
+            shownTick_ = int(model_.tick());
+            refresh();
+            break;
+        case F::hat: case F::seasonalOutfits: case F::season: case F::zubSkin:
         case F::zubGlow: case F::systemDark: case F::keyboardID: case F::customSound:
             refresh();
             break;
@@ -36,7 +45,7 @@ QColor ZubPreviewCard::backing() const { return zubPreviewBacking(model_.glowOn(
 
 void ZubPreviewCard::refresh()
 {
-    ZubView v(Mood::happy, int(model_.tick()), 0, 70);
+    ZubView v(Mood::happy, shownTick_, 0, 70);
     v.lean = 0;
     v.hat = model_.wornHat();
     v.part = ZubView::Part::whole;

@@ -25,6 +25,7 @@ protected:
 private:
     AppModel &model_;
     ZubWidget *zub_;
+    int shownTick_ = 0;
 };
 
 } // namespace dorvali

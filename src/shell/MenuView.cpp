@@ -1,4 +1,5 @@
 #include "shell/MenuView.h"
+#include "shell/ViewRefresh.h"
 
 #include "core/Levels.h"
 #include "core/model/AppModel.h"
@@ -158,12 +159,45 @@ MenuView::MenuView(AppModel &model, QWidget *parent) : QWidget(parent), model_(m
                          F::volume,        F::keyboardID,  F::customSound,   F::frontApp,
                          F::appRules,      F::noiseID,     F::noiseBinding,  F::showZub,
                          F::zubScale,      F::focus,       F::focusLabel,    F::focusMinutes};
+    // What typing moves is gathered and shown once a frame while the popover
+    // is open, and left for its next opening while it is closed (the keys
+    // typed meanwhile do not bounce the buddy then). The rest follows the
+    // user's own actions and is shown at once.
+    typing_ = new ViewRefresh(this, [this] { showTyping(); });
     model_.observe(this, shown, [this](AppModel::Field f) {
+        if (kTypingFields.contains(f)) {
+            if (f == AppModel::Field::tick && !isVisible())
+                return;
+            typingPending_ |= FieldSet{f};
+            typing_->request();
+            return;
+        }
         QElapsedTimer work;
         work.start();
         onModelChanged(f);
         changeWork_ += work.nsecsElapsed();
     });
+}
+
+void MenuView::showTyping()
+{
+    QElapsedTimer work;
+    work.start();
+    const FieldSet pending = typingPending_;
+    typingPending_ = FieldSet();
+    using F = AppModel::Field;
+    // One pass for the counters whichever of them moved.
+    if (pending.contains(F::history) || pending.contains(F::countingDay))
+        refreshCounters(F::history);
+    else if (pending.contains(F::tapsToday))
+        refreshCounters(F::tapsToday);
+    if (pending.contains(F::totalTaps))
+        refreshCounters(F::totalTaps);
+    if (pending.contains(F::mood) || pending.contains(F::look))
+        refreshZub();
+    if (pending.contains(F::tick))
+        onModelChanged(F::tick);
+    changeWork_ += work.nsecsElapsed();
 }
 
 void MenuView::build()
@@ -651,6 +685,7 @@ void MenuView::onModelChanged(AppModel::Field field)
 void MenuView::refresh()
 {
     ++fullRefreshes_;
+    typingPending_ = FieldSet(); // read below, and a tick only bounces an open popover
     refreshCounters(std::nullopt);
     refreshSounds();
     refreshZub();
@@ -711,7 +746,8 @@ void MenuView::refreshZub()
             zubView_->update();
         return;
     }
-    ZubView view(model_.mood(), int(model_.tick()), 0, 34);
+    // The tick stays as shown: only a key press seen while open bounces it.
+    ZubView view(model_.mood(), headerZub_->view().tick, 0, 34);
     view.lean = 0;
     view.hat = model_.wornHat();
     view.part = ZubView::Part::whole;

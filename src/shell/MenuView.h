@@ -24,6 +24,7 @@ class LevelPill;
 class NoiseTile;
 class SymbolIcon;
 class ToggleSwitch;
+class ViewRefresh;
 class ZubWidget;
 
 // The popover's content: the buddy, level, streak and daily goal, the
@@ -63,6 +64,9 @@ public:
     // Time spent so far redrawing rows for model changes, in nanoseconds
     // (the benchmark reads what one key press costs the open popover).
     qint64 changeWorkNanoseconds() const { return changeWork_; }
+    // Shows what typing moved (counters, mood, the buddy's bounce): once a
+    // frame while open, on opening while closed.
+    ViewRefresh *typingRefresh() const { return typing_; }
 
     // Parts, for tests and screenshots.
     QWidget *permissionBanner() const { return banner_; }
@@ -105,6 +109,7 @@ private:
     QWidget *buildFooter();
     QWidget *sectionHeader(const QString &title, QLabel **caption);
     void onModelChanged(AppModel::Field field);
+    void showTyping();
     // One per row; `field` is the change that asks (none: all of them).
     void refreshCounters(std::optional<AppModel::Field> field);
     void refreshZub();
@@ -132,6 +137,13 @@ private:
     qint64 streakTaps_ = 0;
     int shownLevel_ = -1;
     qint64 changeWork_ = 0;
+    // The fields every key press may move.
+    static constexpr FieldSet kTypingFields{AppModel::Field::tapsToday, AppModel::Field::totalTaps,
+                                            AppModel::Field::history,   AppModel::Field::countingDay,
+                                            AppModel::Field::tick,      AppModel::Field::mood,
+                                            AppModel::Field::look};
+    FieldSet typingPending_;
+    ViewRefresh *typing_ = nullptr;
     bool goalReachedShown_ = false;
     LevelPill *levelPill_ = nullptr;
     QWidget *streak_ = nullptr;

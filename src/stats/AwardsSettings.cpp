@@ -50,7 +50,8 @@ AwardsSettings::AwardsSettings(AppModel &model, QWidget *parent)
         cells->setColumnStretch(c, 1);
     addSection()->addWideRow(grid);
 
-    followModel(this, model, {AppModel::Field::records}, [this] { refresh(); });
+    // The records move on every key; the cards only when a badge is earned.
+    refresh_ = followModelWhileShown(this, model, {AppModel::Field::records}, [this] { refresh(); });
 }
 
 int AwardsSettings::earnedCount(const AppModel &model)
@@ -65,12 +66,17 @@ int AwardsSettings::earnedCount(const AppModel &model)
 void AwardsSettings::refresh()
 {
     const int n = earnedCount(model_);
-    count_->setText(plainNumber(n) + AwardsStrings::of + plainNumber(achievementCount) +
-                    AwardsStrings::badges);
+    const QString count = plainNumber(n) + AwardsStrings::of + plainNumber(achievementCount) +
+                          AwardsStrings::badges;
+    if (count_->text() != count)
+        count_->setText(count);
     progress_->setValue(double(n) / achievementCount);
     for (BadgeCard *card : cards_) {
         BadgeCardData data = card->data();
-        data.earned = model_.earnedDate(data.achievement);
+        const std::optional<QDateTime> earned = model_.earnedDate(data.achievement);
+        if (earned == data.earned)
+            continue; // an unchanged card keeps its layout
+        data.earned = earned;
         card->setData(data);
     }
 }

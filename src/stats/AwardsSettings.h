@@ -8,6 +8,7 @@ namespace dorvali {
 class AppModel;
 class BadgeCard;
 class LevelBar;
+class ViewRefresh;
 
 // The Awards tab: how many of the 17 badges are earned, and one card per
 // badge, earned with its date or locked with how to earn it. Reads the model
@@ -23,6 +24,7 @@ public:
     QLabel *countLabel() const { return count_; }
     LevelBar *progress() const { return progress_; }
     QList<BadgeCard *> cards() const { return cards_; }
+    ViewRefresh *viewRefresh() const { return refresh_; }
 
 private:
     void refresh();
@@ -31,6 +33,7 @@ private:
     QLabel *count_;
     LevelBar *progress_;
     QList<BadgeCard *> cards_;
+    ViewRefresh *refresh_ = nullptr;
 };
 
 } // namespace dorvali

@@ -125,7 +125,9 @@ StatsSettings::StatsSettings(AppModel &model, QWidget *parent)
     when->addWideRow(heatmap_);
     when->setFooter(StatsStrings::heatmapFooter);
 
-    followModel(this, model,
+    // Streak, fourteen days, bests and heat map are read again at most once
+    // a frame while the page is shown, and not at all while it is hidden.
+    refresh_ = followModelWhileShown(this, model,
                 {AppModel::Field::totalTaps, AppModel::Field::tapsToday, AppModel::Field::dailyGoal,
                  AppModel::Field::records, AppModel::Field::history, AppModel::Field::countingDay,
                  AppModel::Field::hat, AppModel::Field::seasonalOutfits, AppModel::Field::season,

@@ -16,6 +16,7 @@ class Heatmap;
 class LevelBar;
 class RecapSheet;
 class StatTile;
+class ViewRefresh;
 class ZubWidget;
 
 // The Stats tab: level card, personal bests, the last fourteen days and the
@@ -43,6 +44,7 @@ public:
     QLabel *allTimeValue() const { return allTime_; }
     Heatmap *heatmap() const { return heatmap_; }
     ZubWidget *buddy() const { return buddy_; }
+    ViewRefresh *viewRefresh() const { return refresh_; }
 
 private:
     void refresh();
@@ -60,6 +62,7 @@ private:
     QLabel *allTime_;
     Heatmap *heatmap_;
     QPointer<RecapSheet> recap_;
+    ViewRefresh *refresh_ = nullptr;
 };
 
 } // namespace dorvali

@@ -5,6 +5,7 @@
 #include "DorvaliProcess.h"
 #include "TestEnvironment.h"
 #include "XTestKeys.h"
+#include "XdotoolWindows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,6 +148,82 @@ qint64 residentKb(pid_t pid)
     return -1;
 }
 
+// Floods the running program with `flood` letters on top of the `typed` it
+// has counted, waits until they are saved, and checks that 30 s later the
+// process is back within 15 MB of `idle` and has lost no tap.
+void floodAndCheckMemory(Rig &rig, XTestKeys &keys, qint64 typed, qint64 idle, int flood)
+{
+    typeLetters(keys, flood);
+    // Counted once the save at the last multiple of 50 is on disk.
+    const qint64 total = typed + flood;
+    QElapsedTimer waited;
+    waited.start();
+    while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < total - total % 50
+           && waited.elapsed() < 240000)
+        QThread::msleep(200);
+    qint64 peak = residentKb(rig.program->pid());
+    QThread::msleep(30000);
+    const qint64 after = residentKb(rig.program->pid());
+    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, 30 s later %lld kB\n",
+                (long long)idle, (long long)peak, (long long)after);
+    EXPECT_LE(after - idle, 15 * 1024);
+    EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
+    EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), total);
+}
+
+// Presses `key` with Control held.
+void controlTap(XTestKeys &keys, const QString &key)
+{
+    keys.press(QStringLiteral("Control_L"));
+    keys.tap(key);
+    keys.release(QStringLiteral("Control_L"));
+    keys.sync();
+}
+
+bool windowShown(const QString &title)
+{
+    return !firstVisibleWindow({QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)}, 100)
+                .id.isEmpty();
+}
+
+// Opens the popover and the settings window's Stats tab in the running
+// program the ways a user has: a second start opens the popover, Ctrl+, in
+// it the settings window, Ctrl+Tab its next tab; one more start opens the
+// popover over the settings. Five taps: the comma and four tabs. Empty when
+// both windows are on screen, else what went wrong.
+QString openPopoverAndStats(Rig &rig, XTestKeys &keys)
+{
+    QMap<QString, QString> env = liveEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto secondStart = [&] {
+        DorvaliProcess second(QStringLiteral(DORVALI_BINARY), env);
+        return second.waitForExit(15000) == 0;
+    };
+    auto waitShown = [](const QString &title) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!windowShown(title) && waited.elapsed() < 15000)
+            QThread::msleep(50);
+        return windowShown(title);
+    };
+    if (!secondStart() || !waitShown(QStringLiteral("Dorvali")))
+        return QStringLiteral("the popover did not open: ") + rig.program->output();
+    QThread::msleep(300);
+    controlTap(keys, QStringLiteral("comma"));
+    if (!waitShown(QStringLiteral("Dorvali Settings")))
+        return QStringLiteral("the settings window did not open: ") + rig.program->output();
+    QThread::msleep(500);
+    for (int i = 0; i < 4; ++i) { // General, Sounds, Zub, Quiet, Stats
+        controlTap(keys, QStringLiteral("Tab"));
+        QThread::msleep(150);
+    }
+    if (!secondStart() || !waitShown(QStringLiteral("Dorvali")))
+        return QStringLiteral("the popover did not open over the settings: ") + rig.program->output();
+    if (!windowShown(QStringLiteral("Dorvali Settings")))
+        return QStringLiteral("the settings window closed");
+    return {};
+}
+
 } // namespace
 
 // A flood of keys is counted exactly and leaves the process near its idle
@@ -160,23 +237,29 @@ TEST(Hardening, AFloodOfAHundredThousandKeysLeavesMemoryNearItsIdleFigure)
     ASSERT_TRUE(keys.ok());
     typeLetters(keys, 60); // the first sounds open the output and fill the caches
     QThread::msleep(3000);
-    const qint64 idle = residentKb(rig.program->pid());
+    floodAndCheckMemory(rig, keys, 60, residentKb(rig.program->pid()), 100000);
+}
 
-    const int flood = 100000;
-    typeLetters(keys, flood);
-    // Counted once the save at the last multiple of 50 is on disk.
-    const qint64 total = 60 + flood;
-    QElapsedTimer waited;
-    waited.start();
-    while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < total - total % 50
-           && waited.elapsed() < 120000)
-        QThread::msleep(200);
-    qint64 peak = residentKb(rig.program->pid());
-    QThread::msleep(30000);
-    const qint64 after = residentKb(rig.program->pid());
-    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, 30 s later %lld kB\n",
-                (long long)idle, (long long)peak, (long long)after);
-    EXPECT_LE(after - idle, 15 * 1024);
-    EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
-    EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), total);
+// The same with real windows open, the popover (which holds the keyboard, so
+// every key also reaches the program as a window event) over Settings ›
+// Stats: they follow the flood without keeping what it brought.
+TEST(Hardening, AFloodWithThePopoverAndStatsOpenLeavesMemoryNearItsIdleFigure)
+{
+    Rig rig;
+    // Past the first run: no welcome window in the way.
+    QDir().mkpath(rig.xdg.configHome() + QStringLiteral("/dorvali"));
+    {
+        QFile f(rig.prefsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"onboarded": true})");
+    }
+    const QString problem = rig.start({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    XTestKeys keys(rig.x.display());
+    ASSERT_TRUE(keys.ok());
+    typeLetters(keys, 60);
+    const QString closed = openPopoverAndStats(rig, keys);
+    ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
+    QThread::msleep(3000);
+    floodAndCheckMemory(rig, keys, 65, residentKb(rig.program->pid()), 100000);
 }

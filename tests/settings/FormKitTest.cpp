@@ -1,6 +1,9 @@
 #include "Screenshots.h"
 #include "SettingsFixture.h"
+#include "core/KeyStroke.h"
+#include "settings/FieldObservers.h"
 #include "settings/FormKit.h"
+#include "settings/ModelBinding.h"
 
 #include <QLabel>
 #include <QTimeEdit>
@@ -151,6 +154,47 @@ TEST_F(BindingTest, ShowsTheModelAndWritesOnlyOnUserAction)
     EXPECT_TRUE(fakes.store.writes.contains(QStringLiteral("dailyGoal")));
     glow.pick(1);
     EXPECT_EQ(m.zubGlow(), ZubGlow::on);
+}
+
+// Bound controls are reached by field: a key press asks none of the controls
+// that do not show what it changed, a control gone is never called again,
+// and a binding made while a change is shown (a page rebuilding its rows)
+// does not upset that change.
+TEST_F(BindingTest, ObserversAreReachedByFieldAndForgottenWithTheirControl)
+{
+    AppModel &m = make();
+    m.setEnabled(true);
+    FieldObservers &observers = FieldObservers::of(m);
+    EXPECT_EQ(&FieldObservers::of(m), &observers) << "one table per model";
+    int volumeCalls = 0, goalCalls = 0, lateCalls = 0;
+    auto volumeOwner = std::make_unique<QObject>();
+    QObject goalOwner, lateOwner;
+    followModel(volumeOwner.get(), m, {AppModel::Field::volume}, [&] { ++volumeCalls; });
+    followModel(&goalOwner, m, {AppModel::Field::dailyGoal, AppModel::Field::volume}, [&] {
+        if (++goalCalls == 3)
+            followModel(&lateOwner, m, {AppModel::Field::volume}, [&] { ++lateCalls; });
+    });
+    EXPECT_EQ(volumeCalls, 1); // shown once when bound
+    EXPECT_EQ(goalCalls, 1);
+
+    for (int i = 0; i < 50; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    EXPECT_EQ(volumeCalls, 1) << "a key press asked a control that shows none of its fields";
+    EXPECT_EQ(goalCalls, 1);
+    EXPECT_EQ(observers.count(AppModel::Field::tick), 0);
+
+    m.setVolume(0.3);
+    EXPECT_EQ(volumeCalls, 2);
+    EXPECT_EQ(goalCalls, 2);
+    m.setDailyGoal(900); // the third call binds one more control
+    EXPECT_EQ(goalCalls, 3);
+    EXPECT_EQ(lateCalls, 1);
+    volumeOwner.reset();
+    EXPECT_EQ(observers.count(AppModel::Field::volume), 2);
+    m.setVolume(0.6);
+    EXPECT_EQ(volumeCalls, 2) << "called after its control was gone";
+    EXPECT_EQ(goalCalls, 4);
+    EXPECT_EQ(lateCalls, 2);
 }
 
 TEST(FormSection, RowsAndHairlinesFollowVisibility)

@@ -12,6 +12,7 @@
 #include "shell/KeyTile.h"
 #include "shell/LevelBar.h"
 #include "shell/MenuView.h"
+#include "shell/ViewRefresh.h"
 #include "shell/TextStyle.h"
 #include "shell/ToggleSwitch.h"
 
@@ -75,9 +76,11 @@ TEST_F(MenuViewTest, GoalLineFollowsTheCounts)
     };
     AppModel &m = make();
     MenuView &v = view();
+    v.show();
     for (const Case &c : cases) {
         m.setDailyGoal(c.goal);
         m.setTapsToday(c.taps);
+        v.typingRefresh()->flush();
         EXPECT_DOUBLE_EQ(v.goalRing()->progress(), c.ring) << c.text;
         EXPECT_EQ(v.goalText()->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(v.goalLine()->toolTip(), QString::fromUtf8(c.tooltip)) << c.text;
@@ -88,13 +91,16 @@ TEST_F(MenuViewTest, LevelAndStreak)
 {
     AppModel &m = make();
     MenuView &v = view();
+    v.show();
     m.setTotalTaps(tapsForLevel(3) + 10);
+    v.typingRefresh()->flush();
     EXPECT_EQ(v.levelPill()->text(), QStringLiteral("Lv 3"));
     EXPECT_EQ(v.levelBar()->accessibleName(), QStringLiteral("Progress to level 4"));
     EXPECT_NEAR(v.levelBar()->value(), std::clamp(m.levelProgress(), 0.0, 1.0), 1e-9);
 
     m.setCountingDay(today());
     m.setTapsToday(150);
+    v.typingRefresh()->flush();
     EXPECT_FALSE(v.streakBox()->isHidden());
     EXPECT_EQ(v.streakLabel()->text(), QStringLiteral("1"));
     EXPECT_EQ(v.streakBox()->toolTip(), QStringLiteral("1-day streak"));
@@ -103,6 +109,7 @@ TEST_F(MenuViewTest, LevelAndStreak)
     for (int d = 1; d <= 4; ++d)
         history.insert(dayKey(fakes.clock.now().date().addDays(-d)), 120);
     m.setHistory(history);
+    v.typingRefresh()->flush();
     EXPECT_EQ(v.streakLabel()->text(), QStringLiteral("5"));
     EXPECT_EQ(v.streakBox()->toolTip(), QStringLiteral("5-day streak"));
 }
@@ -382,6 +389,7 @@ TEST_F(MenuViewTest, KeyPressBouncesTheHeadersBuddyAndMovesOnlyTheCounters)
     for (int i = 0; i < 2; ++i)
         strip[i].push_back(headerFrame(v, i + 1));
     m.handleKey(KeyStroke{KeyKind::key, 0.3f, false, 0});
+    v.typingRefresh()->flush();
     EXPECT_EQ(v.goalText()->text(), QStringLiteral("42 / 2,000 today"));
     bool moved = false;
     for (double t = 0; t < 0.1; t += 0.02) {
@@ -417,6 +425,45 @@ TEST_F(MenuViewTest, KeyPressBouncesTheHeadersBuddyAndMovesOnlyTheCounters)
 
 // A keyboard tile under the pointer when the popover closed is not lit when
 // it opens again.
+// Keys typed while the popover is closed cost it nothing: its buddy starts
+// no bounce and no row is read. Opening it shows the counts of now at once,
+// with a still buddy; while open, a burst of keys is shown once a frame.
+TEST_F(MenuViewTest, ClosedPopoverFollowsNoKeyAndCatchesUpWhenOpened)
+{
+    AppModel &m = make();
+    m.setEnabled(true);
+    m.setTapsToday(41);
+    MenuView &v = view();
+    v.resize(v.sizeHint());
+    v.show();
+    v.hide();
+    const auto *zub = qobject_cast<ZubWidget *>(v.zubView());
+    ASSERT_NE(zub, nullptr);
+    const ViewRefresh *typing = v.typingRefresh();
+    const qint64 work = v.changeWorkNanoseconds();
+    for (int i = 0; i < 100; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(zub->animator().isAnimating()) << "a closed popover's buddy bounced";
+    EXPECT_EQ(typing->refreshes(), 0);
+    EXPECT_EQ(v.changeWorkNanoseconds(), work);
+    EXPECT_EQ(v.goalText()->text(), QStringLiteral("41 / 2,000 today"));
+
+    v.show();
+    EXPECT_EQ(typing->refreshes(), 1);
+    EXPECT_EQ(v.goalText()->text(), QStringLiteral("141 / 2,000 today"));
+    EXPECT_EQ(zub->presentedView().animation.hop, 0) << "the keys typed while closed were played";
+    EXPECT_EQ(zub->presentedView().animation.squashY, 1);
+
+    for (int i = 0; i < 30; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    EXPECT_EQ(typing->refreshes(), 1);
+    QTest::qWaitFor([&] { return !typing->stale(); }, 1000);
+    EXPECT_EQ(typing->refreshes(), 2);
+    EXPECT_EQ(v.goalText()->text(), QStringLiteral("171 / 2,000 today"));
+    EXPECT_TRUE(zub->animator().isAnimating()) << "the buddy bounces for keys typed while open";
+}
+
 TEST_F(MenuViewTest, ClosingForgetsTheHoveredTile)
 {
     make();

@@ -1,6 +1,8 @@
 #include "Screenshots.h"
 #include "StatsFixture.h"
+#include "core/KeyStroke.h"
 #include "shell/LevelBar.h"
+#include "shell/ViewRefresh.h"
 #include "stats/AwardsSettings.h"
 #include "stats/BadgeCard.h"
 
@@ -62,8 +64,10 @@ TEST_F(AwardsPageTest, SomeBadgesAndAForeignKey)
     EXPECT_FALSE(card(Achievement::speed100).isEarned());
     shoot(page, QStringLiteral("awards-some"));
 
-    // A badge earned while the page is open shows at once.
+    // A badge earned while the page is open shows at the next frame.
+    page.show();
     earn({"speed100"});
+    page.viewRefresh()->flush();
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("6 of 17 badges"));
     EXPECT_TRUE(card(Achievement::speed100).isEarned());
 }
@@ -74,6 +78,7 @@ TEST_F(AwardsPageTest, CardsReadTheirStateRewardAndDate)
 {
     make();
     AwardsSettings page(*model);
+    page.show();
     BadgeCard *glasses = page.cards()[int(Achievement::speed100)];
     BadgeCard *plain = page.cards()[int(Achievement::speed60)];
     const auto heard = [](QWidget *w) {
@@ -88,9 +93,32 @@ TEST_F(AwardsPageTest, CardsReadTheirStateRewardAndDate)
                                 .join(", "))
         << "no reward row, no reward read";
     earn({"speed100"});
+    page.viewRefresh()->flush();
     EXPECT_EQ(heard(glasses),
               QStringList({title, detail, "Earned", "Nerd glasses", "Mar 12, 2025"}).join(", "))
         << "follows the model";
+}
+
+// Every key press changes the records; a closed page looks at none of
+// them, and catches a badge earned meanwhile when it is shown again.
+TEST_F(AwardsPageTest, HiddenPageFollowsNoKeyAndCatchesUpWhenShown)
+{
+    AppModel &m = make();
+    m.setEnabled(true);
+    AwardsSettings page(*model);
+    page.show();
+    page.hide();
+    for (int i = 0; i < 300; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    earn({"streak3"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.viewRefresh()->refreshes(), 0);
+    EXPECT_EQ(page.countLabel()->text(), QStringLiteral("0 of 17 badges"));
+    page.show();
+    EXPECT_EQ(page.viewRefresh()->refreshes(), 1);
+    EXPECT_EQ(page.countLabel()->text(),
+              QStringLiteral("%1 of 17 badges").arg(AwardsSettings::earnedCount(m)));
+    EXPECT_TRUE(page.cards()[int(Achievement::streak3)]->data().isEarned());
 }
 
 TEST_F(AwardsPageTest, AllBadges)

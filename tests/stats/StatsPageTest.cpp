@@ -1,16 +1,21 @@
 #include "LayoutChecks.h"
 #include "Screenshots.h"
 #include "StatsFixture.h"
+#include "core/KeyStroke.h"
 #include "core/Levels.h"
 #include "mascot/ZubWidget.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
 #include "shell/BrandButton.h"
 #include "shell/LevelBar.h"
+#include "shell/ViewRefresh.h"
 #include "stats/DaysChart.h"
 #include "stats/Heatmap.h"
 #include "stats/StatTile.h"
 #include "stats/StatsSettings.h"
+#include "stats/AwardsSettings.h"
+#include "settings/ZubPreviewCard.h"
+#include "settings/ZubSettings.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -105,9 +110,12 @@ TEST_F(StatsPageTest, MonthOfHistoryAndTypingWhileOpen)
     EXPECT_EQ(page.allTimeValue()->text(), QStringLiteral("61,800"));
     shoot(page, QStringLiteral("stats-month"));
 
-    // Typing elsewhere: the figures follow without reopening the page.
+    // Typing elsewhere: the figures follow without reopening the page (at
+    // the next frame).
+    page.show();
     model->setTapsToday(2500);
     model->setTotalTaps(tapsForLevel(level + 1));
+    page.viewRefresh()->flush();
     EXPECT_EQ(page.todayValue()->text(), QStringLiteral("2,500 of 2,000"));
     EXPECT_EQ(page.levelTitle()->text(), QStringLiteral("Level %1").arg(level + 1));
     EXPECT_EQ(page.levelBar()->value(), 0.0);
@@ -119,7 +127,51 @@ TEST_F(StatsPageTest, MonthOfHistoryAndTypingWhileOpen)
     rec.addHourlyTap(dayKey(today()), 14);
     const qint64 before = page.heatmap()->data().grid[1][14];
     model->setRecords(rec);
+    page.viewRefresh()->flush();
     EXPECT_EQ(page.heatmap()->data().grid[1][14], before + 1) << "Tuesday, 14:00";
+}
+
+// Key presses while the page is hidden (its window closed, another tab
+// shown) read nothing; showing it reads everything once, before it is
+// painted. While shown, the fields one key press changes are read once.
+TEST_F(StatsPageTest, HiddenPageReadsNothingUntilShownAndOnceAFrameWhileShown)
+{
+    AppModel &m = make();
+    m.setEnabled(true);
+    fillMonth();
+    StatsSettings page(*model);
+    ViewRefresh *refresh = page.viewRefresh();
+    for (int i = 0; i < 200; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refresh->refreshes(), 0);
+    EXPECT_TRUE(refresh->stale());
+    EXPECT_FALSE(page.buddy()->animator().isAnimating());
+
+    page.show();
+    EXPECT_EQ(refresh->refreshes(), 1);
+    EXPECT_FALSE(refresh->stale());
+    EXPECT_EQ(page.todayValue()->text(), QStringLiteral("1,434 of 2,000"));
+    EXPECT_EQ(page.allTimeValue()->text(), QStringLiteral("62,000"));
+
+    // One key moves taps today, all-time taps and the records: one read.
+    m.handleKey(KeyStroke{KeyKind::key, 0, false, 3});
+    EXPECT_EQ(refresh->refreshes(), 1) << "nothing read before the event loop turns";
+    QTest::qWaitFor([&] { return !refresh->stale(); }, 1000);
+    EXPECT_EQ(refresh->refreshes(), 2);
+    EXPECT_EQ(page.allTimeValue()->text(), QStringLiteral("62,001"));
+    // A burst of keys within one frame: one read.
+    for (int i = 0; i < 50; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    QTest::qWaitFor([&] { return !refresh->stale(); }, 1000);
+    EXPECT_EQ(refresh->refreshes(), 3);
+    EXPECT_EQ(page.allTimeValue()->text(), QStringLiteral("62,051"));
+
+    page.hide();
+    for (int i = 0; i < 50; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refresh->refreshes(), 3);
 }
 
 TEST_F(StatsPageTest, HoveredBarAndCell)
@@ -185,6 +237,54 @@ TEST_F(StatsPageTest, InTheSettingsWindow)
     EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-stats")));
     window->selectTab(SettingsTab::Awards);
     EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("window-awards")));
+}
+
+// Once the settings window has been opened (every page built) and closed,
+// typing costs its pages nothing: no page reads the model and no preview
+// bounces. Shown again, the tab on screen reads the model once and the
+// others wait for their turn; the tab shown follows a key once a frame.
+TEST_F(StatsPageTest, AClosedSettingsWindowDoesNoWorkPerKey)
+{
+    AppModel &m = make();
+    m.setEnabled(true);
+    fillMonth();
+    SettingsContext context;
+    context.model = model.get();
+    std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context));
+    window->show();
+    auto *stats = qobject_cast<StatsSettings *>(window->page(SettingsTab::Stats));
+    auto *awards = qobject_cast<AwardsSettings *>(window->page(SettingsTab::Awards));
+    auto *zub = qobject_cast<ZubSettings *>(window->page(SettingsTab::Zub));
+    ASSERT_TRUE(stats && awards && zub);
+    window->selectTab(SettingsTab::Stats);
+    window->selectTab(SettingsTab::Zub);
+    window->close();
+    QCoreApplication::processEvents();
+    const int statsBefore = stats->viewRefresh()->refreshes();
+    const int awardsBefore = awards->viewRefresh()->refreshes();
+    const Animator &preview = zub->preview()->zub()->animator();
+    QTest::qWaitFor([&] { return !preview.isAnimating(); }, 3000);
+
+    for (int i = 0; i < 300; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stats->viewRefresh()->refreshes(), statsBefore);
+    EXPECT_EQ(awards->viewRefresh()->refreshes(), awardsBefore);
+    EXPECT_FALSE(preview.isAnimating()) << "the closed Zub tab's preview bounced";
+
+    window->selectTab(SettingsTab::Stats);
+    window->show();
+    EXPECT_EQ(stats->viewRefresh()->refreshes(), statsBefore + 1);
+    EXPECT_EQ(awards->viewRefresh()->refreshes(), awardsBefore) << "a tab not shown waits";
+    EXPECT_EQ(stats->allTimeValue()->text(), QStringLiteral("62,100"));
+    for (int i = 0; i < 100; ++i)
+        m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
+    QTest::qWaitFor([&] { return !stats->viewRefresh()->stale(); }, 1000);
+    EXPECT_EQ(stats->viewRefresh()->refreshes(), statsBefore + 2);
+    EXPECT_EQ(awards->viewRefresh()->refreshes(), awardsBefore);
+    EXPECT_FALSE(preview.isAnimating());
+    window->selectTab(SettingsTab::Awards);
+    EXPECT_EQ(awards->viewRefresh()->refreshes(), awardsBefore + 1);
 }
 
 } // namespace
