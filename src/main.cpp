@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     running = &delegate;
     // Qt leaves through exit() when its X connection breaks: save then too.
     ExitSave exitSave([&] {
-        delegate.applicationWillTerminate();
+        delegate.saveOnExit();
         platform.flushPreferences();
     });
     delegate.applicationDidFinishLaunching();

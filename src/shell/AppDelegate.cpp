@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -178,6 +179,15 @@ void AppDelegate::applicationWillTerminate()
         keys->drain();
     model_->saveStats();
     model_->defaults().flush();
+}
+
+void AppDelegate::saveOnExit()
+{
+    if (terminated_)
+        return;
+    const QSignalBlocker nobodyHears(model_.get());
+    model_->silence();
+    applicationWillTerminate();
 }
 
 void AppDelegate::openPopover()
