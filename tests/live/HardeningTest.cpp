@@ -314,7 +314,8 @@ TEST(Hardening, TheXServerGoingAwayWithAWindowOpenSavesTheTapsFirst)
                 }, 20000));
                 typeLetters(keys, 26);
             }
-            QThread::msleep(300); // the program has read them (or will on its way out)
+            // At once: the last keys are still on their way into the program
+            // and are counted on its way out, with every view still there.
             rig.x.crash();
             const int status = rig.program->waitForExit(15000);
             EXPECT_EQ(status, 1) << "not the exit of a lost X connection: " << rig.program->output().toStdString();
