@@ -313,6 +313,10 @@ TEST(Hardening, TheXServerGoingAwayWithAWindowOpenSavesTheTapsFirst)
                     return storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) >= 50;
                 }, 20000));
                 typeLetters(keys, 26);
+                // The server flushes its clients' events one after another
+                // before it answers the next request: after a second round
+                // trip every event of those keys has left it.
+                keys.sync();
             }
             // At once: the last keys are still on their way into the program
             // and are counted on its way out, with every view still there.
