@@ -286,7 +286,12 @@ struct JsonPreferencesStore::Writer {
     {
         // Typing hours are personal: the folder and the file are the user's only.
         makePrivatePath(QFileInfo(path).absolutePath());
-        const QByteArray target = QFile::encodeName(path);
+        // A file kept elsewhere through a symbolic link is replaced there;
+        // the link stays.
+        QString real = path;
+        if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+            real = info.canonicalFilePath();
+        const QByteArray target = QFile::encodeName(real);
         QByteArray temporary = target + ".XXXXXX";
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0) {
