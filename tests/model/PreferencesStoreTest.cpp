@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
@@ -432,6 +433,32 @@ TEST_F(JsonStoreTest, AFileMadeReadOnlyWhileRunningIsStillReplacedAtEverySave)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report.toStdString();
+}
+
+// A preferences file kept elsewhere (a dotfiles folder) through a symbolic
+// link: saves replace the file it points to, and the link stays.
+TEST_F(JsonStoreTest, AFileBehindASymbolicLinkIsReplacedWhereItLies)
+{
+    const QString elsewhere = xdg_.configHome() + "/dotfiles/preferences.json";
+    QDir().mkpath(xdg_.configHome() + "/dotfiles");
+    QDir().mkpath(xdg_.configHome() + "/dorvali");
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"totalTaps": 5})");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, path()));
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        EXPECT_EQ(s.intValue("totalTaps"), 5);
+        s.setInt("totalTaps", 6);
+        s.flush();
+    }
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).object().value("totalTaps").toInt(), 6);
+    EXPECT_TRUE(log_.lines.isEmpty());
 }
 
 TEST_F(JsonStoreTest, TheFileCarriesItsFormatVersion)
