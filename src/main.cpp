@@ -52,8 +52,13 @@ int main(int argc, char **argv)
     // A second start asks the running one to open its popover, then leaves.
     LocalSocketInstance instance;
     if (!instance.claim("activate")) {
-        std::fputs("Dorvali is already running\n", stderr);
-        return 0;
+        if (instance.reached()) {
+            std::fputs("Dorvali is already running\n", stderr);
+            return 0;
+        }
+        std::fputs("Dorvali is already running, but it did not answer: its popover could not be "
+                   "opened\n", stderr);
+        return 1;
     }
     // Terminate, interrupt and logout end the event loop; the statistics are
     // saved once, on the way out.
@@ -111,7 +116,7 @@ int main(int argc, char **argv)
     running = &delegate;
     // Qt leaves through exit() when its X connection breaks: save then too.
     ExitSave exitSave([&] {
-        delegate.applicationWillTerminate();
+        delegate.saveOnExit();
         platform.flushPreferences();
     });
     delegate.applicationDidFinishLaunching();

@@ -10,6 +10,8 @@
 #include "platform/ReduceMotionSource.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -34,9 +36,36 @@ OnboardingWindow::OnboardingWindow(QWidget *parent)
 
 void OnboardingWindow::closeEvent(QCloseEvent *event)
 {
-    if (onClose)
+    if (onClose && !quitting_)
         onClose();
     QWidget::closeEvent(event);
+}
+
+// The application's quit request reaches its filters before it closes the
+// windows; watched only while the window is on screen.
+void OnboardingWindow::showEvent(QShowEvent *event)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void OnboardingWindow::hideEvent(QHideEvent *event)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool OnboardingWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        quitting_ = true;
+        // A quit that some window refused leaves the program running: the
+        // close button counts again from the next turn of the loop.
+        QTimer::singleShot(0, this, [this] { quitting_ = false; });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 OnboardingWindowController::OnboardingWindowController(AppModel &model, OnboardingServices services)

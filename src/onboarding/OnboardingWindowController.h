@@ -35,7 +35,9 @@ struct OnboardingServices {
 };
 
 // The first-run window itself: closing it counts as finishing onboarding
-// only while keyboard access is granted.
+// only while keyboard access is granted. The application closes every window
+// when it quits (a logout's SIGTERM, "Quit"): that close is no user's answer
+// and does not call onClose, so the next start comes back to the step shown.
 class OnboardingWindow : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool quitting_ = false;
 };
 
 // Owns the first-run window: builds it on the first showOnboarding() and

@@ -38,6 +38,10 @@ public:
 
     // The raw stored value, or nothing; registered defaults are not consulted.
     virtual std::optional<QVariant> storedValue(const QString &key) const = 0;
+    // For a key that holds nothing because its stored number could not be
+    // read (beyond the double range, a NaN or Infinity word in a file), that
+    // number's literal; nothing otherwise.
+    virtual std::optional<QString> unreadableNumber(const QString &) const { return std::nullopt; }
 
     virtual void setValue(const QString &key, const QVariant &value) = 0;
     virtual void remove(const QString &key) = 0;
@@ -77,6 +81,13 @@ public:
     // Whether a value is an integer in the store's sense (qint64/int, or an
     // integral finite double inside the 64-bit range); gives it in *out.
     static bool asInteger(const QVariant &v, qint64 *out);
+    // Whether a value is a whole number, as an integer or an integral finite
+    // double inside the 64-bit range (not a bool).
+    static bool isWholeNumber(const QVariant &v)
+    {
+        qint64 ignored = 0;
+        return asInteger(v, &ignored);
+    }
     // Whether intValue() reads a stored value as what it holds (a bool, an
     // integer, a finite double inside the 64-bit range), not as the 0 of a
     // value of another type.

@@ -1,4 +1,5 @@
 #include "settings/ElidedLabel.h"
+#include "shell/TextStyle.h"
 
 #include <QPainter>
 
@@ -16,7 +17,8 @@ void ElidedLabel::setText(const QString &text)
     if (text == text_)
         return;
     text_ = text;
-    setToolTip(text);
+    // The text may be another program's (an application's name): shown, never interpreted.
+    setToolTip(plainToolTip(text));
     setAccessibleName(text);
     updateGeometry();
     update();

@@ -5,6 +5,7 @@
 #include "settings/FocusRing.h"
 #include "settings/FormKit.h"
 #include "shell/BrandButton.h"
+#include "platform/RegularFile.h"
 #include "shell/SymbolPainter.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -60,17 +62,29 @@ const QColor indigo(88, 86, 214);
 const QColor teal(48, 176, 199);
 const QColor focusViolet(122, 90, 240);
 
+// Icon files are small; anything larger is not an icon worth reading.
+constexpr qint64 kMaxIconFileSize = 4 * 1024 * 1024;
+
 // An application's icon from its desktop entry (a theme name or a file),
 // else the icon theme's generic program icon, else a drawn one: a filled
-// tile with a window on it, so it never reads as an empty checkbox.
+// tile with a window on it, so it never reads as an empty checkbox. The entry
+// is another program's: a file it names is read only when it is a regular
+// file of sane size, opened without blocking (a FIFO would hold the program
+// in open() for ever, a device fill memory), and a theme name is only a name,
+// never a path into other folders.
 class AppIconView : public QWidget {
 public:
     AppIconView(const QString &icon, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("appIcon"));
         setFixedSize(22, 22);
-        if (!icon.isEmpty())
-            icon_ = icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon);
+        if (icon.startsWith(QLatin1Char('/'))) {
+            QPixmap pixmap;
+            if (const auto bytes = readRegularFile(icon, kMaxIconFileSize, nullptr); bytes && pixmap.loadFromData(*bytes))
+                icon_ = QIcon(pixmap);
+        } else if (!icon.isEmpty() && !icon.contains(QLatin1Char('/'))) {
+            icon_ = QIcon::fromTheme(icon);
+        }
         if (icon_.isNull())
             icon_ = QIcon::fromTheme(QStringLiteral("application-x-executable"));
     }
@@ -370,7 +384,7 @@ QWidget *QuietPage::ruleRowContent(const QString &id)
     auto *remove = new SymbolButton(QStringLiteral("minus.circle.fill"), row);
     remove->setObjectName(QStringLiteral("removeRule"));
     remove->setAccessibleName(Text::remove(name));
-    remove->setToolTip(Text::remove(name));
+    remove->setToolTip(plainToolTip(Text::remove(name)));
     connect(remove, &QToolButton::clicked, this,
             [this, id] { model_.setAppRule(std::nullopt, id); });
     l->addWidget(remove);

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QPalette>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -180,6 +181,15 @@ void AppDelegate::applicationWillTerminate()
         keys->drain();
     model_->saveStats();
     model_->defaults().flush();
+}
+
+void AppDelegate::saveOnExit()
+{
+    if (terminated_)
+        return;
+    const QSignalBlocker nobodyHears(model_.get());
+    model_->silence();
+    applicationWillTerminate();
 }
 
 void AppDelegate::openPopover()

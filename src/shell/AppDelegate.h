@@ -55,6 +55,12 @@ public:
     void applicationDidFinishLaunching();
     // Saves the statistics; runs once however the program ends.
     void applicationWillTerminate();
+    // The same from an exit handler, when the process ends through exit()
+    // (Qt's X connection broke): the statics made after the handler was
+    // registered are destroyed by then, and views use such statics. The
+    // waiting keys are counted and the statistics written with no observer
+    // of the model told and no sound started.
+    void saveOnExit();
     int statisticsSaves() const { return saves_; }
 
     void openPopover();

@@ -1,4 +1,5 @@
 #include "shell/FittedLabel.h"
+#include "shell/TextStyle.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -94,7 +95,8 @@ void FittedLabel::fit()
     const QString shown = lines.join(QLatin1Char('\n'));
     QString plain = full_;
     elided_ = shown.contains(QChar(0x2026)) && !plain.contains(QChar(0x2026));
-    setToolTip(elided_ ? full_ : QString());
+    // The full text may name another program: shown, never interpreted.
+    setToolTip(elided_ ? plainToolTip(full_) : QString());
     if (text() != shown)
         setText(shown);
 }

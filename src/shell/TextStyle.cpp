@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QTextDocument>
 #include <utility>
 
 namespace dorvali {
@@ -78,6 +79,13 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     label->setFont(font);
     setTextColor(label, color);
     return label;
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace dorvali

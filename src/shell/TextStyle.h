@@ -23,5 +23,12 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color,
 void setTextColor(QWidget *w, const QColor &color);
 // The same, with another colour while the widget is disabled.
 void setTextColor(QWidget *w, const QColor &color, const QColor &disabled);
+// A tooltip that shows `text` as it is. The toolkit renders a tooltip as rich
+// text whenever it looks like markup, and text from other programs (an
+// application's name, a window class) may look like anything: `<img
+// src="/dev/zero">` would read a device until memory runs out. Such text is
+// escaped and wrapped so it is always shown, never interpreted; other text
+// is kept as it is.
+QString plainToolTip(const QString &text);
 
 } // namespace dorvali

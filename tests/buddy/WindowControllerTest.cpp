@@ -1,6 +1,7 @@
 // The buddy window's controller on a fake desktop: placement, scaling,
 // dragging, the stored frame, pinches and the window options.
 #include "BuddyFixture.h"
+#include "mascot/buddy/BuddyGeometry.h"
 #include "mascot/buddy/ZubHost.h"
 #include "mascot/buddy/ZubLayerView.h"
 #include "mascot/buddy/ZubWindowController.h"
@@ -115,11 +116,27 @@ TEST_F(WindowControllerTest, StoredFrameComesBackUnlessItsScreenIsGone)
     make().showPanel();
     EXPECT_EQ(controller->frame(), QRectF(1236, 49, 180, 244));
 
-    // Partly below the screen: pulled back; the size follows the preference.
+    // Partly below the screen: the size follows the preference (about the
+    // bottom centre), then the frame is pulled back with the drag clamp.
     fakes.store.setString(ZubWindowController::kFrameKey, QStringLiteral("300 -200 234 317"));
     model->setZubScale(1.0);
     make().showPanel();
-    EXPECT_EQ(controller->frame(), QRectF(300 + 27, 25 - 0.2 * 317, 180, 244));
+    EXPECT_EQ(controller->frame(), QRectF(300 + 27, 25 - 0.2 * 244, 180, 244));
+
+    // A stored size from nowhere (a hand-edited file) used to carry the
+    // window off screen at every start: the size comes from the scale and
+    // the frame lands on the screen it overlaps.
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        model->setZubScale(scale);
+        fakes.store.setString(ZubWindowController::kFrameKey, QStringLiteral("0 0 4294967296 4294967296"));
+        make().showPanel();
+        const QSize size = buddy::windowSize(scale);
+        EXPECT_EQ(controller->frame().size(), QSizeF(size));
+        EXPECT_EQ(controller->frame().topLeft(), QPointF(1440 - 0.6 * size.width(), 0));
+        EXPECT_TRUE(controller->panel()->geometry().intersects(QRect(0, 0, 1440, 900)));
+    }
+    model->setZubScale(1.0);
 
     fakes.store.setString(ZubWindowController::kFrameKey, QStringLiteral("nan 1 2 3"));
     make().showPanel();

@@ -10,11 +10,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dorvali::test;
 
@@ -262,4 +267,224 @@ TEST(Hardening, AFloodWithThePopoverAndStatsOpenLeavesMemoryNearItsIdleFigure)
     ASSERT_TRUE(closed.isEmpty()) << closed.toStdString();
     QThread::msleep(3000);
     floodAndCheckMemory(rig, keys, 65, residentKb(rig.program->pid()), 100000);
+}
+
+namespace {
+
+// Writes the preferences file the program starts from.
+void writePreferences(const Rig &rig, const QByteArray &json)
+{
+    QDir().mkpath(rig.xdg.configHome() + QStringLiteral("/dorvali"));
+    QFile f(rig.prefsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(json);
+}
+
+QString xdotool(const QStringList &args) { return programOutput(QStringLiteral("xdotool"), args); }
+
+template <typename F>
+bool waitUntil(F cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+XdotoolWindow windowNamed(const QString &name, int minWidth = 101)
+{
+    return firstVisibleWindow({QStringLiteral("--name"), QStringLiteral("^%1$").arg(name)}, minWidth);
+}
+
+// A second start opens the running program's popover; empty when it did not.
+XdotoolWindow openPopover(const QMap<QString, QString> &env)
+{
+    DorvaliProcess second(QStringLiteral(DORVALI_BINARY), env);
+    if (second.waitForExit(10000) != 0)
+        return {};
+    XdotoolWindow popover;
+    waitUntil([&] { return !(popover = windowNamed(QStringLiteral("Dorvali"))).id.isEmpty(); }, 10000);
+    return popover;
+}
+
+// The settings window, opened from the popover with Ctrl+Comma.
+XdotoolWindow openSettings(const QMap<QString, QString> &env)
+{
+    const XdotoolWindow popover = openPopover(env);
+    if (popover.id.isEmpty())
+        return {};
+    xdotool({"windowfocus", "--sync", popover.id});
+    QThread::msleep(300);
+    xdotool({"key", "ctrl+comma"});
+    XdotoolWindow settings;
+    waitUntil([&] { return !(settings = windowNamed(QStringLiteral("Dorvali Settings"))).id.isEmpty(); }, 10000);
+    QThread::msleep(500);
+    return settings;
+}
+
+void click(const QPoint &p)
+{
+    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+// The centre of a settings tab in its window: eight tabs share the 640
+// points of the top bar.
+QPoint settingsTabCentre(const QString &name)
+{
+    const QStringList tabs{"General", "Sounds", "Zub", "Quiet", "Stats", "Awards", "Shortcuts", "About"};
+    return {40 + 80 * int(tabs.indexOf(name)), 28};
+}
+
+// The settings tab named `name`, chosen with the mouse on its tab bar.
+void selectSettingsTab(const XdotoolWindow &settings, const QString &name)
+{
+    click(settings.geometry.topLeft() + settingsTabCentre(name));
+    QThread::msleep(800);
+}
+
+QMap<QString, QString> windowEnvironment(const Rig &rig, const QMap<QString, QString> &extra = {})
+{
+    QMap<QString, QString> env = liveEnvironment();
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Q_UNUSED(rig);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        env.insert(it.key(), it.value());
+    return env;
+}
+
+} // namespace
+
+// The X server goes away while a window is open. The save on the way out
+// used to emit model changes to the open views, which then ran on statics
+// already destroyed (heap corruption, aborts, deadlocks) and lost the taps
+// since the last save. It writes the statistics and touches no view.
+TEST(Hardening, TheXServerGoingAwayWithAWindowOpenSavesTheTapsFirst)
+{
+    const QStringList windows{QStringLiteral("settings: General"), QStringLiteral("settings: Stats"),
+                              QStringLiteral("popover"), QStringLiteral("first-run window")};
+    for (const QString &window : windows) {
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(QStringLiteral("%1, run %2").arg(window).arg(run).toStdString());
+            Rig rig;
+            if (window != QLatin1String("first-run window"))
+                writePreferences(rig, R"({"onboarded": true})");
+            const QMap<QString, QString> env = windowEnvironment(rig);
+            const QString problem = rig.start(env);
+            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+            if (window.startsWith(QLatin1String("settings"))) {
+                const XdotoolWindow settings = openSettings(env);
+                ASSERT_FALSE(settings.id.isEmpty()) << "no settings window";
+                if (window.endsWith(QLatin1String("Stats")))
+                    selectSettingsTab(settings, QStringLiteral("Stats"));
+            } else if (window == QLatin1String("popover")) {
+                ASSERT_FALSE(openPopover(env).id.isEmpty()) << "no popover";
+            } else {
+                ASSERT_TRUE(waitUntil([] { return !windowNamed(QStringLiteral("Welcome to Dorvali"), 600).id.isEmpty(); },
+                                      10000)) << "no first-run window";
+            }
+            {
+                XTestKeys keys(rig.x.display());
+                ASSERT_TRUE(keys.ok());
+                typeLetters(keys, 50);
+                ASSERT_TRUE(waitUntil([&] {
+                    return storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) >= 50;
+                }, 20000));
+                typeLetters(keys, 26);
+                // The server flushes its clients' events one after another
+                // before it answers the next request: after a second round
+                // trip every event of those keys has left it.
+                keys.sync();
+            }
+            // At once: the last keys are still on their way into the program
+            // and are counted on its way out, with every view still there.
+            rig.x.crash();
+            const int status = rig.program->waitForExit(15000);
+            EXPECT_EQ(status, 1) << "not the exit of a lost X connection: " << rig.program->output().toStdString();
+            // Ctrl+Comma, which opened the settings window, is a tap too.
+            const int opening = window.startsWith(QLatin1String("settings")) ? 1 : 0;
+            EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), 76 + opening)
+                << rig.program->output().toStdString();
+        }
+    }
+}
+
+namespace {
+
+// On the Quiet tab with two rule rows (no quiet reason above them): each
+// row's name and its remove button.
+QList<QPoint> ruleRowSpots()
+{
+    return {{200, 230}, {584, 230}, {200, 270}, {584, 270}};
+}
+
+// Whether some process has the FIFO open for reading (or waits in open() to
+// read it): a non-blocking open for writing succeeds only then. It also lets
+// a reader blocked in open() go on.
+bool fifoHasReader(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+// Names and icons come from other programs' desktop entries and windows.
+// Shown as rich text, a name such as `<img src="FIFO">` froze the program
+// on hover (and `/dev/zero` grew it until it died); an icon that names a
+// FIFO froze it as the Quiet tab opened. Names are shown as they are, in
+// the rule rows and their tooltips, and an icon is read only from a
+// regular file.
+TEST(Hardening, NamesAndIconsFromOtherProgramsAreNeverInterpretedOrReadFromOddFiles)
+{
+    Rig rig;
+    QTemporaryDir data;
+    const QString imageFifo = data.path() + QStringLiteral("/image.fifo");
+    const QString iconFifo = data.path() + QStringLiteral("/icon.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(imageFifo).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(iconFifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(data.path() + QStringLiteral("/applications")));
+    {
+        QFile entry(data.path() + QStringLiteral("/applications/evil.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=<img src=\"%1\"> Evil & Co\n"
+                                   "Icon=%2\nExec=true\n")
+                        .arg(imageFifo, iconFifo)
+                        .toUtf8());
+    }
+    // One rule names the entry, the other a bare window class (no entry).
+    const QString windowClass = QStringLiteral("<img src=\"%1\">Bare").arg(imageFifo);
+    QJsonObject rules{{QStringLiteral("evil"), QStringLiteral("mute")}, {windowClass, QStringLiteral("mute")}};
+    writePreferences(rig, QJsonDocument(QJsonObject{{QStringLiteral("onboarded"), true},
+                                                    {QStringLiteral("appRules"), rules}})
+                              .toJson());
+    const QMap<QString, QString> env =
+        windowEnvironment(rig, {{QStringLiteral("XDG_DATA_HOME"), data.path()}});
+    const QString problem = rig.start(env);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    const XdotoolWindow settings = openSettings(env);
+    ASSERT_FALSE(settings.id.isEmpty()) << "no settings window";
+    selectSettingsTab(settings, QStringLiteral("Quiet"));
+    // Rest the pointer on every part of both rule rows, long enough for
+    // each tooltip to show.
+    for (const QPoint &p : ruleRowSpots())
+        for (int dy = -6; dy <= 6; dy += 6) {
+            const QPoint at = settings.geometry.topLeft() + p + QPoint(0, dy);
+            xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QThread::msleep(900);
+        }
+
+    EXPECT_FALSE(fifoHasReader(iconFifo)) << "the icon FIFO was opened";
+    EXPECT_FALSE(fifoHasReader(imageFifo)) << "a name was rendered as rich text";
+    // Still answering: SIGTERM ends it at once with the statistics saved.
+    EXPECT_EQ(rig.program->terminate(SIGTERM, 10000), 0) << rig.program->output().toStdString();
+    EXPECT_FALSE(storedValue(rig.xdg.configHome(), QStringLiteral("tapsDay")).isUndefined());
 }

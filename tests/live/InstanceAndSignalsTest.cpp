@@ -3,6 +3,7 @@
 
 #include "WaitFor.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -79,10 +80,50 @@ TEST(SingleInstance, ALockThatCannotBeMadeDoesNotPretendAnotherIsRunning)
     QFile blocker(dir.path() + QStringLiteral("/runtime"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    // Nor can the fall-back folder.
+    // Nor can the fall-back folders.
     LocalSocketInstance inst(blocker.fileName() + QStringLiteral("/dorvali"),
-                             blocker.fileName() + QStringLiteral("/cache"));
+                             blocker.fileName() + QStringLiteral("/cache"),
+                             blocker.fileName() + QStringLiteral("/short"));
     EXPECT_TRUE(inst.claim("x"));
+}
+
+// A runtime folder too deep for a socket (its address holds 107 bytes) could
+// hold the lock but never the socket: a second start found the first and
+// could not reach it. Lock and socket move to a folder short enough.
+TEST(SingleInstance, ARuntimeFolderTooDeepForASocketFallsBackToAShortOne)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.path() + QLatin1Char('/') + QString(120, QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (const bool cacheTooDeep : {false, true}) {
+        SCOPED_TRACE(cacheTooDeep);
+        const QString cache = cacheTooDeep ? deep + QStringLiteral("/cache") : dir.path() + QStringLiteral("/cache");
+        const QString shortest = dir.path() + QStringLiteral("/s");
+        LocalSocketInstance first(deep, cache, shortest);
+        QList<QByteArray> received;
+        first.onMessage = [&](const QByteArray &m) { received.append(m); };
+        ASSERT_TRUE(first.claim("activate"));
+        EXPECT_EQ(first.directory(), cacheTooDeep ? shortest : cache);
+        EXPECT_TRUE(QFile::exists(first.socketPath()));
+
+        LocalSocketInstance second(deep, cache, shortest);
+        EXPECT_FALSE(second.claim("activate"));
+        EXPECT_TRUE(second.reached());
+        waitFor([&] { return !received.isEmpty(); }, 3000);
+        EXPECT_EQ(received, QList<QByteArray>{"activate"});
+    }
+}
+
+// A running Dorvali whose socket does not answer: a second start knows it
+// did not reach it (and says so rather than claiming the popover opened).
+TEST(SingleInstance, ASecondStartKnowsWhenTheFirstCannotBeReached)
+{
+    QTemporaryDir dir;
+    QLockFile held(dir.path() + QStringLiteral("/dorvali.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    LocalSocketInstance second(dir.path(), dir.path() + QStringLiteral("/cache"));
+    EXPECT_FALSE(second.claim("activate"));
+    EXPECT_FALSE(second.reached());
 }
 
 TEST(SingleInstance, WithoutAUsableRuntimeFolderThePrivateFallBackKeepsOneInstance)

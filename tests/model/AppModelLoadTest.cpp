@@ -1,5 +1,9 @@
 #include "ModelFixture.h"
+#include "TestEnvironment.h"
 #include "core/Levels.h"
+#include "platform/linux/JsonPreferencesStore.h"
+#include <QDir>
+#include <QFile>
 #include "core/model/CustomSoundJson.h"
 #include <cmath>
 #include <functional>
@@ -362,6 +366,9 @@ TEST_F(ModelLoad, WrongTypedStatisticsAreKeptBesideTheirKey)
         {"totalTaps", QVariantMap{{"n", qlonglong(5000)}}},
         {"totalTaps", 1e20},  // beyond 64 bits
         {"totalTaps", QVariantList{qlonglong(5000)}},
+        {"totalTaps", true},   // no number at all
+        {"tapsToday", 12.5},   // not a whole number
+        {"tapsToday", false},
         {"tapsToday", QStringLiteral("12")},
         {"tapsDay", qlonglong(20260309)},
         {"ownedHats", QStringLiteral("bow")},
@@ -391,6 +398,53 @@ TEST_F(ModelLoad, WrongTypedStatisticsAreKeptBesideTheirKey)
     EXPECT_EQ(make().totalTaps(), 5000);
     for (const QString &key : store.values().keys())
         EXPECT_FALSE(key.endsWith(".unreadable")) << key.toStdString();
+}
+
+// The same through the preferences file: a count the file holds as a number
+// JSON cannot carry, or as a bool, is kept beside its key as written, and the
+// count reads as 0; a null holds nothing and reads as missing.
+TEST_F(ModelLoad, CountsTheFileCannotReadAsWholeNumbersAreKeptBesideTheirKey)
+{
+    test::TempXdg xdg;
+    const QString path = xdg.configHome() + "/dorvali/preferences.json";
+    const struct {
+        const char *literal;
+        QVariant kept;
+    } cases[] = {
+        {"1e999", QStringLiteral("1e999")},
+        {"-2E+400", QStringLiteral("-2E+400")},
+        {"NaN", QStringLiteral("NaN")},
+        {"true", true},
+        {"12.5", 12.5},
+        {"null", missing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.literal);
+        QDir(xdg.configHome()).removeRecursively();
+        QDir().mkpath(xdg.configHome() + "/dorvali");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("{\"totalTaps\": ") + c.literal
+                    + ", \"tapsDay\": \"2026-03-10\", \"tapsToday\": 40}");
+        }
+        {
+            JsonPreferencesStore file(log, clock, path);
+            AppServices s = services();
+            s.preferences = &file;
+            AppModel m(s);
+            EXPECT_EQ(m.totalTaps(), 0);
+            EXPECT_EQ(m.tapsToday(), 40);
+            EXPECT_EQ(file.storedValue("totalTaps.unreadable").value_or(QVariant()), c.kept);
+            m.saveStats();
+            file.flush();
+            file.waitForWrites();
+        }
+        // Written back: the count afresh, the unreadable value beside it.
+        JsonPreferencesStore again(log, clock, path);
+        EXPECT_EQ(again.storedValue("totalTaps").value_or(QVariant()), QVariant(qlonglong(0)));
+        EXPECT_EQ(again.storedValue("totalTaps.unreadable").value_or(QVariant()), c.kept);
+    }
 }
 
 // The preferences come from one table: every key it writes has a load rule

@@ -8,11 +8,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dorvali;
 
@@ -327,6 +331,134 @@ TEST_F(JsonStoreTest, AFailedWriteIsLoggedAndLosesNoValue)
     ASSERT_EQ(log_.lines.size(), 1);
     EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));
     EXPECT_EQ(s.doubleValue("volume"), 0.4);
+}
+
+// Saving stops in mid-session (here the folder goes and a file takes its
+// place): every value stays, the failure is logged once however many saves
+// fail, and the first save after the folder is back writes everything.
+TEST_F(JsonStoreTest, SavesThatFailLogOnceAndTheValuesReachTheFileWhenItCanTakeThem)
+{
+    const QString folder = xdg_.configHome() + "/dorvali";
+    JsonPreferencesStore s(log_, clock_, path());
+    s.setInt("totalTaps", 50);
+    s.flush();
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    for (int tap = 51; tap <= 130; ++tap) {
+        s.setInt("totalTaps", tap);
+        QCoreApplication::processEvents();  // the write at the end of the turn fails
+        s.waitForWrites();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log_.lines.size(), 1) << log_.lines.join('\n').toStdString();
+    EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));
+    EXPECT_EQ(s.intValue("totalTaps"), 130);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    s.setInt("tapsToday", 80);
+    s.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QJsonDocument::fromJson(readFile()).object().value("totalTaps").toInt(), 130);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile()).object().value("tapsToday").toInt(), 80);
+    ASSERT_EQ(log_.lines.size(), 2);
+    EXPECT_EQ(log_.lines[1], "Dorvali: preferences saved to " + path() + " again");
+}
+
+// A preferences file made read-only while the program runs (the folder
+// stays writable): the next saves still replace it, nothing is lost and
+// nothing is logged. Root may write anything, so as root the store runs in a
+// child process of an ordinary user.
+TEST_F(JsonStoreTest, AFileMadeReadOnlyWhileRunningIsStillReplacedAtEverySave)
+{
+    const uid_t nobody = 65534;
+    const bool asRoot = ::getuid() == 0;
+    if (asRoot) {
+        for (const QString &p : {xdg_.configHome(), xdg_.configHome() + "/dorvali"}) {
+            QDir().mkpath(p);
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), nobody, nobody), 0);
+        }
+    }
+    // Returns what went wrong, empty when all went well.
+    auto run = [this]() -> QString {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.setInt("totalTaps", 50);
+        s.flush();
+        if (::chmod(QFile::encodeName(path()).constData(), 0400) != 0)
+            return "chmod failed";
+        for (int tap = 51; tap <= 130; ++tap) {
+            s.setInt("totalTaps", tap);
+            QCoreApplication::processEvents();
+            s.waitForWrites();
+        }
+        s.flush();
+        QCoreApplication::processEvents();
+        const int stored = QJsonDocument::fromJson(readFile()).object().value("totalTaps").toInt();
+        if (stored != 130)
+            return QString("the file holds %1 taps").arg(stored);
+        if (!log_.lines.isEmpty())
+            return log_.lines.join('\n');
+        if (filesInDir() != QStringList{"preferences.json"})
+            return "left behind: " + filesInDir().join(' ');
+        return {};
+    };
+    if (!asRoot) {
+        EXPECT_EQ(run(), QString());
+        return;
+    }
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        QString problem;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            problem = "could not become an ordinary user";
+        else
+            problem = run();
+        const QByteArray out = problem.toUtf8();
+        (void)!::write(pipeFds[1], out.constData(), size_t(out.size()));
+        ::_exit(problem.isEmpty() ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    QByteArray report;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report.toStdString();
+}
+
+// A preferences file kept elsewhere (a dotfiles folder) through a symbolic
+// link: saves replace the file it points to, and the link stays.
+TEST_F(JsonStoreTest, AFileBehindASymbolicLinkIsReplacedWhereItLies)
+{
+    const QString elsewhere = xdg_.configHome() + "/dotfiles/preferences.json";
+    QDir().mkpath(xdg_.configHome() + "/dotfiles");
+    QDir().mkpath(xdg_.configHome() + "/dorvali");
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"totalTaps": 5})");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, path()));
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        EXPECT_EQ(s.intValue("totalTaps"), 5);
+        s.setInt("totalTaps", 6);
+        s.flush();
+    }
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).object().value("totalTaps").toInt(), 6);
+    EXPECT_TRUE(log_.lines.isEmpty());
 }
 
 TEST_F(JsonStoreTest, TheFileCarriesItsFormatVersion)

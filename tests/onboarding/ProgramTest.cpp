@@ -122,3 +122,60 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
     EXPECT_TRUE(welcomeWindow().id.isEmpty());
     EXPECT_EQ(again.terminate(SIGTERM), 0);
 }
+
+// Quitting while the first-run window is open (SIGTERM at logout, "Quit" in
+// the popover) is no answer to it: onboarding is not finished, the step on
+// screen is stored, and the next start opens the window again.
+TEST(OnboardingProgram, QuittingWhileTheWindowIsOpenDoesNotFinishIt)
+{
+    for (const char *way : {"SIGTERM", "Quit in the popover"}) {
+        SCOPED_TRACE(way);
+        TempXdg xdg;
+        XvfbServer x;
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        XTestKeys keys(x.display());
+        ASSERT_TRUE(keys.ok());
+        QMap<QString, QString> env = windowEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        {
+            DorvaliProcess program(QStringLiteral(DORVALI_BINARY), env);
+            ASSERT_TRUE(program.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000))
+                << program.output().toStdString();
+            Window w;
+            ASSERT_TRUE(waitFor([&] { return !(w = welcomeWindow()).id.isEmpty(); }, 10000))
+                << "no first-run window: " << program.output().toStdString();
+            programOutput(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
+            pause(300);
+            keys.tap(QStringLiteral("Return")); // welcome → the typing demo
+            ASSERT_TRUE(waitFor([&] {
+                return storedValue(xdg.configHome(), QStringLiteral("onboardingStep")).toInteger(-1) == 1;
+            }, 5000));
+            if (QByteArray(way) == "SIGTERM") {
+                EXPECT_EQ(program.terminate(SIGTERM), 0) << program.output().toStdString();
+            } else {
+                // A second start opens the popover; Ctrl+Q there quits.
+                DorvaliProcess second(QStringLiteral(DORVALI_BINARY), env);
+                EXPECT_EQ(second.waitForExit(10000), 0) << second.output().toStdString();
+                Window popover;
+                ASSERT_TRUE(waitFor([&] {
+                    return !(popover = firstVisibleWindow({QStringLiteral("--name"), QStringLiteral("^Dorvali$")}, 101))
+                                .id.isEmpty();
+                }, 10000)) << "no popover";
+                programOutput(QStringLiteral("xdotool"), {"windowfocus", "--sync", popover.id});
+                pause(300);
+                programOutput(QStringLiteral("xdotool"), {"key", "ctrl+q"});
+                EXPECT_EQ(program.waitForExit(10000), 0) << program.output().toStdString();
+            }
+        }
+        const QString config = xdg.configHome();
+        EXPECT_FALSE(storedValue(config, QStringLiteral("onboarded")).toBool(false));
+        EXPECT_EQ(storedValue(config, QStringLiteral("onboardingStep")).toInteger(-1), 1);
+
+        // The next start comes back to the first-run window.
+        DorvaliProcess again(QStringLiteral(DORVALI_BINARY), env);
+        ASSERT_TRUE(again.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000))
+            << again.output().toStdString();
+        EXPECT_TRUE(waitFor([] { return !welcomeWindow().id.isEmpty(); }, 10000)) << "the window did not come back";
+        EXPECT_EQ(again.terminate(SIGTERM), 0);
+    }
+}

@@ -14,6 +14,7 @@
 #include "platform/Updater.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "shell/BrandTheme.h"
+#include "shell/FittedLabel.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -301,6 +303,58 @@ TEST_F(QuietTest, MenuOffersRunningAppsOnceAndAddsSilentRules)
     for (const RunningApp &a : q.runningApps())
         model->setAppRule(AppRule::mute(), a.bundleID);
     EXPECT_TRUE(q.addAppMenu()->actions().isEmpty());
+}
+
+namespace {
+// The text a tooltip shows: the toolkit renders it as rich text whenever it
+// looks like markup.
+QString shownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+} // namespace
+
+// Names come from other programs' desktop entries and window classes; rich
+// text there would load `<img src>` files (a FIFO freezes the program,
+// /dev/zero fills its memory). Every tooltip shows the name as written.
+TEST_F(QuietTest, NamesFromOtherProgramsShowAsWrittenInTheirTooltips)
+{
+    const QStringList names{QStringLiteral("<img src=\"/dev/zero\"> Evil & Co"),
+                            QStringLiteral("Fish &lt;&gt; Chips"), QStringLiteral("<b>bold</b>"),
+                            QStringLiteral("Plain Name")};
+    make();
+    for (int i = 0; i < names.size(); ++i) {
+        install(QStringLiteral("app.%1").arg(i), names[i]);
+        model->setAppRule(AppRule::mute(), QStringLiteral("app.%1").arg(i));
+    }
+    // A rule for a bare window class: its class is its name.
+    model->setAppRule(AppRule::mute(), QStringLiteral("<img src=\"/dev/zero\">Class"));
+    QuietPage &q = open();
+    for (int i = 0; i <= names.size(); ++i) {
+        const QString id = i < names.size() ? QStringLiteral("app.%1").arg(i) : QStringLiteral("<img src=\"/dev/zero\">Class");
+        const QString name = i < names.size() ? names[i] : id;
+        SCOPED_TRACE(name.toStdString());
+        FormRow *row = q.ruleRow(id);
+        ASSERT_NE(row, nullptr);
+        QStringList tips;
+        for (QWidget *w : row->findChildren<QWidget *>())
+            if (!w->toolTip().isEmpty())
+                tips << shownToolTip(w->toolTip());
+        EXPECT_TRUE(tips.contains(name)) << tips.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(tips.contains(QStringLiteral("Remove rule for ") + name)) << tips.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(q.removeButton(id)->accessibleName(), QStringLiteral("Remove rule for ") + name);
+    }
+    // The popover's quiet reason, cut short, offers the whole text as its tooltip.
+    FittedLabel reason(2);
+    reason.resize(120, 40);
+    const QString why = QStringLiteral("Quiet in <img src=\"/dev/zero\"> ") + QString(80, QLatin1Char('x'));
+    reason.setFullText(why);
+    ASSERT_TRUE(reason.isElided());
+    EXPECT_EQ(shownToolTip(reason.toolTip()), why);
 }
 
 TEST_F(QuietTest, RulePickerOffersSilentThenEveryKeyboard)

@@ -225,6 +225,9 @@ public:
     void setZubFrame(const std::optional<QRectF> &frame) { zubFrame_ = frame; }
     // Null when no audio device was given.
     SoundEngine *sound() const { return sound_.get(); }
+    // No sound from now on: the process is ending, and the last keys are
+    // counted without starting the output.
+    void silence() { silent_ = true; }
     MoodEngine &moods() { return moods_; }
     const MoodEngine &moods() const { return moods_; }
     PreferencesStore &defaults() const { return *services_.preferences; }
@@ -455,6 +458,7 @@ private:
     // untracked
     std::optional<QRectF> zubFrame_;
     std::unique_ptr<SoundEngine> sound_;
+    bool silent_ = false;
     MoodEngine moods_;
     QTimer *heartbeat_ = nullptr;
     int bubbleCounter_ = 0;

@@ -32,7 +32,7 @@ static bool noisePlaysFor(NoiseBinding binding, KeyKind kind)
 
 void AppModel::play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan)
 {
-    if (sound_)
+    if (sound_ && !silent_)
         sound_->play(recipe, kind, code, random, pan);
 }
 

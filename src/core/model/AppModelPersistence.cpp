@@ -140,13 +140,22 @@ void keepUnreadable(PreferencesStore &store, const QString &key)
         store.setValue(side, *raw);
 }
 
-// A count: a stored value of another type reads as 0 and is kept aside.
+// A count: a stored value that is not a whole number (another type, a bool,
+// a fraction, a number beyond 64 bits or one the file could not carry) reads
+// as 0 and is kept aside. Nothing stored (a null too) reads as missing.
 qint64 readCount(PreferencesStore &store, const QString &key)
 {
     const auto raw = store.storedValue(key);
-    if (raw && PreferencesStore::isUsable(*raw) && !PreferencesStore::readsAsInteger(*raw))
-        keepUnreadable(store, key);
-    return store.intValue(key);
+    if (!raw) {
+        const QString side = storedKey::unreadable(key);
+        if (const auto literal = store.unreadableNumber(key); literal && !store.storedValue(side))
+            store.setValue(side, *literal);
+        return store.intValue(key);
+    }
+    if (PreferencesStore::isWholeNumber(*raw) || !PreferencesStore::isUsable(*raw))
+        return store.intValue(key);
+    keepUnreadable(store, key);
+    return 0;
 }
 
 // "history": day key → integer; one value of another type drops the whole map.

@@ -66,7 +66,8 @@ std::optional<ScreenArea> screenFor(const QPointF &point, const QList<ScreenArea
     return screens.first();
 }
 
-std::optional<QRectF> restorableFrame(const QRectF &saved, const QList<ScreenArea> &screens)
+std::optional<QRectF> restorableFrame(const QRectF &saved, const QList<ScreenArea> &screens,
+                                      std::optional<QSizeF> size)
 {
     const bool finite = std::isfinite(saved.x()) && std::isfinite(saved.y()) && std::isfinite(saved.width())
                         && std::isfinite(saved.height());
@@ -84,7 +85,8 @@ std::optional<QRectF> restorableFrame(const QRectF &saved, const QList<ScreenAre
     }
     if (!best)
         return std::nullopt;
-    return QRectF(clampedDragOrigin(saved.topLeft(), best->visible, saved.size()), saved.size());
+    const QRectF sized = size ? resizedFrame(saved, *size) : saved;
+    return QRectF(clampedDragOrigin(sized.topLeft(), best->visible, sized.size()), sized.size());
 }
 
 QRectF hitArea()

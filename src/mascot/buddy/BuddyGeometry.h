@@ -55,9 +55,14 @@ QPointF clampedDragOrigin(const QPointF &proposed, const QRectF &visible, const 
 // The screen whose frame contains `point`, else the first screen (the main one).
 std::optional<ScreenArea> screenFor(const QPointF &point, const QList<ScreenArea> &screens);
 // Where a stored frame may come back: nothing when it is unusable or lies on
-// no connected screen (a monitor unplugged since); a frame partly off screen
-// is pulled back with the drag clamp of the screen it overlaps most.
-std::optional<QRectF> restorableFrame(const QRectF &saved, const QList<ScreenArea> &screens);
+// no connected screen (a monitor unplugged since). The frame takes `size`
+// (the size of the current scale; the stored size when none is given),
+// keeping its horizontal centre and bottom edge, and is pulled onto the
+// screen the stored frame overlaps most with the drag clamp, so a stored
+// size from elsewhere (a hand-edited file, another scale) cannot carry the
+// window off screen.
+std::optional<QRectF> restorableFrame(const QRectF &saved, const QList<ScreenArea> &screens,
+                                      std::optional<QSizeF> size = std::nullopt);
 
 // The area of the window that takes the pointer: x 24 … 156, y 32 … 170.
 QRectF hitArea();

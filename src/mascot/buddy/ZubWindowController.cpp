@@ -135,7 +135,7 @@ QWidget *ZubWindowController::makePanel()
     const QList<buddy::ScreenArea> screens = desktop_.screens ? desktop_.screens() : QList<buddy::ScreenArea>();
     std::optional<QRectF> restored;
     if (const std::optional<QRectF> saved = storedFrame())
-        restored = buddy::restorableFrame(*saved, screens);
+        restored = buddy::restorableFrame(*saved, screens, QSizeF(buddy::windowSize(model_.zubScale())));
     if (restored)
         frame_ = *restored;
     else if (!screens.isEmpty())

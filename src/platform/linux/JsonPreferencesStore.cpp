@@ -1,4 +1,5 @@
 #include "platform/linux/JsonPreferencesStore.h"
+#include "platform/RegularFile.h"
 #include "platform/linux/XdgConfigHome.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -142,8 +142,11 @@ qint64 decimalMagnitude(const QRegularExpressionMatch &number)
 // read as null, so it counts as missing like any other non-finite stored
 // number (a literal too small for a double reads as 0), and every other
 // value in the file is kept. Returns the document with those numbers
-// replaced, or nothing when it holds none.
-std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
+// replaced, or nothing when it holds none. The literals that stood for a
+// whole top-level value go into `topLevel` under their key, so a reader that
+// wants the value kept aside still has it.
+std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document,
+                                               QHash<QString, QString> *topLevel)
 {
     static const QRegularExpression jsonNumber(
         QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
@@ -158,6 +161,8 @@ std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
     bool replaced = false;
     const qsizetype n = document.size();
     qsizetype i = 0;
+    int depth = 0;         // of objects and arrays around the current token
+    QByteArray lastString; // the latest string at the top level: a key before its value
     while (i < n) {
         const char c = document[i];
         if (c == '"') {
@@ -167,6 +172,8 @@ std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
                 j += document[j] == '\\' ? 2 : 1;
             j = std::min(j + 1, n);
             out.append(document.mid(i, j - i));
+            if (depth == 1)
+                lastString = document.mid(i, j - i);
             i = j;
         } else if (isWordChar(c)) {
             qsizetype j = i;
@@ -187,8 +194,17 @@ std::optional<QByteArray> nullNonFiniteNumbers(const QByteArray &document)
             }
             out.append(replacement.isEmpty() ? token : replacement);
             replaced = replaced || !replacement.isEmpty();
+            if (replacement == "null" && depth == 1 && topLevel) {
+                const QJsonArray key = QJsonDocument::fromJson("[" + lastString + "]").array();
+                if (key.size() == 1 && key.first().isString())
+                    topLevel->insert(key.first().toString(), text);
+            }
             i = j;
         } else {
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
             out.append(c);
             ++i;
         }
@@ -245,10 +261,14 @@ struct JsonPreferencesStore::Writer {
             const bool ok = commit(document, &error);
             lock.lock();
             busy = false;
+            const bool recovered = ok && failed;
+            failed = !ok;
             if (ok) {
                 ++writes;
             } else {
                 errors.append(error);
+            }
+            if (!ok || recovered) {
                 // Logged on the store's thread; the store joins this thread
                 // before it goes, and a call queued to a gone object is dropped.
                 QMetaObject::invokeMethod(owner, [o = owner] { o->logWriterErrors(); },
@@ -258,20 +278,51 @@ struct JsonPreferencesStore::Writer {
         }
     }
 
+    // A new file beside the old one, flushed to disk and renamed over it: the
+    // file is always one whole state. The old file's own mode does not
+    // matter (a file made read-only while the program runs is replaced, as
+    // the folder allows), only whether the folder takes a new file.
     bool commit(const QByteArray &document, QString *error)
     {
         // Typing hours are personal: the folder and the file are the user's only.
         makePrivatePath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *error = file.errorString();
+        // A file kept elsewhere through a symbolic link is replaced there;
+        // the link stays.
+        QString real = path;
+        if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+            real = info.canonicalFilePath();
+        const QByteArray target = QFile::encodeName(real);
+        QByteArray temporary = target + ".XXXXXX";
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
-        ::fchmod(file.handle(), 0600);
-        file.write(document);
-        // commit() flushes to disk and renames over the old file.
-        if (!file.commit()) {
-            *error = file.errorString();
+        auto fail = [&](int code) {
+            *error = QString::fromLocal8Bit(std::strerror(code));
+            ::close(fd);
+            ::unlink(temporary.constData());
+            return false;
+        };
+        ::fchmod(fd, 0600);
+        for (qsizetype done = 0; done < document.size();) {
+            const ssize_t n = ::write(fd, document.constData() + done, size_t(document.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return fail(n < 0 ? errno : ENOSPC);
+            done += n;
+        }
+        if (::fsync(fd) != 0)
+            return fail(errno);
+        if (::close(fd) != 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            ::unlink(temporary.constData());
+            return false;
+        }
+        if (::rename(temporary.constData(), target.constData()) != 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            ::unlink(temporary.constData());
             return false;
         }
         return true;
@@ -284,6 +335,7 @@ struct JsonPreferencesStore::Writer {
     std::optional<QByteArray> pending;
     bool busy = false;
     bool stop = false;
+    bool failed = false; // the latest write failed
     int writes = 0;
     QStringList errors;
     std::thread thread;  // last: starts once everything above exists
@@ -295,6 +347,14 @@ JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, con
 {
     load();
     writer_ = std::make_unique<Writer>(this, path_);
+    // While saving fails, the values are offered again now and then, so
+    // they reach the file once it can take them even if nothing changes.
+    retry_.setSingleShot(true);
+    retry_.setInterval(retryInterval);
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        if (failing_)
+            write();
+    });
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &JsonPreferencesStore::flush);
@@ -321,12 +381,21 @@ void JsonPreferencesStore::waitForWrites()
 void JsonPreferencesStore::logWriterErrors()
 {
     QStringList errors;
+    bool failed = false;
     {
         std::lock_guard lock(writer_->mutex);
         errors.swap(writer_->errors);
+        failed = writer_->failed;
     }
-    for (const QString &e : errors)
-        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2").arg(path_, e));
+    // One line when saving stops and one when it works again, however many
+    // attempts lie between: the values stay here and are tried again.
+    if (!errors.isEmpty() && !failing_)
+        log_.log(QStringLiteral("Dorvali: could not save preferences to %1: %2").arg(path_, errors.first()));
+    if (failing_ && !failed)
+        log_.log(QStringLiteral("Dorvali: preferences saved to %1 again").arg(path_));
+    failing_ = failed;
+    if (failing_ && !retry_.isActive())
+        retry_.start();
 }
 
 const QString JsonPreferencesStore::versionKey = QStringLiteral("formatVersion");
@@ -344,12 +413,13 @@ QByteArray JsonPreferencesStore::encode(const QVariantMap &values)
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QVariantMap> JsonPreferencesStore::decode(const QByteArray &document, QString *error)
+std::optional<QVariantMap> JsonPreferencesStore::decode(const QByteArray &document, QString *error,
+                                                        QHash<QString, QString> *unreadableNumbers)
 {
     QJsonParseError err{};
     QJsonDocument doc = QJsonDocument::fromJson(document, &err);
     if (err.error != QJsonParseError::NoError) {
-        if (const auto repaired = nullNonFiniteNumbers(document)) {
+        if (const auto repaired = nullNonFiniteNumbers(document, unreadableNumbers)) {
             QJsonParseError again{};
             const QJsonDocument second = QJsonDocument::fromJson(*repaired, &again);
             if (again.error == QJsonParseError::NoError) {
@@ -382,46 +452,7 @@ std::optional<QByteArray> JsonPreferencesStore::readFile(const QString &path, QS
 {
     // Non-blocking: a FIFO in the file's place must not hold the program in
     // open() (with the single-instance lock taken) for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return std::nullopt;
-    }
-    struct stat st {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &st) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    } else if (!S_ISREG(st.st_mode)) {
-        // A device such as /dev/zero would be read until memory runs out.
-        *error = QStringLiteral("not a regular file");
-    } else if (st.st_size > maxFileSize) {
-        *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
-    } else {
-        // Read to the end, but never past the cap should the file grow meanwhile.
-        QByteArray data;
-        data.reserve(qsizetype(st.st_size) + 1);
-        char chunk[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                *error = QString::fromLocal8Bit(std::strerror(errno));
-                break;
-            }
-            if (n == 0) {
-                bytes = std::move(data);
-                break;
-            }
-            data.append(chunk, qsizetype(n));
-            if (data.size() > maxFileSize) {
-                *error = QStringLiteral("larger than %1 MB").arg(maxFileSize / (1024 * 1024));
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return readRegularFile(path, maxFileSize, error);
 }
 
 void JsonPreferencesStore::load()
@@ -441,7 +472,7 @@ void JsonPreferencesStore::load()
     }
     const QByteArray &bytes = *read;
     QString error;
-    if (const auto values = decode(bytes, &error)) {
+    if (const auto values = decode(bytes, &error, &unreadableNumbers_)) {
         values_ = *values;
         qint64 version = 0;
         if (asInteger(values_.take(versionKey), &version) && version > 0)
@@ -466,6 +497,15 @@ void JsonPreferencesStore::load()
                                 "aside; starting from defaults, changes will not be saved")
                      .arg(path_, error));
     }
+}
+
+std::optional<QString> JsonPreferencesStore::unreadableNumber(const QString &key) const
+{
+    // Only while the key still holds nothing: a value written since replaced it.
+    auto it = unreadableNumbers_.constFind(key);
+    if (it == unreadableNumbers_.cend() || values_.contains(key))
+        return std::nullopt;
+    return it.value();
 }
 
 std::optional<QVariant> JsonPreferencesStore::storedValue(const QString &key) const

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/PreferencesStore.h"
+#include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 namespace dorvali {
@@ -40,6 +42,7 @@ public:
     QString path() const { return path_; }
 
     std::optional<QVariant> storedValue(const QString &key) const override;
+    std::optional<QString> unreadableNumber(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
     void remove(const QString &key) override;
     void flush() override;
@@ -55,12 +58,19 @@ public:
     // program first overwrote it, or empty.
     QString newerCopyPath() const { return newerCopy_; }
 
+    // While writes fail, the values are offered again after this long (and
+    // at every change).
+    static constexpr int retryInterval = 10000;
+
     // The key of the document that holds its format version.
     static const QString versionKey;
 
     // The document form of the values, and back (used by the file and tests).
     static QByteArray encode(const QVariantMap &values);
-    static std::optional<QVariantMap> decode(const QByteArray &document, QString *error);
+    // `unreadableNumbers`, when given, receives the top-level keys whose
+    // number could not be read, with the literal the file held.
+    static std::optional<QVariantMap> decode(const QByteArray &document, QString *error,
+                                             QHash<QString, QString> *unreadableNumbers = nullptr);
 
     // Files beyond this are not read (kept, not overwritten, logged).
     static constexpr qint64 maxFileSize = 256LL * 1024 * 1024;
@@ -80,9 +90,12 @@ private:
     const Clock &clock_;
     QString path_;
     QVariantMap values_;
+    QHash<QString, QString> unreadableNumbers_;
     bool dirty_ = false;
     bool scheduled_ = false;
     bool readOnly_ = false;
+    bool failing_ = false; // the latest write failed; logged once
+    QTimer retry_;
     QString setAside_;
     QString newerCopy_;
     struct Writer;

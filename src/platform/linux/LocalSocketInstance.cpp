@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace dorvali {
@@ -29,11 +30,21 @@ bool ownedByUs(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::getuid();
 }
 
+// Whether the socket's path in `dir` fits the address of a local socket (its
+// bytes and a terminating zero): a deeper folder could hold the lock but never
+// the socket, and a later start could then never reach the first.
+bool socketFits(const QString &dir)
+{
+    return QFile::encodeName(dir + QStringLiteral("/dorvali.sock")).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
 } // namespace
 
-LocalSocketInstance::LocalSocketInstance(const QString &directory, const QString &fallback)
+LocalSocketInstance::LocalSocketInstance(const QString &directory, const QString &fallback,
+                                         const QString &shortFallback)
     : dir_(directory.isEmpty() ? runtimeDirectory() : directory),
-      fallback_(fallback.isEmpty() ? xdgCacheHome() + QStringLiteral("/dorvali") : fallback)
+      fallback_(fallback.isEmpty() ? xdgCacheHome() + QStringLiteral("/dorvali") : fallback),
+      shortFallback_(shortFallback.isEmpty() ? QStringLiteral("/tmp/dorvali-%1").arg(::getuid()) : shortFallback)
 {
 }
 
@@ -46,8 +57,8 @@ LocalSocketInstance::~LocalSocketInstance()
 bool LocalSocketInstance::claim(const QByteArray &message)
 {
     const QString first = dir_;
-    for (const QString &dir : {first, fallback_}) {
-        if (dir.isEmpty())
+    for (const QString &dir : {first, fallback_, shortFallback_}) {
+        if (dir.isEmpty() || !socketFits(dir))
             continue;
         switch (claimIn(dir, message)) {
         case Outcome::claimed:
@@ -66,7 +77,7 @@ bool LocalSocketInstance::claim(const QByteArray &message)
 
 LocalSocketInstance::Outcome LocalSocketInstance::claimIn(const QString &dir, const QByteArray &message)
 {
-    if (!makePrivatePath(dir))
+    if (!makePrivatePath(dir) || !ownedByUs(dir))
         return Outcome::unusable;
     const QString lockPath = dir + QStringLiteral("/dorvali.lock");
     auto lock = std::make_unique<QLockFile>(lockPath);
@@ -77,12 +88,13 @@ LocalSocketInstance::Outcome LocalSocketInstance::claimIn(const QString &dir, co
         // Another Dorvali of ours holds the lock: hand it the message, over
         // a socket of ours only.
         dir_ = dir;
+        reached_ = false;
         if (ownedByUs(socketPath())) {
             QLocalSocket socket;
             socket.connectToServer(socketPath());
             if (socket.waitForConnected(1000)) {
                 socket.write(message + '\n');
-                socket.waitForBytesWritten(1000);
+                reached_ = socket.waitForBytesWritten(1000) || socket.bytesToWrite() == 0;
                 socket.disconnectFromServer();
             }
         }

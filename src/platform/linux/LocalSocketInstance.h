@@ -13,15 +13,23 @@ namespace dorvali {
 // socket carries messages from later starts. Where the lock cannot be made
 // there (the folder is missing or not writable) or is held by another user
 // (a shared or mis-set runtime folder), a private fall-back folder serves,
-// so that two starts of one user still meet. Lock and socket of another user
+// so that two starts of one user still meet; so does a short private folder
+// under /tmp when neither path is short enough for a socket. Lock and socket of another user
 // are never taken for a running Dorvali of ours.
 class LocalSocketInstance final : public SingleInstance {
 public:
     // `directory` empty: the user's runtime directory. `fallback` empty:
     // "dorvali" in the user's cache folder, made readable by the user only.
-    explicit LocalSocketInstance(const QString &directory = QString(), const QString &fallback = QString());
+    // `shortFallback` empty: "/tmp/dorvali-<uid>", the last choice, short
+    // enough for a socket wherever the others lie.
+    explicit LocalSocketInstance(const QString &directory = QString(), const QString &fallback = QString(),
+                                 const QString &shortFallback = QString());
     ~LocalSocketInstance() override;
     bool claim(const QByteArray &message) override;
+
+    // After a claim() that found another Dorvali: whether its socket took the
+    // message.
+    bool reached() const { return reached_; }
 
     // The folder the lock was made in (after claim()), else the first choice.
     QString directory() const { return dir_; }
@@ -35,8 +43,10 @@ private:
 
     QString dir_;
     QString fallback_;
+    QString shortFallback_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
+    bool reached_ = false;
 };
 
 } // namespace dorvali
