@@ -1,5 +1,6 @@
 #pragma once
 #include "mascot/ZubView.h"
+#include "platform/FrameClock.h"
 #include "shell/Stacks.h"
 
 #include <QBrush>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -46,7 +48,7 @@ private:
     const Clock *clock_ = nullptr;
     double from_ = 0;
     double changed_ = -1e9;
-    QTimer *frame_ = nullptr;
+    std::unique_ptr<FrameTimer> frame_;
 };
 
 // A page of the window: paints the glass cards of its slots.

@@ -40,15 +40,14 @@ QWidget *divider(QWidget *parent, int inset)
 // once access is granted.
 class PermissionBadge : public QWidget {
 public:
-    PermissionBadge(const Clock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
+    PermissionBadge(const Clock &clock, QWidget *parent)
+        : QWidget(parent), clock_(clock), frame_(clock, [this] {
+              if (progress() >= 1)
+                  frame_.stop();
+              update();
+          })
     {
         setFixedSize(120, 110);
-        frame_.setInterval(16);
-        connect(&frame_, &QTimer::timeout, this, [this] {
-            if (progress() >= 1)
-                frame_.stop();
-            update();
-        });
     }
     void setGranted(bool granted, bool animated)
     {
@@ -100,7 +99,7 @@ private:
     const Clock &clock_;
     bool granted_ = false;
     double changed_ = -1e9;
-    QTimer frame_;
+    FrameTimer frame_;
 };
 
 // An instruction's number on a gradient circle, a white check once done.
@@ -264,12 +263,11 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     column->addWidget(asking_);
     column->addStretch(1);
 
-    fadeTimer_.setInterval(16);
-    connect(&fadeTimer_, &QTimer::timeout, this, [this] {
+    fadeTimer_ = std::make_unique<FrameTimer>(context_.clock, [this] {
         auto *fade = qobject_cast<QGraphicsOpacityEffect *>(waiting_->graphicsEffect());
         const double t = (context_.clock.monotonic() - fadeStart_) / kFadeDuration;
         if (!fade || t >= 1) {
-            fadeTimer_.stop();
+            fadeTimer_->stop();
             waiting_->setGraphicsEffect(nullptr);
             return;
         }
@@ -298,7 +296,7 @@ void PermissionPage::refresh()
         fade->setOpacity(0);
         waiting_->setGraphicsEffect(fade);
         fadeStart_ = context_.clock.monotonic();
-        fadeTimer_.start();
+        fadeTimer_->start();
     }
     numbers_[0]->setDone(asked);
     update();

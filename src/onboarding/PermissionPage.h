@@ -54,7 +54,7 @@ private:
     class NumberBadge *numbers_[3];
     QAbstractButton *restart_;
     static constexpr double kFadeDuration = 0.35;
-    QTimer fadeTimer_;
+    std::unique_ptr<FrameTimer> fadeTimer_;
     double fadeStart_ = 0;
 };
 

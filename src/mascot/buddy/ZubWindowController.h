@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
+#include <QTransform>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -65,6 +67,8 @@ public:
     ZubLayerView *zubView() const { return zubView_; }
     ZubHost *host() const { return host_; }
     bool shaped() const { return shaped_; }
+    // How often the window's shape was computed from the drawing (tests, benchmarks).
+    int shapeUpdates() const { return shapeUpdates_; }
     bool hiddenOverFullScreen();
 
 private:
@@ -90,6 +94,18 @@ private:
     bool shaped_ = false;
     QRegion mask_;
     QElapsedTimer maskClock_;
+    // What the last shape was computed from: the images' outlines and where they lie.
+    struct OutlineDraw {
+        const void *layer;
+        qint64 outline;
+        QRectF target;
+        QTransform transform;
+        double opacity;
+        bool operator==(const OutlineDraw &) const = default;
+    };
+    std::vector<OutlineDraw> outlines() const;
+    std::vector<OutlineDraw> maskOutlines_;
+    int shapeUpdates_ = 0;
 };
 
 } // namespace dorvali
