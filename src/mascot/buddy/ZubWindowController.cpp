@@ -6,6 +6,7 @@
 #include "mascot/layers/LayerPainter.h"
 #include "mascot/layers/LayerTree.h"
 #include "platform/BuddyWindowSystem.h"
+#include "platform/Clock.h"
 #include "platform/FrontAppSource.h"
 #include "platform/LogSink.h"
 #include "platform/PreferencesStore.h"
@@ -215,14 +216,15 @@ void ZubWindowController::updateShape()
     if (!shaped_ || !panel_)
         return;
     // Follows the drawing at most ten times a second while it moves, and once when it rests.
-    if (zubView_->tree().isAnimating() && maskClock_.isValid() && maskClock_.elapsed() < 100)
+    const double now = clock_.monotonic();
+    if (zubView_->tree().isAnimating() && maskAt_ && now - *maskAt_ < 0.1)
         return;
     // Only a change of outline changes the shape: a blink or a new gaze does not.
-    std::vector<OutlineDraw> now = outlines();
-    if (now == maskOutlines_)
+    std::vector<OutlineDraw> outline = outlines();
+    if (outline == maskOutlines_)
         return;
-    maskOutlines_ = std::move(now);
-    maskClock_.start();
+    maskOutlines_ = std::move(outline);
+    maskAt_ = now;
     ++shapeUpdates_;
     const QImage frame = zubView_->grabFrame(panel_->size(), 1.0);
     const QRegion region(QBitmap::fromImage(frame.createAlphaMask()));

@@ -1,7 +1,6 @@
 #pragma once
 #include "mascot/buddy/BuddyGeometry.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -93,7 +92,7 @@ private:
     bool hideOverFullScreen_ = false;
     bool shaped_ = false;
     QRegion mask_;
-    QElapsedTimer maskClock_;
+    std::optional<double> maskAt_; // when the shape was last computed (monotonic)
     // What the last shape was computed from: the images' outlines and where they lie.
     struct OutlineDraw {
         const void *layer;
