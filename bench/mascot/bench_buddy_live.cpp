@@ -106,10 +106,11 @@ Idle measure(const QString &binary, Mode mode, double idleSeconds, bool typing)
     const pid_t pid = program.pid();
     XTestKeys keys(x.display());
     // Past the start-up bubbles and the first renders; one key opens the
-    // sound output, which pauses 20 s after it.
+    // sound output, which pauses 20 s after it (its thread takes a few
+    // seconds more to end: 30 s keeps it out of the figures).
     QThread::sleep(3);
     keys.tap(QStringLiteral("a"));
-    QThread::sleep(22);
+    QThread::sleep(30);
 
     const double cpu0 = cpuSeconds(pid), wake0 = wakeups(pid), main0 = mainThreadWakeups(pid);
     QElapsedTimer idle;
