@@ -1,8 +1,12 @@
-// The program with Zub shown on a private X server with a compositing
-// manager: CPU share while idle (target below 0.5 % of a core) and how often
-// it wakes, CPU at 10 keys a second, and resident memory (target below 70 MB).
+// The program on a private X server and sound server, left alone after its
+// sound output has paused (20 s after the last key): CPU share and wake-ups
+// with Zub hidden, with Zub shown under a compositing manager, and with Zub
+// shown without one (the shaped window). Then, with the compositor, CPU at
+// 10 keys a second and resident memory.
 //
-//   bench_buddy_live [--idle-seconds N]
+//   bench_buddy_live [--idle-seconds N] [--quick] [--program PATH]
+//
+// --program measures another build of the program (a before-and-after).
 #include "BenchSupport.h"
 #include "DorvaliProcess.h"
 #include "TestEnvironment.h"
@@ -54,69 +58,146 @@ pid_t startHelper(const char *program)
     return pid;
 }
 
+void stopHelper(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+enum class Mode { hidden, composited, shaped };
+
+struct Idle {
+    double cpu = -1, wakeups = -1, mainWakeups = -1;
+    double typingCpu = -1, rss = -1;
+    QString problem;
+};
+
+// Starts the program in `mode`, types one key, waits past the sound pause
+// and measures `idleSeconds` of idleness; with `typing`, then 20 s of 10 keys
+// a second.
+Idle measure(const QString &binary, Mode mode, double idleSeconds, bool typing)
+{
+    Idle f;
+    TempXdg xdg;
+    XvfbServer x;
+    if (!x.ok()) {
+        f.problem = QStringLiteral("Xvfb did not start");
+        return f;
+    }
+    const pid_t compositor = mode == Mode::composited ? startHelper("xcompmgr") : -1;
+    // Past the first run: the welcome window would be measured along with Zub.
+    writePastFirstRun(xdg.configHome(), mode == Mode::hidden ? QByteArray(R"("showZub": false)") : QByteArray());
+    PrivatePulse pulse;
+    if (!pulse.ok()) {
+        stopHelper(compositor);
+        f.problem = QStringLiteral("private sound server did not start");
+        return f;
+    }
+    QMap<QString, QString> env = liveEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    DorvaliProcess program(binary, env);
+    if (!program.ok() || !program.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000)) {
+        stopHelper(compositor);
+        f.problem = QStringLiteral("dorvali did not start: ") + program.output().left(60);
+        return f;
+    }
+    const pid_t pid = program.pid();
+    XTestKeys keys(x.display());
+    // Past the start-up bubbles and the first renders; one key opens the
+    // sound output, which pauses 20 s after it (its thread takes a few
+    // seconds more to end: 30 s keeps it out of the figures).
+    QThread::sleep(3);
+    keys.tap(QStringLiteral("a"));
+    QThread::sleep(30);
+
+    const double cpu0 = cpuSeconds(pid), wake0 = wakeups(pid), main0 = mainThreadWakeups(pid);
+    QElapsedTimer idle;
+    idle.start();
+    QThread::msleep(qint64(idleSeconds * 1000));
+    const double s = idle.nsecsElapsed() / 1e9;
+    f.cpu = (cpuSeconds(pid) - cpu0) / s * 100;
+    f.wakeups = (wakeups(pid) - wake0) / s;
+    f.mainWakeups = (mainThreadWakeups(pid) - main0) / s;
+
+    if (typing) {
+        const double typingSeconds = 20;
+        const double cpu1 = cpuSeconds(pid);
+        QElapsedTimer t;
+        t.start();
+        const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "space"};
+        for (int i = 0; t.elapsed() < typingSeconds * 1000; ++i) {
+            keys.tap(QString::fromLatin1(letters[i % 8]));
+            const qint64 next = qint64((i + 1) * 100);
+            if (next > t.elapsed())
+                QThread::msleep(next - t.elapsed());
+        }
+        f.typingCpu = (cpuSeconds(pid) - cpu1) / (t.elapsed() / 1000.0) * 100;
+        f.rss = statusValue(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
+    }
+    program.terminate(SIGTERM);
+    stopHelper(compositor);
+    return f;
+}
+
+double loadAverage()
+{
+    double l = -1;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &l) != 1)
+            l = -1;
+        std::fclose(f);
+    }
+    return l;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     double idleSeconds = 60;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--idle-seconds")
-            idleSeconds = QByteArray(argv[i + 1]).toDouble();
-
-    TempXdg xdg;
-    XvfbServer x;
-    if (!x.ok()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    const pid_t compositor = startHelper("xcompmgr");
-    // Past the first run: the welcome window would be measured along with Zub.
-    writePastFirstRun(xdg.configHome());
-    QMap<QString, QString> env = liveEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    DorvaliProcess program(QStringLiteral(DORVALI_BINARY), env);
-    if (!program.ok() || !program.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000)) {
-        std::fprintf(stderr, "dorvali did not start: %s\n", qPrintable(program.output()));
-        return 1;
-    }
-    const pid_t pid = program.pid();
-    // Past the start-up bubbles and the first renders.
-    QThread::sleep(4);
-
-    const double cpu0 = cpuSeconds(pid), wake0 = wakeups(pid), main0 = mainThreadWakeups(pid);
-    QThread::msleep(qint64(idleSeconds * 1000));
-    const double idleCpu = (cpuSeconds(pid) - cpu0) / idleSeconds * 100;
-    const double idleWakeups = (wakeups(pid) - wake0) / idleSeconds;
-    const double idleMainWakeups = (mainThreadWakeups(pid) - main0) / idleSeconds;
-
-    XTestKeys keys(x.display());
-    const double typingSeconds = 20;
-    const double cpu1 = cpuSeconds(pid);
-    QElapsedTimer t;
-    t.start();
-    const char *letters[] = {"a", "s", "d", "f", "j", "k", "l", "space"};
-    for (int i = 0; t.elapsed() < typingSeconds * 1000; ++i) {
-        keys.tap(QString::fromLatin1(letters[i % 8]));
-        const qint64 next = qint64((i + 1) * 100);
-        if (next > t.elapsed())
-            QThread::msleep(next - t.elapsed());
-    }
-    const double typingCpu = (cpuSeconds(pid) - cpu1) / (t.elapsed() / 1000.0) * 100;
-    const double rss = statusValue(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
-
-    program.terminate(SIGTERM);
-    if (compositor > 0) {
-        kill(compositor, SIGTERM);
-        waitpid(compositor, nullptr, 0);
+    QString binary = QStringLiteral(DORVALI_BINARY);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--idle-seconds" && i + 1 < argc)
+            idleSeconds = QByteArray(argv[++i]).toDouble();
+        else if (a == "--program" && i + 1 < argc)
+            binary = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--quick")
+            idleSeconds = 20;
     }
 
-    std::printf("%-52s %12s %s\n", "figure", "value", "target");
-    std::printf("%-52s %10.3f %% %s\n", qPrintable(QStringLiteral("CPU, Zub shown and idle for %1 s").arg(idleSeconds)),
-                idleCpu, "< 0.5 % of a core");
-    std::printf("%-52s %10.2f /s %s\n", "wake-ups while idle, all threads", idleWakeups, "-");
-    std::printf("%-52s %10.2f /s %s\n", "wake-ups while idle, main thread (blinks, fidgets)", idleMainWakeups, "-");
-    std::printf("%-52s %10.2f %% %s\n", "CPU at 10 keys/s, Zub shown", typingCpu, "-");
-    std::printf("%-52s %9.1f MB %s\n", "resident memory, Zub shown", rss, "< 70 MB");
-    return idleCpu < 0.5 && rss < 70 ? 0 : 1;
+    const double load0 = loadAverage();
+    const Idle hidden = measure(binary, Mode::hidden, idleSeconds, false);
+    const Idle composited = measure(binary, Mode::composited, idleSeconds, true);
+    const Idle shaped = measure(binary, Mode::shaped, idleSeconds, false);
+    const double load1 = loadAverage();
+
+    std::printf("%-58s %12s %s\n", "figure", "value", "target");
+    bool ok = true;
+    const auto rows = [&](const char *who, const Idle &f, double target) {
+        if (!f.problem.isEmpty()) {
+            std::printf("%s: not measured (%s)\n", who, qPrintable(f.problem));
+            ok = false;
+            return;
+        }
+        std::printf("%-58s %10.3f %% < %.1f %% of a core\n",
+                    qPrintable(QStringLiteral("CPU idle %1 s after the sound pause, %2").arg(idleSeconds).arg(QString::fromLatin1(who))),
+                    f.cpu, target);
+        std::printf("%-58s %10.2f /s %s\n", qPrintable(QStringLiteral("  wake-ups, all threads")), f.wakeups, "-");
+        std::printf("%-58s %10.2f /s %s\n", qPrintable(QStringLiteral("  wake-ups, main thread")), f.mainWakeups, "-");
+        ok = ok && f.cpu < target;
+    };
+    rows("Zub hidden", hidden, 0.1);
+    rows("Zub shown, compositor", composited, 0.4);
+    rows("Zub shown, shaped window", shaped, 0.6);
+    if (composited.problem.isEmpty()) {
+        std::printf("%-58s %10.2f %% %s\n", "CPU at 10 keys/s, Zub shown", composited.typingCpu, "-");
+        std::printf("%-58s %9.1f MB %s\n", "resident memory, Zub shown", composited.rss, "< 70 MB");
+        ok = ok && composited.rss < 70;
+    }
+    std::printf("(load average %.1f before, %.1f after, on %ld cores: a shared machine makes CPU shares noisy)\n",
+                load0, load1, sysconf(_SC_NPROCESSORS_ONLN));
+    return ok ? 0 : 1;
 }

@@ -110,12 +110,12 @@ void Table::row(const char *figure, double value, const char *unit, const char *
     std::printf("%-*s %10.*f %-3s %s\n", figureWidth_, figure, decimals_, value, unit, target);
 }
 
-void writePastFirstRun(const QString &configHome)
+void writePastFirstRun(const QString &configHome, const QByteArray &more)
 {
     QDir().mkpath(configHome + QStringLiteral("/dorvali"));
     QFile prefs(configHome + QStringLiteral("/dorvali/preferences.json"));
     if (prefs.open(QIODevice::WriteOnly))
-        prefs.write(R"({"onboarded": true})");
+        prefs.write(QByteArray(R"({"onboarded": true)") + (more.isEmpty() ? QByteArray() : ", " + more) + "}");
 }
 
 } // namespace dorvali::bench

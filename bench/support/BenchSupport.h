@@ -42,8 +42,9 @@ double residentMegabytes(pid_t pid);
 
 // The services a model cannot do without, and nothing more.
 // Writes a preferences file that says the first run is over, so a program
-// started on `configHome` measures without its welcome window.
-void writePastFirstRun(const QString &configHome);
+// started on `configHome` measures without its welcome window. `more` adds
+// members to the file's object (`"showZub": false`).
+void writePastFirstRun(const QString &configHome, const QByteArray &more = QByteArray());
 
 AppServices requiredServices(Clock &clock, LogSink &log, Random &random, PreferencesStore &preferences);
 

@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 
 namespace dorvali {
@@ -32,7 +33,7 @@ const Spring kTravelSpring(0.22, 0.45);
 } // namespace
 
 ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
-    : QWidget(parent), clock_(clock), random_(random), animator_(clock)
+    : QWidget(parent), clock_(clock), random_(random), animator_(clock), blink_(random)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     for (const QString &k : {kSquashX, kSquashY})
@@ -43,11 +44,14 @@ ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
     animator_.setModelValue(kPill, view_.pillVisible() ? 1 : 0);
     connect(&animator_, &Animator::frame, this, qOverload<>(&QWidget::update));
 
-    blinkTimer_.setSingleShot(true);
-    reopenTimer_.setSingleShot(true);
-    reopenTimer_.setInterval(110);
-    connect(&blinkTimer_, &QTimer::timeout, this, &ZubWidget::closeEyes);
-    connect(&reopenTimer_, &QTimer::timeout, this, &ZubWidget::openEyes);
+    blink_.wanted = [this] { return isVisible() && view_.runsOwnBlink(); };
+    blink_.onEyes = [this](bool closed) { setEyes(closed); };
+}
+
+bool ZubWidget::offScreen() const
+{
+    // A widget whose window was never shown is drawn on demand (grabs, tests).
+    return !isVisible() && window()->windowHandle();
 }
 
 void ZubWidget::setView(const ZubView &next)
@@ -157,50 +161,35 @@ void ZubWidget::paintEvent(QPaintEvent *)
 void ZubWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    stopAfterBlink_ = false;
+    // Back on screen: whatever moved meanwhile is drawn as it is now.
+    animator_.setSuspended(false);
     updateBlinkLoop();
 }
 
 void ZubWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    animator_.setSuspended(offScreen());
     // A blink under way still opens the eyes before the loop ends.
-    if (reopenTimer_.isActive())
-        stopAfterBlink_ = true;
-    blinkTimer_.stop();
+    updateBlinkLoop();
 }
 
 void ZubWidget::updateBlinkLoop()
 {
-    const bool wanted = isVisible() && view_.runsOwnBlink();
-    if (!wanted) {
-        blinkTimer_.stop();
-        if (!reopenTimer_.isActive() && view_.blinkState) {
-            view_.blinkState = false;
-            animator_.setModelValue(kBlink, 0);
-        }
-        return;
+    blink_.update();
+    if (!blink_.scheduled() && view_.blinkState) {
+        view_.blinkState = false;
+        animator_.setModelValue(kBlink, 0);
     }
-    if (!blinkTimer_.isActive() && !reopenTimer_.isActive())
-        blinkTimer_.start(int(random_.uniform(2.0, 5.5) * 1000));
 }
 
-void ZubWidget::closeEyes()
+void ZubWidget::setEyes(bool closed)
 {
-    view_.blinkState = true;
-    animator_.easeTo(kBlink, 1, 0.06, TimingCurve::easeIn());
-    reopenTimer_.start();
-}
-
-void ZubWidget::openEyes()
-{
-    view_.blinkState = false;
-    animator_.easeTo(kBlink, 0, 0.08, TimingCurve::easeOut());
-    if (stopAfterBlink_) {
-        stopAfterBlink_ = false;
-        return;
-    }
-    updateBlinkLoop();
+    view_.blinkState = closed;
+    if (closed)
+        animator_.easeTo(kBlink, 1, 0.06, TimingCurve::easeIn());
+    else
+        animator_.easeTo(kBlink, 0, 0.08, TimingCurve::easeOut());
 }
 
 } // namespace dorvali

@@ -1,8 +1,8 @@
 #pragma once
 #include "mascot/ZubView.h"
 #include "mascot/anim/Animator.h"
+#include "mascot/anim/BlinkLoop.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace dorvali {
@@ -14,7 +14,9 @@ class Random;
 // statistics, onboarding). Give it the fields with setView(); it plays the
 // squash, the top's travel and the pops on each change of `tick`, springs
 // the lean, the mood and the pill, and blinks by itself while shown. Nothing
-// runs while Zub is still.
+// runs while Zub is still, and no frame is drawn while the widget is hidden:
+// its animations go on in time and it shows them as they are when it is
+// shown again.
 class ZubWidget : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +29,8 @@ public:
     ZubView presentedView() const;
 
     const Animator &animator() const { return animator_; }
-    bool blinkScheduled() const { return blinkTimer_.isActive() || reopenTimer_.isActive(); }
+    bool blinkScheduled() const { return blink_.scheduled(); }
+    const BlinkLoop &blinkLoop() const { return blink_; }
 
     // The view's drawingSize(): its layout box with the margin that keeps
     // hats, extras and shadows whole. Zub's layout box is centred in the widget.
@@ -45,8 +48,9 @@ protected:
 private:
     void playPress();
     void updateBlinkLoop();
-    void closeEyes();
-    void openEyes();
+    void setEyes(bool closed);
+    // Hidden in a window that has been shown (a closed popover, a page not shown).
+    bool offScreen() const;
 
     const Clock &clock_;
     Random &random_;
@@ -54,9 +58,7 @@ private:
     ZubView view_;
     Mood fromMood_ = Mood::happy;
     Hat leavingHat_ = Hat::none;
-    QTimer blinkTimer_;
-    QTimer reopenTimer_;
-    bool stopAfterBlink_ = false;
+    BlinkLoop blink_;
     bool hasView_ = false;
 };
 

@@ -102,13 +102,7 @@ private:
 };
 
 MockKeyboard::MockKeyboard(AppModel &model, const Clock &clock, QWidget *parent)
-    : QWidget(parent), model_(model), clock_(clock)
-{
-    setFixedSize(sizeHint());
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    frame_.setInterval(16);
-    frame_.setTimerType(Qt::PreciseTimer);
-    connect(&frame_, &QTimer::timeout, this, [this] {
+    : QWidget(parent), model_(model), clock_(clock), frame_(clock, [this] {
         // Keys at rest are dropped; the timer stops once none moves.
         const double now = clock_.monotonic();
         for (auto it = motions_.begin(); it != motions_.end();) {
@@ -126,7 +120,10 @@ MockKeyboard::MockKeyboard(AppModel &model, const Clock &clock, QWidget *parent)
         }
         if (!moving)
             frame_.stop();
-    });
+    })
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field f) {
         if (f == AppModel::Field::keyboardID || f == AppModel::Field::customSound)
             update();

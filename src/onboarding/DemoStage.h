@@ -44,7 +44,7 @@ private:
     AppModel &model_;
     const Clock &clock_;
     QHash<QChar, Motion> motions_;
-    QTimer frame_;
+    FrameTimer frame_;
 };
 
 // The typing demo step: the script types on the mock keyboard with sound,

@@ -186,9 +186,7 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
                 primary_->click();
         });
 
-    frame_.setInterval(16);
-    frame_.setTimerType(Qt::PreciseTimer);
-    connect(&frame_, &QTimer::timeout, this, &OnboardingView::layoutPages);
+    frame_ = std::make_unique<FrameTimer>(context_.clock, [this] { layoutPages(); });
 
     OnboardingFlow &f = flow();
     flowTimer_ = new DeadlineTimer(
@@ -267,7 +265,7 @@ void OnboardingView::showStep(OnboardingStep step, bool forward)
     footer_->raise();
     transitioning_ = true;
     transitionStart_ = context_.clock.monotonic();
-    frame_.start();
+    frame_->start();
     updateFooter();
 }
 
@@ -317,7 +315,7 @@ void OnboardingView::layoutPages()
 
 void OnboardingView::finishTransition()
 {
-    frame_.stop();
+    frame_->stop();
     if (!transitioning_)
         return;
     transitioning_ = false;

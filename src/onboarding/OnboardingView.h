@@ -1,5 +1,6 @@
 #pragma once
 #include "onboarding/OnboardingStep.h"
+#include "platform/FrameClock.h"
 
 #include <QMargins>
 #include <QPixmap>
@@ -96,7 +97,7 @@ private:
     bool transitioning_ = false;
     bool forward_ = true;
     double transitionStart_ = 0;
-    QTimer frame_;
+    std::unique_ptr<FrameTimer> frame_;
     QPixmap backdrop_;
     ProgressDots *dots_;
     QAbstractButton *back_;

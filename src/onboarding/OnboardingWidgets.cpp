@@ -62,9 +62,7 @@ void CardSlot::setHighlighted(bool on)
         from_ = highlightAmount();
         changed_ = clock_->monotonic();
         if (!frame_) {
-            frame_ = new QTimer(this);
-            frame_->setInterval(16);
-            connect(frame_, &QTimer::timeout, this, [this] {
+            frame_ = std::make_unique<FrameTimer>(*clock_, [this] {
                 static const double settle = kHighlightSpring.settlingTime();
                 if (clock_->monotonic() - changed_ >= settle)
                     frame_->stop();

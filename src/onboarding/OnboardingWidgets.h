@@ -1,5 +1,6 @@
 #pragma once
 #include "mascot/ZubView.h"
+#include "platform/FrameClock.h"
 #include "shell/Stacks.h"
 
 #include <QBrush>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -47,7 +49,7 @@ private:
     const Clock *clock_ = nullptr;
     double from_ = 0;
     double changed_ = -1e9;
-    QTimer *frame_ = nullptr;
+    std::unique_ptr<FrameTimer> frame_;
 };
 
 // A page of the window: paints the glass cards of its slots.

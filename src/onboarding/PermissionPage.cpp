@@ -43,16 +43,15 @@ QWidget *divider(QWidget *parent, int inset)
 // once access is granted.
 class PermissionBadge : public QWidget {
 public:
-    PermissionBadge(const Clock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
+    PermissionBadge(const Clock &clock, QWidget *parent)
+        : QWidget(parent), clock_(clock), frame_(clock, [this] {
+              if (progress() >= 1)
+                  frame_.stop();
+              update();
+          })
     {
         setFixedSize(120, 110);
         hideFromAccessibility(this);
-        frame_.setInterval(16);
-        connect(&frame_, &QTimer::timeout, this, [this] {
-            if (progress() >= 1)
-                frame_.stop();
-            update();
-        });
     }
     void setGranted(bool granted, bool animated)
     {
@@ -104,7 +103,7 @@ private:
     const Clock &clock_;
     bool granted_ = false;
     double changed_ = -1e9;
-    QTimer frame_;
+    FrameTimer frame_;
 };
 
 // An instruction's number on a gradient circle, a white check once done.
@@ -268,8 +267,7 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     column->addWidget(asking_);
     column->addStretch(1);
 
-    springTimer_.setInterval(16);
-    connect(&springTimer_, &QTimer::timeout, this, &PermissionPage::stepChange);
+    springTimer_ = std::make_unique<FrameTimer>(context_.clock, [this] { stepChange(); });
     connect(&context.flow, &OnboardingFlow::stateChanged, this, &PermissionPage::refresh);
     refresh();
 }
@@ -310,7 +308,7 @@ private:
 
 double PermissionPage::changeProgress() const
 {
-    if (!springTimer_.isActive())
+    if (!springTimer_->isActive())
         return 1;
     return std::clamp(kChangeSpring.progress(context_.clock.monotonic() - changeStart_), 0.0, 1.0);
 }
@@ -333,7 +331,7 @@ void PermissionPage::startChange(const QPixmap &before, const QList<QWidget *> &
     ghost->raise();
     ghost_ = ghost;
     changeStart_ = context_.clock.monotonic();
-    springTimer_.start();
+    springTimer_->start();
 }
 
 void PermissionPage::stepChange()
@@ -357,7 +355,7 @@ void PermissionPage::stepChange()
     }
     if (done) {
         arriving_.clear();
-        springTimer_.stop();
+        springTimer_->stop();
     }
 }
 

@@ -60,7 +60,7 @@ private:
     // before fades out over it.
     void startChange(const QPixmap &before, const QList<QWidget *> &arriving);
     void stepChange();
-    QTimer springTimer_;
+    std::unique_ptr<FrameTimer> springTimer_;
     double changeStart_ = 0;
     QList<QPointer<QWidget>> arriving_;
     QPointer<QWidget> ghost_;

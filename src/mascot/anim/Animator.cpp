@@ -4,12 +4,27 @@
 
 namespace dorvali {
 
-Animator::Animator(const Clock &clock, QObject *parent) : QObject(parent), clock_(clock)
+Animator::Animator(const Clock &clock, QObject *parent) : QObject(parent), clock_(clock) {}
+
+Animator::~Animator() { clock_.frames().release(this); }
+
+bool Animator::timerRunning() const { return clock_.frames().wants(this); }
+
+void Animator::setSuspended(bool suspended)
 {
-    timer_.setInterval(16);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &Animator::step);
+    if (suspended == suspended_)
+        return;
+    suspended_ = suspended;
+    if (suspended_) {
+        clock_.frames().release(this);
+    } else {
+        if (isAnimating())
+            clock_.frames().request(this);
+        step();
+    }
 }
+
+void Animator::advanceFrame(double) { step(); }
 
 void Animator::setModelValue(const QString &property, double value)
 {
@@ -58,8 +73,8 @@ void Animator::add(const QString &key, Running r)
 {
     r.order = ++counter_;
     animations_.insert(key, std::move(r));
-    if (!timer_.isActive())
-        timer_.start();
+    if (!suspended_)
+        clock_.frames().request(this);
     emit frame();
 }
 
@@ -107,7 +122,7 @@ void Animator::easeTo(const QString &property, double target, double duration, T
 void Animator::removeAll()
 {
     animations_.clear();
-    timer_.stop();
+    clock_.frames().release(this);
 }
 
 void Animator::step()
@@ -120,7 +135,7 @@ void Animator::step()
             ++it;
     }
     if (animations_.isEmpty())
-        timer_.stop();
+        clock_.frames().release(this);
     emit frame();
 }
 

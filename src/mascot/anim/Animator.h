@@ -2,11 +2,11 @@
 #include "mascot/anim/KeyframeTrack.h"
 #include "mascot/anim/Spring.h"
 #include "mascot/anim/TimingCurve.h"
+#include "platform/FrameClock.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -20,12 +20,14 @@ class Clock;
 // the presentation value outright; spring and eased animations are additive:
 // they add an offset that decays to zero on top of the model value, so
 // overlapping changes blend smoothly. Finished animations are removed and the
-// value returns to its model value. One timer drives all of them and runs
-// only while something moves; frame() tells the owner to redraw.
-class Animator : public QObject {
+// value returns to its model value. The process's frame clock drives all of
+// them, only while something moves and the animator is not suspended;
+// frame() tells the owner to redraw.
+class Animator : public QObject, private FrameClient {
     Q_OBJECT
 public:
     explicit Animator(const Clock &clock, QObject *parent = nullptr);
+    ~Animator() override;
 
     void setModelValue(const QString &property, double value);
     double modelValue(const QString &property, double fallback = 0) const;
@@ -41,10 +43,15 @@ public:
 
     void removeAll();
     bool isAnimating() const { return !animations_.isEmpty(); }
-    bool timerRunning() const { return timer_.isActive(); }
-    // Drops finished animations; stops the timer when nothing moves. Called by
-    // the timer, and by tests after moving a fake clock.
+    // Whether the animator takes frames from the frame clock now.
+    bool timerRunning() const;
+    // Drops finished animations; stops taking frames when nothing moves.
+    // Called on each frame, and by tests after moving a fake clock.
     void step();
+    // A suspended animator (its widget is off screen) takes no frames;
+    // animations still end on time, and resuming shows where they are by then.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
 
 signals:
     void frame();
@@ -70,12 +77,13 @@ private:
     Running moveModelValue(const QString &property, double target, double duration);
     void add(const QString &key, Running r);
     double valueOf(const Running &r, double now) const;
+    void advanceFrame(double now) override;
 
     const Clock &clock_;
     QHash<QString, double> model_;
     QHash<QString, Running> animations_;
-    QTimer timer_;
     quint64 counter_ = 0;
+    bool suspended_ = false;
 };
 
 } // namespace dorvali

@@ -86,7 +86,7 @@ LayerAnimation single(LayerProperty p, const KeyframeTrack &track, double durati
 } // namespace
 
 ZubLayerView::ZubLayerView(AppModel &model, const Clock &clock, Random &random, QWidget *parent)
-    : QWidget(parent), model_(model), clock_(clock), random_(random), tree_(clock)
+    : QWidget(parent), model_(model), clock_(clock), random_(random), tree_(clock), blink_(random)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -108,15 +108,13 @@ ZubLayerView::ZubLayerView(AppModel &model, const Clock &clock, Random &random, 
     });
     connect(&tree_, &LayerTree::frame, this, &ZubLayerView::treeChanged);
 
-    for (QTimer *t : {&blinkTimer_, &reopenTimer_, &idleTimer_, &lookTimer_})
+    for (QTimer *t : {&idleTimer_, &lookTimer_})
         t->setSingleShot(true);
-    reopenTimer_.setInterval(110);
-    connect(&blinkTimer_, &QTimer::timeout, this, &ZubLayerView::blinkStep);
-    connect(&reopenTimer_, &QTimer::timeout, this, [this] {
-        blink_ = false;
+    blink_.wanted = [this] { return visibleOnScreen(); };
+    blink_.onEyes = [this](bool closed) {
+        blinkClosed_ = closed;
         syncLayers();
-        scheduleBlink();
-    });
+    };
     connect(&idleTimer_, &QTimer::timeout, this, [this] {
         idleStep();
         scheduleIdle();
@@ -178,10 +176,20 @@ Layer *ZubLayerView::layer(const QString &name) const
     return nullptr;
 }
 
+bool ZubLayerView::offScreen() const
+{
+    // A view whose window was never shown renders on demand (grabs, tests).
+    return !isVisible() && window()->windowHandle();
+}
+
 void ZubLayerView::observe(AppModel::Field field)
 {
     if (std::find(std::begin(kObserved), std::end(kObserved), field) == std::end(kObserved) || pending_)
         return;
+    if (offScreen()) {
+        stale_ = true;
+        return;
+    }
     // Every change of one event-loop turn leads to one update that sees the final values.
     pending_ = true;
     QMetaObject::invokeMethod(this, [this] {
@@ -228,7 +236,7 @@ void ZubLayerView::syncLayers()
 {
     const Look look = currentLook();
     const std::optional<QSizeF> gaze = model_.look() ? model_.look() : idleLook_;
-    const QString key = gazeKey(blink_, gaze);
+    const QString key = gazeKey(blinkClosed_, gaze);
 
     // Images: the skirt and pops once per look, the top once per look and gaze.
     if (!(rendered_ && *rendered_ == look && renderedGaze_ == key)) {
@@ -254,7 +262,10 @@ void ZubLayerView::syncLayers()
             if (!top.isNull())
                 topCache_.insert(key, LayerTree::trimmed(top));
         }
-        tree_.setContents(top_, topCache_.value(key), renderScale());
+        // Closed eyes lie inside the face: the top keeps the outline of its open-eyed image.
+        const auto open = topCache_.constFind(gazeKey(false, gaze));
+        tree_.setContents(top_, topCache_.value(key), renderScale(),
+                          open != topCache_.constEnd() ? open->image.cacheKey() : 0);
         tree_.commit();
         rendered_ = look;
         renderedGaze_ = key;
@@ -313,7 +324,7 @@ ZubView ZubLayerView::pieceView(ZubView::Part part, int wpm, const std::optional
     v.lean = 0;
     v.hat = model_.wornHat();
     v.part = part;
-    v.blinkOverride = blink_;
+    v.blinkOverride = blinkClosed_;
     v.palette = model_.palette();
     const std::optional<QSizeF> gaze = model_.look() ? model_.look() : idleLook_;
     if (gaze)
@@ -439,12 +450,7 @@ void ZubLayerView::showBubble(const std::optional<AppModel::Bubble> &bubble)
 
 bool ZubLayerView::visibleOnScreen() const { return isVisible(); }
 
-void ZubLayerView::scheduleBlink()
-{
-    if (!visibleOnScreen() || blinkTimer_.isActive() || reopenTimer_.isActive())
-        return;
-    blinkTimer_.start(int(std::lround(random_.uniform(2.0, 5.5) * 1000)));
-}
+void ZubLayerView::scheduleBlink() { blink_.update(); }
 
 void ZubLayerView::scheduleIdle()
 {
@@ -453,14 +459,7 @@ void ZubLayerView::scheduleIdle()
     idleTimer_.start(int(std::lround(random_.uniform(8.0, 16.0) * 1000)));
 }
 
-void ZubLayerView::blinkStep()
-{
-    if (!visibleOnScreen())
-        return;
-    blink_ = true;
-    syncLayers();
-    reopenTimer_.start();
-}
+void ZubLayerView::blinkStep() { blink_.blinkNow(); }
 
 void ZubLayerView::idleStep()
 {
@@ -598,7 +597,13 @@ QImage ZubLayerView::grabFrame(const QSize &size, double devicePixelRatio) const
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    paintLayerTree(p, tree_, kDesignSize, QSizeF(size));
+    // In bands, like the view itself (see paintEvent).
+    const std::vector<LayerImageDraw> draws = layerImages(tree_, kDesignSize, QSizeF(size));
+    const int band = std::max(1, int(std::floor(kBandRows / devicePixelRatio)));
+    for (int y = 0; y < size.height(); y += band) {
+        p.setClipRect(QRect(0, y, size.width(), std::min(band, size.height() - y)));
+        paintLayerImages(p, draws);
+    }
     return image;
 }
 
@@ -624,10 +629,12 @@ void ZubLayerView::paintEvent(QPaintEvent *event)
         QPainter p(this);
         const double dpr = devicePixelRatioF();
         const int band = std::max(1, int(std::floor(kBandRows / dpr)));
+        // The tree is read once for the frame; the bands paint that reading.
+        const std::vector<LayerImageDraw> draws = layerImages(tree_, kDesignSize, QSizeF(size()));
         for (const QRect &r : event->region()) {
             for (int y = r.top(); y <= r.bottom(); y += band) {
                 p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
-                paintLayerTree(p, tree_, kDesignSize, QSizeF(size()));
+                paintLayerImages(p, draws);
             }
         }
     }
@@ -635,9 +642,31 @@ void ZubLayerView::paintEvent(QPaintEvent *event)
         onFrame();
 }
 
+void ZubLayerView::catchUp()
+{
+    if (!stale_)
+        return;
+    stale_ = false;
+    // What happened while away is shown as it is now, without replaying the
+    // presses or the lean that nobody saw, and without fades.
+    lastTick_ = model_.tick();
+    const double pan = double(model_.lastPan());
+    if (pan != lastLean_) {
+        lastLean_ = pan;
+        tree_.begin(0, true);
+        tree_.setValue(lean_, P::rotation, pan * -9 * M_PI / 180);
+        tree_.commit();
+    }
+    tree_.begin(0, true);
+    syncLayers();
+    tree_.commit();
+}
+
 void ZubLayerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    catchUp();
+    tree_.setSuspended(false);
     scheduleBlink();
     scheduleIdle();
 }
@@ -646,7 +675,8 @@ void ZubLayerView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Nothing wakes while the window is away; a blink under way still ends.
-    blinkTimer_.stop();
+    tree_.setSuspended(offScreen());
+    blink_.update();
     idleTimer_.stop();
     if (lookingAround()) {
         lookTimer_.stop();

@@ -5,6 +5,7 @@
 #include "core/ZubPalette.h"
 #include "core/model/AppModel.h"
 #include "mascot/ZubView.h"
+#include "mascot/anim/BlinkLoop.h"
 #include "mascot/layers/LayerDamage.h"
 #include "mascot/layers/LayerTree.h"
 
@@ -24,7 +25,8 @@ class Random;
 // animated on every key press (squash, travel of the top, hop of the pops, a
 // spring lean toward the key's side) and while idle (blinks and fidgets).
 // Images are rendered again only when what they show changes; the top is
-// cached per eye state and gaze.
+// cached per eye state and gaze. While the window is hidden nothing is
+// rendered and no frame is drawn: the view catches up when it is shown.
 //
 // The logic works in the window's design space, 180 × 244 points with the
 // origin at the bottom left and y up, whatever the widget's real size: the
@@ -83,15 +85,18 @@ public:
     void lookStep();       // the next gaze, or the end of the look
     bool lookingAround() const { return lookIndex_ >= 0; }
     bool visibleOnScreen() const;
-    const QTimer &blinkTimer() const { return blinkTimer_; }
+    const QTimer &blinkTimer() const { return blink_.waitTimer(); }
+    const BlinkLoop &blinkLoop() const { return blink_; }
+    // Hidden in a window that has been shown: model changes wait for the next show.
+    bool offScreen() const;
     const QTimer &idleTimer() const { return idleTimer_; }
 
     // State the tests and the window read.
     const LayerTree &tree() const { return tree_; }
     LayerTree &tree() { return tree_; }
     Layer *layer(const QString &name) const;
-    bool blink() const { return blink_; }
-    void setBlink(bool on) { blink_ = on; }
+    bool blink() const { return blinkClosed_; }
+    void setBlink(bool on) { blinkClosed_ = on; }
     std::optional<QSizeF> idleLook() const { return idleLook_; }
     const RenderLog &renderLog() const { return log_; }
     int topCacheSize() const { return int(topCache_.size()); }
@@ -131,7 +136,7 @@ private:
 
     qint64 lastTick_ = 0;
     double lastLean_ = 0;
-    bool blink_ = false;
+    bool blinkClosed_ = false;
     std::optional<QSizeF> idleLook_;
     std::optional<Look> rendered_;
     std::optional<QString> renderedGaze_;
@@ -143,7 +148,11 @@ private:
     bool pending_ = false;
     RenderLog log_;
 
-    QTimer blinkTimer_, reopenTimer_, idleTimer_, lookTimer_;
+    bool stale_ = false; // model changes missed while off screen
+    void catchUp();
+
+    BlinkLoop blink_;
+    QTimer idleTimer_, lookTimer_;
     int lookIndex_ = -1;
 };
 

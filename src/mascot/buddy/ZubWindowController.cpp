@@ -3,7 +3,10 @@
 #include "core/model/AppModel.h"
 #include "mascot/buddy/ZubHost.h"
 #include "mascot/buddy/ZubLayerView.h"
+#include "mascot/layers/LayerPainter.h"
+#include "mascot/layers/LayerTree.h"
 #include "platform/BuddyWindowSystem.h"
+#include "platform/Clock.h"
 #include "platform/FrontAppSource.h"
 #include "platform/LogSink.h"
 #include "platform/PreferencesStore.h"
@@ -189,14 +192,41 @@ void ZubWindowController::updateInputRegion()
                                                    hit.height() * dpr).toAlignedRect());
 }
 
+std::vector<ZubWindowController::OutlineDraw> ZubWindowController::outlines() const
+{
+    std::vector<OutlineDraw> out;
+    for (const LayerImageDraw &d : layerImages(zubView_->tree(), ZubLayerView::kDesignSize, QSizeF(panel_->size()))) {
+        const bool current = d.image == &d.layer->contents();
+        const OutlineDraw o{d.layer, current ? d.layer->outline() : d.layer->previousOutline(), d.target,
+                            d.transform, d.opacity};
+        // A cross-fade between two images of one outline (a blink) keeps the outline.
+        if (!out.empty() && out.back().layer == o.layer && out.back().outline == o.outline
+            && out.back().target == o.target && out.back().transform == o.transform) {
+            out.back().opacity += o.opacity;
+            continue;
+        }
+        out.push_back(o);
+    }
+    for (OutlineDraw &o : out)
+        o.opacity = std::round(o.opacity * 1000) / 1000;
+    return out;
+}
+
 void ZubWindowController::updateShape()
 {
     if (!shaped_ || !panel_)
         return;
     // Follows the drawing at most ten times a second while it moves, and once when it rests.
-    if (zubView_->tree().isAnimating() && maskClock_.isValid() && maskClock_.elapsed() < 100)
+    const double now = clock_.monotonic();
+    if (zubView_->tree().isAnimating() && maskAt_ && now - *maskAt_ < 0.1)
         return;
-    maskClock_.start();
+    // Only a change of outline changes the shape: a blink or a new gaze does not.
+    std::vector<OutlineDraw> outline = outlines();
+    if (outline == maskOutlines_)
+        return;
+    maskOutlines_ = std::move(outline);
+    maskAt_ = now;
+    ++shapeUpdates_;
     const QImage frame = zubView_->grabFrame(panel_->size(), 1.0);
     const QRegion region(QBitmap::fromImage(frame.createAlphaMask()));
     if (region == mask_)

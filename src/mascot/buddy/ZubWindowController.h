@@ -1,13 +1,14 @@
 #pragma once
 #include "mascot/buddy/BuddyGeometry.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
+#include <QTransform>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -65,6 +66,8 @@ public:
     ZubLayerView *zubView() const { return zubView_; }
     ZubHost *host() const { return host_; }
     bool shaped() const { return shaped_; }
+    // How often the window's shape was computed from the drawing (tests, benchmarks).
+    int shapeUpdates() const { return shapeUpdates_; }
     bool hiddenOverFullScreen();
 
 private:
@@ -89,7 +92,19 @@ private:
     bool hideOverFullScreen_ = false;
     bool shaped_ = false;
     QRegion mask_;
-    QElapsedTimer maskClock_;
+    std::optional<double> maskAt_; // when the shape was last computed (monotonic)
+    // What the last shape was computed from: the images' outlines and where they lie.
+    struct OutlineDraw {
+        const void *layer;
+        qint64 outline;
+        QRectF target;
+        QTransform transform;
+        double opacity;
+        bool operator==(const OutlineDraw &) const = default;
+    };
+    std::vector<OutlineDraw> outlines() const;
+    std::vector<OutlineDraw> maskOutlines_;
+    int shapeUpdates_ = 0;
 };
 
 } // namespace dorvali

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace dorvali {
@@ -17,6 +18,7 @@ namespace dorvali {
 enum class LayerProperty {
     positionX, positionY, translationY, rotation, scaleX, scaleY, opacity, contentsFade
 };
+constexpr int kLayerPropertyCount = 8;
 
 // One running animation: tracks for one or more properties, keyed by name on
 // its layer. A key-frame track sets the value outright (later animations win);
@@ -56,8 +58,11 @@ public:
     // whole bounds.
     QRectF contentsRect() const { return contentsRect_; }
     QRectF previousRect() const { return previousRect_; }
+    // The shape of the contents' opaque part (see LayerTree::setContents).
+    qint64 outline() const { return outline_; }
+    qint64 previousOutline() const { return previousOutline_; }
     double contentsScale() const { return contentsScale_; }
-    double value(LayerProperty p) const;
+    double value(LayerProperty p) const { return values_[size_t(p)]; }
     const std::vector<Layer *> &sublayers() const { return sublayers_; }
     const QHash<QString, LayerAnimation> &animations() const { return animations_; }
     bool hasAnimation(const QString &key) const { return animations_.contains(key); }
@@ -72,7 +77,8 @@ private:
     QImage contents_, previous_;
     QRectF contentsRect_, previousRect_;
     double contentsScale_ = 1;
-    QHash<LayerProperty, double> values_;
+    qint64 outline_ = 0, previousOutline_ = 0;
+    std::array<double, kLayerPropertyCount> values_{0, 0, 0, 0, 1, 1, 1, 1};
     std::vector<Layer *> sublayers_;
     QHash<QString, LayerAnimation> animations_;
     QSet<LayerProperty> static_;

@@ -9,20 +9,21 @@ namespace dorvali {
 
 namespace {
 
-void visitLayer(const LayerTree &tree, const Layer *l, QTransform t, double parentOpacity,
+void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t, double parentOpacity,
                 const std::function<void(const LayerImageDraw &)> &visit)
 {
-    const double layerOpacity = std::clamp(tree.presentation(l, LayerProperty::opacity), 0.0, 1.0);
+    const auto value = [&](LayerProperty p) { return tree.presentation(l, p, now); };
+    const double layerOpacity = std::clamp(value(LayerProperty::opacity), 0.0, 1.0);
     if (layerOpacity <= 0)
         return;
     const QRectF b = l->bounds();
     const double opacity = parentOpacity * layerOpacity;
-    t.translate(tree.presentation(l, LayerProperty::positionX), tree.presentation(l, LayerProperty::positionY));
-    t.translate(0, tree.presentation(l, LayerProperty::translationY));
-    const double angle = tree.presentation(l, LayerProperty::rotation);
+    t.translate(value(LayerProperty::positionX), value(LayerProperty::positionY));
+    t.translate(0, value(LayerProperty::translationY));
+    const double angle = value(LayerProperty::rotation);
     if (angle != 0)
         t.rotate(angle * 180 / M_PI);
-    t.scale(tree.presentation(l, LayerProperty::scaleX), tree.presentation(l, LayerProperty::scaleY));
+    t.scale(value(LayerProperty::scaleX), value(LayerProperty::scaleY));
     t.translate(-l->anchor().x() * b.width(), -l->anchor().y() * b.height());
 
     if (!l->contents().isNull() || !l->previousContents().isNull()) {
@@ -31,7 +32,7 @@ void visitLayer(const LayerTree &tree, const Layer *l, QTransform t, double pare
         flipped.translate(0, b.height());
         flipped.scale(1, -1);
         const QRectF whole(0, 0, b.width(), b.height());
-        const double fade = std::clamp(tree.presentation(l, LayerProperty::contentsFade), 0.0, 1.0);
+        const double fade = std::clamp(value(LayerProperty::contentsFade), 0.0, 1.0);
         if (!l->previousContents().isNull() && fade < 1)
             visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
                    opacity * (1 - fade)});
@@ -40,7 +41,7 @@ void visitLayer(const LayerTree &tree, const Layer *l, QTransform t, double pare
                    opacity * (l->previousContents().isNull() ? 1 : fade)});
     }
     for (const Layer *child : l->sublayers())
-        visitLayer(tree, child, t, opacity, visit);
+        visitLayer(tree, child, now, t, opacity, visit);
 }
 
 } // namespace
@@ -49,7 +50,8 @@ void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QS
                        const QTransform &base, double opacity,
                        const std::function<void(const LayerImageDraw &)> &visit)
 {
-    visitLayer(tree, tree.root(), designToView(designSize, viewSize) * base, opacity, visit);
+    // One reading of the clock for the whole tree: every value of a frame is of one moment.
+    visitLayer(tree, tree.root(), tree.now(), designToView(designSize, viewSize) * base, opacity, visit);
 }
 
 QTransform designToView(const QSizeF &designSize, const QSizeF &viewSize)
@@ -59,7 +61,15 @@ QTransform designToView(const QSizeF &designSize, const QSizeF &viewSize)
     return QTransform(kx, 0, 0, -ky, 0, viewSize.height());
 }
 
-void paintLayerTree(QPainter &p, const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize)
+std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize)
+{
+    std::vector<LayerImageDraw> draws;
+    forEachLayerImage(tree, designSize, viewSize, QTransform(), 1,
+                      [&draws](const LayerImageDraw &d) { draws.push_back(d); });
+    return draws;
+}
+
+void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws)
 {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -67,12 +77,19 @@ void paintLayerTree(QPainter &p, const LayerTree &tree, const QSizeF &designSize
     // antialiased outline would only cost (several times the whole blend
     // once an image is turned).
     p.setRenderHint(QPainter::Antialiasing, false);
-    forEachLayerImage(tree, designSize, viewSize, p.transform(), p.opacity(), [&p](const LayerImageDraw &d) {
-        p.setTransform(d.transform);
-        p.setOpacity(d.opacity);
+    const QTransform base = p.transform();
+    const double opacity = p.opacity();
+    for (const LayerImageDraw &d : draws) {
+        p.setTransform(d.transform * base);
+        p.setOpacity(d.opacity * opacity);
         p.drawImage(d.target, *d.image);
-    });
+    }
     p.restore();
+}
+
+void paintLayerTree(QPainter &p, const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize)
+{
+    paintLayerImages(p, layerImages(tree, designSize, viewSize));
 }
 
 } // namespace dorvali

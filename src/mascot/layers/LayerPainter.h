@@ -3,6 +3,7 @@
 #include <QSizeF>
 #include <QTransform>
 #include <functional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -28,6 +29,14 @@ struct LayerImageDraw {
 void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
                        const QTransform &base, double opacity,
                        const std::function<void(const LayerImageDraw &)> &visit);
+
+// Every image of the tree as it is drawn now, in painting order, with no
+// base transform; paintLayerImages() draws such a list through the
+// painter's transform and opacity, as often as needed (one band of rows at
+// a time) without reading the tree again. The images belong to the tree's
+// layers: a list is painted before the tree changes.
+std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize);
+void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws);
 
 // Draws a layer tree as it is on screen now. The painter is in the toolkit's
 // y-down coordinates with (0, 0) at the top left of a view of `viewSize`

@@ -4,26 +4,24 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dorvali {
 
 namespace {
 
-double defaultValue(LayerProperty p)
+// Made once: the frame loop looks the fade's key up on every layer.
+const QString &implicitKey(LayerProperty p)
 {
-    switch (p) {
-    case LayerProperty::scaleX:
-    case LayerProperty::scaleY:
-    case LayerProperty::opacity:
-    case LayerProperty::contentsFade:
-        return 1;
-    default:
-        return 0;
-    }
+    static const std::array<QString, kLayerPropertyCount> keys = [] {
+        std::array<QString, kLayerPropertyCount> k;
+        for (int i = 0; i < kLayerPropertyCount; ++i)
+            k[size_t(i)] = QStringLiteral("implicit.%1").arg(i);
+        return k;
+    }();
+    return keys[size_t(p)];
 }
-
-QString implicitKey(LayerProperty p) { return QStringLiteral("implicit.%1").arg(int(p)); }
 
 // The timing of implicit changes: the toolkit's default ease.
 constexpr TimingCurve kImplicitCurve(0.25, 0.1, 0.25, 1.0);
@@ -31,17 +29,12 @@ constexpr double kDefaultDuration = 0.25;
 
 } // namespace
 
-double Layer::value(LayerProperty p) const { return values_.value(p, defaultValue(p)); }
-
 LayerTree::LayerTree(const Clock &clock, QObject *parent) : QObject(parent), clock_(clock)
 {
     root_ = make(QStringLiteral("root"));
-    timer_.setInterval(16);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &LayerTree::step);
 }
 
-LayerTree::~LayerTree() = default;
+LayerTree::~LayerTree() { clock_.frames().release(this); }
 
 Layer *LayerTree::make(const QString &name)
 {
@@ -65,8 +58,8 @@ void LayerTree::setBounds(Layer *l, const QRectF &bounds) { l->bounds_ = bounds;
 void LayerTree::setFrame(Layer *l, const QRectF &frame)
 {
     l->bounds_ = QRectF(0, 0, frame.width(), frame.height());
-    l->values_.insert(LayerProperty::positionX, frame.x() + l->anchor_.x() * frame.width());
-    l->values_.insert(LayerProperty::positionY, frame.y() + l->anchor_.y() * frame.height());
+    l->values_[size_t(LayerProperty::positionX)] = frame.x() + l->anchor_.x() * frame.width();
+    l->values_[size_t(LayerProperty::positionY)] = frame.y() + l->anchor_.y() * frame.height();
 }
 
 void LayerTree::setAnchor(Layer *l, const QPointF &anchor) { l->anchor_ = anchor; }
@@ -91,20 +84,22 @@ void LayerTree::implicitChange(Layer *l, LayerProperty p, double from, double to
 void LayerTree::setValue(Layer *l, LayerProperty p, double v)
 {
     const double shown = presentation(l, p);
-    l->values_.insert(p, v);
+    l->values_[size_t(p)] = v;
     implicitChange(l, p, shown, v);
 }
 
-void LayerTree::setContents(Layer *l, const QImage &image, double scale, const QRectF &rect)
+void LayerTree::setContents(Layer *l, const QImage &image, double scale, const QRectF &rect, qint64 outline)
 {
     const Scope scope = scopes_.empty() ? Scope{kDefaultDuration, false} : scopes_.back();
     const bool fade = !scope.disabled && scope.duration > 0 && !l->contents_.isNull();
     l->previous_ = fade ? l->contents_ : QImage();
     l->previousRect_ = fade ? l->contentsRect_ : QRectF();
+    l->previousOutline_ = fade ? l->outline_ : 0;
     l->contents_ = image;
+    l->outline_ = outline ? outline : image.cacheKey();
     l->contentsRect_ = rect;
     l->contentsScale_ = scale;
-    l->values_.insert(LayerProperty::contentsFade, 1);
+    l->values_[size_t(LayerProperty::contentsFade)] = 1;
     if (fade)
         implicitChange(l, LayerProperty::contentsFade, 0, 1);
     else
@@ -116,14 +111,13 @@ void LayerTree::addAnimation(Layer *l, const QString &key, LayerAnimation animat
     animation.start = now();
     animation.order = ++counter_;
     l->animations_.insert(key, std::move(animation));
-    if (!timer_.isActive())
-        timer_.start();
+    if (!suspended_)
+        clock_.frames().request(this);
     emit frame();
 }
 
-double LayerTree::presentation(const Layer *l, LayerProperty p) const
+double LayerTree::presentation(const Layer *l, LayerProperty p, double t) const
 {
-    const double t = now();
     double base = l->value(p);
     double added = 0;
     quint64 latest = 0;
@@ -156,9 +150,29 @@ bool LayerTree::isAnimating() const
     return false;
 }
 
-void LayerTree::step()
+bool LayerTree::timerRunning() const { return clock_.frames().wants(this); }
+
+void LayerTree::setSuspended(bool suspended)
 {
-    const double t = now();
+    if (suspended == suspended_)
+        return;
+    suspended_ = suspended;
+    if (suspended_) {
+        clock_.frames().release(this);
+    } else {
+        // Whatever ended while away is dropped at once; what still runs goes on.
+        if (isAnimating())
+            clock_.frames().request(this);
+        step();
+    }
+}
+
+void LayerTree::advanceFrame(double now) { step(now); }
+
+void LayerTree::step() { step(now()); }
+
+void LayerTree::step(double t)
+{
     for (const auto &l : layers_) {
         for (auto it = l->animations_.begin(); it != l->animations_.end();) {
             if (t - it->start >= it->duration)
@@ -166,11 +180,13 @@ void LayerTree::step()
             else
                 ++it;
         }
-        if (!l->previous_.isNull() && !l->animations_.contains(implicitKey(LayerProperty::contentsFade)))
+        if (!l->previous_.isNull() && !l->animations_.contains(implicitKey(LayerProperty::contentsFade))) {
             l->previous_ = QImage();
+            l->previousOutline_ = 0;
+        }
     }
     if (!isAnimating())
-        timer_.stop();
+        clock_.frames().release(this);
     emit frame();
 }
 

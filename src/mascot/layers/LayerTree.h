@@ -1,8 +1,8 @@
 #pragma once
 #include "mascot/layers/Layer.h"
+#include "platform/FrameClock.h"
 
 #include <QObject>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,9 +19,10 @@ class Clock;
 // the current transaction's duration (0.25 s outside any transaction; none
 // inside a transaction that disables actions). Explicit animations are added
 // under a key, replacing one under the same key on that layer, and are
-// dropped when they end. One timer drives everything and runs only while
-// something moves; frame() asks the owner to repaint.
-class LayerTree : public QObject {
+// dropped when they end. The process's frame clock drives everything, only
+// while something moves and the tree is not suspended; frame() asks the owner
+// to repaint.
+class LayerTree : public QObject, private FrameClient {
     Q_OBJECT
 public:
     explicit LayerTree(const Clock &clock, QObject *parent = nullptr);
@@ -41,7 +42,11 @@ public:
     // with the current anchor point; never animates.
     void setFrame(Layer *l, const QRectF &frame);
     void setAnchor(Layer *l, const QPointF &anchor);
-    void setContents(Layer *l, const QImage &image, double scale, const QRectF &rect = QRectF());
+    // `outline` names the shape of the image's opaque part: images that
+    // differ only inside it (the eyes of a blink) share one; 0 takes the
+    // image's own key.
+    void setContents(Layer *l, const QImage &image, double scale, const QRectF &rect = QRectF(),
+                     qint64 outline = 0);
 
     // An image cut to the pixels it covers, and where that part lies in
     // points (y down from the image's top-left corner). Painting fewer
@@ -51,7 +56,10 @@ public:
         QRectF rect;
     };
     static Trimmed trimmed(const QImage &image);
-    void setContents(Layer *l, const Trimmed &trimmed, double scale) { setContents(l, trimmed.image, scale, trimmed.rect); }
+    void setContents(Layer *l, const Trimmed &trimmed, double scale, qint64 outline = 0)
+    {
+        setContents(l, trimmed.image, scale, trimmed.rect, outline);
+    }
     void setValue(Layer *l, LayerProperty p, double v);
     // Marks properties whose changes never animate implicitly on `l`.
     void setStatic(Layer *l, std::initializer_list<LayerProperty> props);
@@ -59,14 +67,21 @@ public:
     void addAnimation(Layer *l, const QString &key, LayerAnimation animation);
     // The value drawn now: the model value, or the latest key-frame animation
     // of it, plus every additive animation.
-    double presentation(const Layer *l, LayerProperty p) const;
+    double presentation(const Layer *l, LayerProperty p) const { return presentation(l, p, now()); }
+    // The same at the time `t` (a frame reads the clock once for every value).
+    double presentation(const Layer *l, LayerProperty p, double t) const;
 
     bool isAnimating() const;
-    bool timerRunning() const { return timer_.isActive(); }
+    // Whether the tree takes frames from the frame clock now.
+    bool timerRunning() const;
     double now() const;
-    // Drops finished animations and stops the timer when nothing moves.
-    // Called by the timer; tests call it after moving a fake clock.
+    // Drops finished animations and stops taking frames when nothing moves.
+    // Called on each frame; tests call it after moving a fake clock.
     void step();
+    // A suspended tree (its view is off screen) takes no frames; animations
+    // still end on time, and resuming shows where they are by then.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
 
     // Key-frame track helpers: values at key times (0 … 1) over `duration`,
     // with one curve per segment; and a spring from → to.
@@ -85,13 +100,15 @@ private:
         bool disabled;
     };
     void implicitChange(Layer *l, LayerProperty p, double from, double to);
+    void advanceFrame(double now) override;
+    void step(double now);
 
     const Clock &clock_;
     std::vector<std::unique_ptr<Layer>> layers_;
     Layer *root_ = nullptr;
     std::vector<Scope> scopes_;
-    QTimer timer_;
     quint64 counter_ = 0;
+    bool suspended_ = false;
 };
 
 } // namespace dorvali
