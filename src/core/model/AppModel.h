@@ -428,13 +428,12 @@ public:
         s.bits_ = ~quint64(0);
         return s;
     }
-    // The stored preferences, enabled … customSound.
+    // The stored preferences.
     static constexpr FieldSet preferences()
     {
-        FieldSet s;
-        for (int f = int(Field::enabled); f <= int(Field::customSound); ++f)
-            s.bits_ |= quint64(1) << f;
-        return s;
+#define DORVALI_PREFERENCE_IN_SET(T, name, ...) Field::name,
+        return {DORVALI_PREFERENCES(DORVALI_PREFERENCE_IN_SET, DORVALI_PREFERENCE_IN_SET)};
+#undef DORVALI_PREFERENCE_IN_SET
     }
     // What every key press moves.
     static constexpr FieldSet typing()
