@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingWindowController.h"
 
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/model/AppModel.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"

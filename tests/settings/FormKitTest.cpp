@@ -1,6 +1,6 @@
 #include "Screenshots.h"
 #include "SettingsFixture.h"
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 
 #include <QLabel>
 #include <QSignalSpy>
