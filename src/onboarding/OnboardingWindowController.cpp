@@ -1,4 +1,5 @@
 #include "onboarding/OnboardingWindowController.h"
+#include "platform/LogCategories.h"
 
 #include "platform/AppServices.h"
 #include "core/model/AppModel.h"
@@ -93,6 +94,7 @@ void OnboardingWindowController::showOnboarding()
 {
     if (!window_)
         build();
+    qCDebug(lcUi) << "first-run window opened";
     bringToFront();
 }
 

@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "platform/LogCategories.h"
 
 #include "core/model/AppModel.h"
 #include "platform/HotkeyRegistry.h"
@@ -192,6 +193,7 @@ void AppDelegate::openSettings()
         settings_ = shell_.fillSettings(*model_);
     if (!settings_)
         return;
+    qCDebug(lcUi) << "settings window opened" << (settings_->isVisible() ? "(already open)" : "");
     settings_->show();
     settings_->raise();
     settings_->activateWindow();
