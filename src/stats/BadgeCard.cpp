@@ -5,7 +5,7 @@
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 #include "stats/PaintText.h"
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "stats/StatsText.h"
 
 #include <QFontMetricsF>
