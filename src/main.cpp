@@ -15,6 +15,7 @@
 #include "platform/linux/X11HotkeyRegistry.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
+#include "stats/StatsTabs.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
@@ -89,7 +90,8 @@ int main(int argc, char **argv)
     else
         apps = std::make_unique<NoAppCatalog>();
     shell.fillSettings = [&](AppModel &model) -> QWidget * {
-        return makeSettingsWindow({&model, &updater, hotkeys.get(), apps.get()});
+        return makeSettingsWindow(
+            {&model, &updater, hotkeys.get(), apps.get(), makeStatsPage, makeAwardsPage});
     };
 
     // The first-run window, made on first use; it goes before the model does.

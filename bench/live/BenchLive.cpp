@@ -10,7 +10,7 @@
 #include "TestEnvironment.h"
 #include "XTestKeys.h"
 
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/model/AppModel.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLogSink.h"

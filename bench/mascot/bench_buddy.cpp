@@ -2,7 +2,7 @@
 // window scale 1.5 and device-pixel ratio 2 (target below 4 ms), the work a
 // key press does in the renderer, and the images rendered for a new look.
 #include "BenchSupport.h"
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/model/AppModel.h"
 #include "mascot/buddy/BuddyGeometry.h"
 #include "mascot/buddy/ZubLayerView.h"

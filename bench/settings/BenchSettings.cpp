@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/X11AppCatalog.h"
 #include "settings/SettingsPages.h"
+#include "stats/StatsTabs.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 
@@ -69,7 +70,8 @@ int main(int argc, char **argv)
     shell.fillSettings = [&](AppModel &model) -> QWidget * {
         QElapsedTimer t;
         t.start();
-        QWidget *w = makeSettingsWindow({&model, &updater, nullptr, &apps});
+        QWidget *w = makeSettingsWindow(
+            {&model, &updater, nullptr, &apps, makeStatsPage, makeAwardsPage});
         buildMs = t.nsecsElapsed() / 1e6;
         return w;
     };

@@ -7,7 +7,7 @@
 //   output (the "Mine" bank rebuilt on the way), through SDL's output.
 #include "BenchSupport.h"
 #include "FakeAppServices.h"
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/model/AppModel.h"
 #include "core/sound/SoundEngine.h"
 #include "platform/linux/JsonPreferencesStore.h"
@@ -15,7 +15,7 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemRandom.h"
 #include "settings/CustomSoundEditing.h"
-#include "settings/FormSlider.h"
+#include "formkit/FormSlider.h"
 #include "settings/SoundSettings.h"
 #include "settings/ZubSettings.h"
 #include "mascot/ZubView.h"

@@ -8,14 +8,6 @@ static const char *const moodNames[] = {
 
 QString moodRawValue(Mood mood) { return QString::fromLatin1(moodNames[int(mood)]); }
 
-std::optional<Mood> moodFromRaw(const QString &raw)
-{
-    for (Mood m : allMoods)
-        if (raw == QLatin1String(moodNames[int(m)]))
-            return m;
-    return std::nullopt;
-}
-
 bool moodShowsPops(Mood mood)
 {
     switch (mood) {

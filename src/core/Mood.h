@@ -17,7 +17,6 @@ inline constexpr std::array<Mood, 16> allMoods = {
     Mood::shocked, Mood::bored, Mood::curious, Mood::goal};
 
 QString moodRawValue(Mood mood);
-std::optional<Mood> moodFromRaw(const QString &raw);
 // True for the seven moods that show the buddy's pops.
 bool moodShowsPops(Mood mood);
 

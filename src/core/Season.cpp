@@ -12,14 +12,6 @@ QString seasonRawValue(Season season)
     return {};
 }
 
-std::optional<Season> seasonFromRaw(const QString &raw)
-{
-    for (Season s : {Season::winter, Season::halloween, Season::valentine})
-        if (raw == seasonRawValue(s))
-            return s;
-    return std::nullopt;
-}
-
 std::optional<Season> currentSeason(const QDate &date)
 {
     if (!date.isValid())

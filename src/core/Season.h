@@ -8,7 +8,6 @@ namespace dorvali {
 enum class Season { winter, halloween, valentine };
 
 QString seasonRawValue(Season season);
-std::optional<Season> seasonFromRaw(const QString &raw);
 // The season of a calendar date, or none outside the three windows.
 std::optional<Season> currentSeason(const QDate &date);
 

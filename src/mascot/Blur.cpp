@@ -210,11 +210,6 @@ void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &bru
     paintBlurred(p, stroker.createStroke(path), brush, radius, cacheKey);
 }
 
-int blurCacheCount()
-{
-    return int(blurCache().size());
-}
-
 void clearBlurCache()
 {
     blurCache().clear();

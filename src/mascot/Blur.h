@@ -30,8 +30,7 @@ void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &bru
 void paintCachedPicture(QPainter &p, const QRectF &area, const QString &key,
                         const std::function<void(QPainter &)> &draw);
 
-// How many blurred images and pictures are held (tests).
-int blurCacheCount();
+// Drops every blurred image and picture held (benchmarks start cold).
 void clearBlurCache();
 
 } // namespace dorvali

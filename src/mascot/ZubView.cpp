@@ -40,18 +40,6 @@ StatusPill pillOf(const ZubView &v) { return StatusPill{v.wpm, v.pillText}; }
 
 } // namespace
 
-QString ZubView::partName(Part part)
-{
-    switch (part) {
-    case Part::whole: return QStringLiteral("whole");
-    case Part::skirt: return QStringLiteral("skirt");
-    case Part::top: return QStringLiteral("top");
-    case Part::pops: return QStringLiteral("pops");
-    case Part::pill: return QStringLiteral("pill");
-    }
-    return {};
-}
-
 bool ZubView::sameFields(const ZubView &o) const
 {
     return mood == o.mood && tick == o.tick && wpm == o.wpm && size == o.size && lean == o.lean

@@ -93,7 +93,6 @@ struct ZubView {
     // state and the animation are not compared).
     bool sameFields(const ZubView &other) const;
 
-    static QString partName(Part part);
     // True when the laid-out size differs from `other`'s.
     bool sizeHintChanged(const ZubView &other) const;
 
@@ -104,7 +103,6 @@ private:
     void paintTopFace(QPainter &p, const QRectF &top) const;
     void paintFaceAndHats(QPainter &p, const QRectF &top) const;
     void paintTopGroup(QPainter &p, const QRectF &top) const;
-    void paintMoodLayer(QPainter &p, const QRectF &top, Mood m, double amount) const;
     void paintPill(QPainter &p) const;
     bool shows(Part piece) const { return part == Part::whole || part == piece; }
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/StoredState.h"
 #include <QString>
 
 namespace dorvali {
@@ -7,9 +8,9 @@ class PreferencesStore;
 
 // Onboarding's progress in the preferences.
 namespace onboardingKeys {
-inline QString step() { return QStringLiteral("onboardingStep"); }
-inline QString asked() { return QStringLiteral("onboardingAsked"); }
-inline QString onboarded() { return QStringLiteral("onboarded"); }
+inline QString step() { return storedKey::onboardingStep; }
+inline QString asked() { return storedKey::onboardingAsked; }
+inline QString onboarded() { return storedKey::onboarded; }
 } // namespace onboardingKeys
 
 // Records that onboarding is over: "onboarded" true, then the step and the

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingWindowController.h"
+#include "platform/LogCategories.h"
 
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/model/AppModel.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"
@@ -122,6 +123,7 @@ void OnboardingWindowController::showOnboarding()
 {
     if (!window_)
         build();
+    qCDebug(lcUi) << "first-run window opened";
     bringToFront();
 }
 

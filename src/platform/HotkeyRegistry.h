@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/StoredState.h"
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -38,6 +39,8 @@ struct HotkeyCombo {
     // modifier state. Nothing for a key with no code (scan code 0).
     static std::optional<HotkeyCombo> fromNativeKeyEvent(quint32 nativeScanCode,
                                                          quint32 nativeModifiers);
+    // The key code of a native scan code (an X keycode), whatever the modifiers.
+    static int keyCodeOfNativeScanCode(quint32 nativeScanCode);
 };
 
 // System-wide shortcuts by name. Each name's combination is kept in the
@@ -51,7 +54,7 @@ public:
     HotkeyRegistry(const HotkeyRegistry &) = delete;
     HotkeyRegistry &operator=(const HotkeyRegistry &) = delete;
 
-    static QString storagePrefix() { return QStringLiteral("globalShortcut_"); }
+    static QString storagePrefix() { return storedKey::globalShortcutPrefix; }
     static QString storageKey(const QString &name) { return storagePrefix() + name; }
 
     // Adds a handler for name (several may be added) and grabs the stored

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/StoredState.h"
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -53,7 +54,7 @@ public:
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool on);
 
-    static QString automaticChecksKey() { return QStringLiteral("updaterAutomaticChecks"); }
+    static QString automaticChecksKey() { return storedKey::updaterAutomaticChecks; }
 
     // Reads a feed document; Failed with a reason when it is not usable.
     static UpdateCheckResult parseFeed(const QByteArray &body, const QString &currentVersion);

@@ -1,7 +1,7 @@
 #include "settings/AboutPage.h"
 
 #include "platform/Updater.h"
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "shell/AppIcon.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"

@@ -1,8 +1,8 @@
 #include "settings/GeneralPage.h"
 
 #include "core/model/AppModel.h"
-#include "settings/ElidedLabel.h"
-#include "settings/FormKit.h"
+#include "formkit/ElidedLabel.h"
+#include "formkit/FormKit.h"
 #include "shell/SymbolPainter.h"
 
 #include <QHBoxLayout>

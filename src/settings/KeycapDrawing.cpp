@@ -1,6 +1,6 @@
 #include "settings/KeycapDrawing.h"
 #include "mascot/KeycapShape.h"
-#include "settings/FocusRing.h"
+#include "formkit/FocusRing.h"
 #include "settings/SoundChoices.h"
 #include "shell/BrandTheme.h"
 

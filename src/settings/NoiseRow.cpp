@@ -1,7 +1,7 @@
 #include "settings/NoiseRow.h"
 #include "core/model/AppModel.h"
 #include "core/sound/Noise.h"
-#include "settings/FocusRing.h"
+#include "formkit/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/NoiseBlob.h"
 #include "shell/ShellActions.h"

@@ -1,9 +1,9 @@
 #include "settings/QuietPage.h"
 
 #include "core/model/AppModel.h"
-#include "settings/ElidedLabel.h"
-#include "settings/FocusRing.h"
-#include "settings/FormKit.h"
+#include "formkit/ElidedLabel.h"
+#include "formkit/FocusRing.h"
+#include "formkit/FormKit.h"
 #include "shell/BrandButton.h"
 #include "platform/RegularFile.h"
 #include "shell/SymbolPainter.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "settings/AppRuleList.h"
-#include "settings/SettingsPage.h"
+#include "formkit/SettingsPage.h"
 
 class QLabel;
 class QMenu;

@@ -1,5 +1,5 @@
 #include "settings/SectionHeaderAccessory.h"
-#include "settings/FormSection.h"
+#include "formkit/FormSection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,6 @@
 #include "settings/SettingsWindow.h"
 #include "settings/SoundSettings.h"
 #include "settings/ZubSettings.h"
-#include "stats/StatsTabs.h"
 
 namespace dorvali {
 
@@ -30,8 +29,12 @@ void installSettingsPages(SettingsWindow &window, const SettingsContext &context
     window.setPageFactory(SettingsTab::Zub, [model] { return new ZubSettings(*model); });
     window.setPageFactory(SettingsTab::Quiet,
                           [model, apps = context.apps] { return new QuietPage(*model, apps); });
-    window.setPageFactory(SettingsTab::Stats, [model] { return makeStatsPage(*model); });
-    window.setPageFactory(SettingsTab::Awards, [model] { return makeAwardsPage(*model); });
+    if (context.statsPage)
+        window.setPageFactory(SettingsTab::Stats,
+                              [model, make = context.statsPage] { return make(*model); });
+    if (context.awardsPage)
+        window.setPageFactory(SettingsTab::Awards,
+                              [model, make = context.awardsPage] { return make(*model); });
     window.setPageFactory(SettingsTab::Shortcuts,
                           [hotkeys = context.hotkeys] { return new ShortcutsPage(hotkeys); });
     window.setPageFactory(SettingsTab::About, [updater = context.updater] {

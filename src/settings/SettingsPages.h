@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class QWidget;
 
@@ -17,6 +18,10 @@ struct SettingsContext {
     Updater *updater = nullptr;         // About: update checks
     HotkeyRegistry *hotkeys = nullptr;  // Shortcuts: the recorders (none: not an X11 session)
     AppCatalog *apps = nullptr;         // Quiet: names, icons, running applications
+    // The Stats and Awards pages, made by the statistics folder; a tab
+    // without one keeps its empty page.
+    std::function<QWidget *(AppModel &)> statsPage;
+    std::function<QWidget *(AppModel &)> awardsPage;
 };
 
 // Builds the settings window with every page installed.

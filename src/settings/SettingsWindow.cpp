@@ -1,6 +1,6 @@
 #include "settings/SettingsWindow.h"
 
-#include "settings/SettingsPage.h"
+#include "formkit/SettingsPage.h"
 #include "settings/SettingsTabBar.h"
 #include "shell/AppIcon.h"
 #include "shell/BrandBackdrop.h"

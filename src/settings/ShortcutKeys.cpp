@@ -1,6 +1,6 @@
 #include "settings/ShortcutKeys.h"
 
-#include "platform/linux/LinuxKeyCodes.h"
+#include "platform/HotkeyRegistry.h"
 
 #include <QStringList>
 #include <Qt>
@@ -71,7 +71,10 @@ std::optional<int> keyCodeForQtKey(int qtKey)
     return std::nullopt;
 }
 
-int keyCodeForX11Keycode(int x11Keycode) { return keyCodeFromEvdev(x11Keycode - x11KeycodeOffset); }
+int keyCodeForX11Keycode(int x11Keycode)
+{
+    return HotkeyCombo::keyCodeOfNativeScanCode(quint32(x11Keycode));
+}
 
 QString keyName(int keyCode)
 {

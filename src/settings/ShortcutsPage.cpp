@@ -1,6 +1,6 @@
 #include "settings/ShortcutsPage.h"
 
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 #include "settings/ShortcutRecorder.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/KeyGlyph.h"

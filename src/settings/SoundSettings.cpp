@@ -4,7 +4,7 @@
 #include "core/sound/NoiseBinding.h"
 #include "settings/CustomSoundEditing.h"
 #include "settings/CustomSoundEditor.h"
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 #include "settings/SectionHeaderAccessory.h"
 #include "settings/KeyboardGrid.h"
 #include "settings/NoiseRow.h"

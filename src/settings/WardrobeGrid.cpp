@@ -2,7 +2,7 @@
 #include "core/Levels.h"
 #include "core/model/AppModel.h"
 #include "mascot/Symbols.h"
-#include "settings/FocusRing.h"
+#include "formkit/FocusRing.h"
 #include "mascot/ZubView.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"

@@ -1,6 +1,6 @@
 #include "settings/ZubSettings.h"
 #include "core/model/AppModel.h"
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 #include "settings/SectionHeaderAccessory.h"
 #include "settings/WardrobeGrid.h"
 #include "settings/ZubPreviewCard.h"

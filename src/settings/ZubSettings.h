@@ -1,5 +1,5 @@
 #pragma once
-#include "settings/SettingsPage.h"
+#include "formkit/SettingsPage.h"
 #include "settings/ZubSettingsStrings.h"
 #include <QList>
 

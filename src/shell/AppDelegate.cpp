@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "platform/LogCategories.h"
 
 #include "core/model/AppModel.h"
 #include "platform/HotkeyRegistry.h"
@@ -204,6 +205,7 @@ void AppDelegate::openSettings()
         settings_ = shell_.fillSettings(*model_);
     if (!settings_)
         return;
+    qCDebug(lcUi) << "settings window opened" << (settings_->isVisible() ? "(already open)" : "");
     // A window not on screen opens centred on the screen the popover (or
     // the tray icon) is on; an open one stays where the user put it.
     if (!settings_->isVisible()) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "shell/BuddyWindow.h"
 
 #include <QObject>

@@ -22,14 +22,6 @@ BrandButton::BrandButton(const QString &text, bool compact, QWidget *parent)
     connect(this, &QAbstractButton::released, this, [this] { press_->setTarget(0); });
 }
 
-void BrandButton::setCompact(bool compact)
-{
-    compact_ = compact;
-    setFont(styleFont(compact ? TextStyle::Callout : TextStyle::Body, QFont::DemiBold));
-    updateGeometry();
-    update();
-}
-
 void BrandButton::setSymbol(const QString &name)
 {
     symbol_ = name;

@@ -13,7 +13,6 @@ class BrandButton : public QPushButton {
 public:
     explicit BrandButton(const QString &text, bool compact = false, QWidget *parent = nullptr);
     bool isCompact() const { return compact_; }
-    void setCompact(bool compact);
     // A symbol drawn before the text (none: text only).
     QString symbol() const { return symbol_; }
     void setSymbol(const QString &name);

@@ -14,22 +14,10 @@ GlassCard::GlassCard(qreal radius, bool highlighted, QWidget *parent)
     applyMargins();
 }
 
-void GlassCard::setRadius(qreal radius)
-{
-    radius_ = radius;
-    update();
-}
-
 void GlassCard::setHighlighted(bool highlighted)
 {
     highlighted_ = highlighted;
     update();
-}
-
-void GlassCard::setPadding(int padding)
-{
-    padding_ = padding;
-    applyMargins();
 }
 
 void GlassCard::applyMargins()

@@ -12,10 +12,7 @@ public:
     explicit GlassCard(qreal radius = 16, bool highlighted = false, QWidget *parent = nullptr);
     qreal radius() const { return radius_; }
     bool isHighlighted() const { return highlighted_; }
-    void setRadius(qreal radius);
     void setHighlighted(bool highlighted);
-    // Padding between the card's edge and its content.
-    void setPadding(int padding);
     QRectF cardRect() const;
     static QMargins shadowMargins() { return {18, 14, 18, 26}; }
 

@@ -47,24 +47,6 @@ QImage menuBarIconAsset(int side, qreal dpr)
     return img;
 }
 
-void paintBuddyKeycap(QPainter &p, const QRectF &box, const ZubPalette &pal)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = std::min(box.width(), box.height());
-    const QRectF body(box.center().x() - s * 0.45, box.bottom() - s * 0.75, s * 0.9, s * 0.75);
-    p.fillPath(KeycapShape(0.16).path(body),
-               brand::standardGradient(brand::fromHex(pal.skirtB), body));
-    const QRectF top(body.center().x() - s * 0.33, body.top() + s * 0.05, s * 0.66, s * 0.46);
-    p.fillPath(KeycapShape(0.1).path(top), brand::standardGradient(brand::fromHex(pal.topB), top));
-    p.setPen(Qt::NoPen);
-    p.setBrush(brand::fromHex(pal.ink));
-    const qreal eye = s * 0.045;
-    p.drawEllipse(QPointF(top.center().x() - s * 0.11, top.center().y()), eye, eye * 1.25);
-    p.drawEllipse(QPointF(top.center().x() + s * 0.11, top.center().y()), eye, eye * 1.25);
-    p.restore();
-}
-
 QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, int side, qreal scale)
 {
     // The buddy stands in a 24 x 22 frame in a 22-pixel slot; the frame's

@@ -75,8 +75,4 @@ MenuBarLabel menuBarLabel(const AppModel &model, MenuBarImageCache &cache);
 // The label as an icon with its opacity applied.
 QIcon menuBarLabelIcon(const MenuBarLabel &label);
 
-// Draws a simple keycap buddy in its palette (used where the animated
-// buddy is not drawn).
-void paintBuddyKeycap(class QPainter &p, const QRectF &box, const ZubPalette &palette);
-
 } // namespace dorvali

@@ -550,20 +550,6 @@ QWidget *MenuView::buildFooter()
     return w;
 }
 
-void MenuView::setZubView(QWidget *view)
-{
-    if (!view || view == zubView_)
-        return;
-    delete zubView_;
-    zubView_ = view;
-    headerZub_ = qobject_cast<ZubWidget *>(view);
-    view->setParent(this);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    placeZub();
-    view->show();
-    refreshZub();
-}
-
 void MenuView::placeZub()
 {
     if (!zubView_)

@@ -52,10 +52,8 @@ public:
 
     // The place of the live buddy in the header (48 x 46).
     QWidget *zubSlot() const { return zubSlot_; }
-    // The live buddy over that place (a ZubWidget, unless replaced).
+    // The live buddy over that place (a ZubWidget).
     QWidget *zubView() const { return zubView_; }
-    // Puts another buddy view over the header's slot (replacing the live one).
-    void setZubView(QWidget *view);
 
     // Reads every shown value from the model again.
     void refresh();

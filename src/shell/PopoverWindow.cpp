@@ -1,4 +1,5 @@
 #include "shell/PopoverWindow.h"
+#include "platform/LogCategories.h"
 
 #include "shell/MenuView.h"
 
@@ -62,6 +63,8 @@ void PopoverWindow::showNear(const QRect &anchor)
     anchor_ = a;
     available_ = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     move(placement(anchor_, size(), available_));
+    qCDebug(lcUi) << "popover opened at" << pos() << "size" << size() << "anchor" << anchor_
+                  << "screen" << available_;
     retries_ = 0;
     present();
 }

@@ -1,9 +1,9 @@
 #include "stats/AwardsSettings.h"
 
 #include "core/model/AppModel.h"
-#include "settings/FormSection.h"
-#include "settings/ModelBinding.h"
-#include "settings/RoundedFont.h"
+#include "formkit/FormSection.h"
+#include "formkit/ModelBinding.h"
+#include "formkit/RoundedFont.h"
 #include "shell/BrandTheme.h"
 #include "shell/LevelBar.h"
 #include "shell/TextStyle.h"

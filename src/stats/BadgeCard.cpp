@@ -6,7 +6,7 @@
 #include "stats/AwardsStrings.h"
 #include "shell/TextStyle.h"
 #include "stats/PaintText.h"
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "stats/StatsText.h"
 
 #include <QFontMetricsF>

@@ -7,7 +7,7 @@
 #include "shell/GlassCard.h"
 #include "stats/PaintText.h"
 #include "stats/RecapStrings.h"
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "stats/StatsText.h"
 
 #include <QBuffer>

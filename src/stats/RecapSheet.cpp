@@ -3,7 +3,7 @@
 #include "core/model/AppModel.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
-#include "settings/ModelBinding.h"
+#include "formkit/ModelBinding.h"
 #include "shell/BrandBackdrop.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"

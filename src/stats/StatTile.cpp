@@ -1,7 +1,7 @@
 #include "stats/StatTile.h"
 
 #include "mascot/Symbols.h"
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 #include "stats/EmojiFont.h"

@@ -7,12 +7,9 @@ using dorvali::test::ModelFixture;
 using F = AppModel::Field;
 
 namespace {
-// The 26 preference keys in the order they are written.
-const QStringList preferenceKeys = {
-    "enabled", "volume", "keyboard", "noise", "noiseBinding", "showZub", "zubScale", "stereo",
-    "eventSounds", "modifierSounds", "hat", "zubSkin", "zubGlow", "menuBarZub", "speechBubbles",
-    "idleAnimations", "seasonalOutfits", "hideInScreenShare", "hideOverFullScreen", "quietOnCalls",
-    "quietHours", "appRules", "focusMinutes", "focusSofter", "dailyGoal", "customSound"};
+// The preference keys in the order they are written (the stored names are
+// pinned by the every-key file test in AppModelLoadTest).
+const QStringList preferenceKeys = AppModel::preferenceKeys();
 } // namespace
 
 class ModelSetters : public ModelFixture {};

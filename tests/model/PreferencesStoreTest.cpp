@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -528,4 +529,72 @@ TEST(PreferencesStore, IntegersReadAsWhatTheyHold)
         {"array", QVariantList{1}, false}, {"data", QByteArray("5000"), false}};
     for (const auto &c : cases)
         EXPECT_EQ(PreferencesStore::readsAsInteger(c.v), c.readable) << c.name;
+}
+
+namespace {
+// The messages of one logging category while it lives; the rules and the
+// handler from before come back when it goes.
+struct CategoryTrail {
+    explicit CategoryTrail(const char *category) : category_(category)
+    {
+        current = this;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (current && c.category && QByteArray(c.category) == current->category_)
+                current->messages.append(m);
+        });
+    }
+    ~CategoryTrail()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+        current = nullptr;
+    }
+    QStringList messages;
+
+private:
+    static inline CategoryTrail *current = nullptr;
+    QByteArray category_;
+    QtMessageHandler previous_;
+};
+} // namespace
+
+// The store's trail is silent until switched on, then tells of each commit
+// and each failure; the log lines others read stay the sink's alone.
+TEST_F(JsonStoreTest, TheStoreTrailIsOffUntilSwitchedOn)
+{
+    CategoryTrail trail("dorvali.store");
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.setDouble("volume", 0.4);
+        s.flush();
+    }
+    EXPECT_TRUE(trail.messages.isEmpty()) << trail.messages.join('\n').toStdString();
+
+    QLoggingCategory::setFilterRules(QStringLiteral("dorvali.store.debug=true"));
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.setDouble("volume", 0.5);
+        s.flush();
+    }
+    ASSERT_EQ(trail.messages.size(), 1);
+    EXPECT_TRUE(trail.messages[0].startsWith("preferences committed:"));
+
+    trail.messages.clear();
+    QFile::remove(path());
+    ASSERT_TRUE(QDir(xdg_.configHome()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(xdg_.configHome()));
+    QFile blocker(xdg_.configHome() + "/dorvali");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        s.setDouble("volume", 0.6);
+        s.flush();
+        QCoreApplication::processEvents();  // the failure reaches the log
+    }
+    ASSERT_EQ(trail.messages.size(), 1);
+    EXPECT_TRUE(trail.messages[0].startsWith("preferences commit failed:"));
+    // The sink heard of the failure as before, and of nothing else.
+    ASSERT_EQ(log_.lines.size(), 1);
+    EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));
 }

@@ -1,9 +1,9 @@
 #include "Screenshots.h"
 #include "SettingsFixture.h"
 #include "core/KeyStroke.h"
-#include "settings/FieldObservers.h"
-#include "settings/FormKit.h"
-#include "settings/ModelBinding.h"
+#include "formkit/FieldObservers.h"
+#include "formkit/FormKit.h"
+#include "formkit/ModelBinding.h"
 
 #include <QLabel>
 #include <QTimeEdit>

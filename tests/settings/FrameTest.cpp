@@ -1,7 +1,8 @@
 #include "Screenshots.h"
 #include "SettingsFixture.h"
-#include "settings/SettingsPage.h"
+#include "formkit/SettingsPage.h"
 #include "settings/SettingsPages.h"
+#include "stats/StatsTabs.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsTabBar.h"
 #include "shell/BrandBackdrop.h"
@@ -9,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include "settings/ElidedLabel.h"
-#include "settings/FormSection.h"
+#include "formkit/ElidedLabel.h"
+#include "formkit/FormSection.h"
 #include <QLabel>
 #include <QTabBar>
 
@@ -99,7 +100,8 @@ TEST_F(FrameTest, PagesScrollOverTheBackdropWithNothingOpaqueBetween)
 TEST_F(FrameTest, EveryTabScreenshots)
 {
     AppModel &m = make();
-    std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&m}));
+    std::unique_ptr<SettingsWindow> window(
+        makeSettingsWindow({&m, nullptr, nullptr, nullptr, makeStatsPage, makeAwardsPage}));
     window->show();
     for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
         window->selectTab(t.tab);

@@ -3,7 +3,7 @@
 // field replace its hour or minute.
 #include "Screenshots.h"
 #include "SettingsFixture.h"
-#include "settings/FormTimeField.h"
+#include "formkit/FormTimeField.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
 #include "shell/ToggleSwitch.h"

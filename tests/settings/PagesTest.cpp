@@ -5,10 +5,11 @@
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/linux/JsonPreferencesStore.h"
 #include "settings/AboutPage.h"
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 #include "settings/GeneralPage.h"
 #include "settings/QuietPage.h"
 #include "settings/SettingsPages.h"
+#include "stats/StatsTabs.h"
 #include "settings/SettingsWindow.h"
 #include "shell/BrandButton.h"
 #include "platform/Updater.h"
@@ -92,7 +93,8 @@ TEST(OpeningPages, NeverWritesAPreference)
     store.flush();
     const QString loaded = readAll(path);
     FakeAppCatalog apps;
-    std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&model, nullptr, nullptr, &apps}));
+    std::unique_ptr<SettingsWindow> window(makeSettingsWindow(
+        {&model, nullptr, nullptr, &apps, makeStatsPage, makeAwardsPage}));
     window->show();
     for (int i = 0; i < 8; ++i) {
         window->selectTab(SettingsTab(i));

@@ -13,6 +13,7 @@
 #include "platform/linux/X11FrontAppSource.h"
 #include "settings/QuietPage.h"
 #include "settings/SettingsPages.h"
+#include "stats/StatsTabs.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 
@@ -201,7 +202,8 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
         ShellServices shell;
         shell.tray = false;
         shell.fillSettings = [&](AppModel &model) -> QWidget * {
-            return makeSettingsWindow({&model, &updater, nullptr, &apps});
+            return makeSettingsWindow(
+                {&model, &updater, nullptr, &apps, makeStatsPage, makeAwardsPage});
         };
         AppDelegate delegate(platform.services(), shell);
         delegate.applicationDidFinishLaunching();

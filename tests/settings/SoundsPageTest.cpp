@@ -4,7 +4,7 @@
 #include "core/model/CustomSoundJson.h"
 #include "core/sound/SoundEngine.h"
 #include "settings/CustomSoundEditor.h"
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 #include "settings/KeyboardGrid.h"
 #include "settings/KeycapDrawing.h"
 #include "settings/NoiseRow.h"

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 #include "core/Levels.h"
 #include "mascot/ZubWidget.h"
-#include "settings/FormKit.h"
+#include "formkit/FormKit.h"
 #include "settings/WardrobeGrid.h"
 #include "settings/ZubPreviewCard.h"
 #include "settings/SettingsPages.h"

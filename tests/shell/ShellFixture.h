@@ -1,5 +1,5 @@
 #pragma once
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/model/AppModel.h"
 #include "core/sound/SoundEngine.h"
 #include "FakeAppServices.h"

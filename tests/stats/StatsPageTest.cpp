@@ -5,6 +5,7 @@
 #include "core/Levels.h"
 #include "mascot/ZubWidget.h"
 #include "settings/SettingsPages.h"
+#include "stats/StatsTabs.h"
 #include "settings/SettingsWindow.h"
 #include "shell/BrandButton.h"
 #include "shell/LevelBar.h"
@@ -231,6 +232,8 @@ TEST_F(StatsPageTest, InTheSettingsWindow)
     fillMonth();
     SettingsContext context;
     context.model = model.get();
+    context.statsPage = makeStatsPage;
+    context.awardsPage = makeAwardsPage;
     std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context));
     window->selectTab(SettingsTab::Stats);
     EXPECT_TRUE(qobject_cast<StatsSettings *>(window->page(SettingsTab::Stats)));

@@ -1,7 +1,7 @@
 #include "StatsFixture.h"
 #include "core/Levels.h"
 #include "core/model/Records.h"
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "stats/EmojiFont.h"
 #include "stats/StatsText.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeAudioDevice.h"
 #include "platform/fake/FakeClock.h"

@@ -25,22 +25,25 @@ AppModel::~AppModel() = default;
 
 // ---- preferences ----
 
-void AppModel::setEnabled(bool v)
+#define DORVALI_PREFERENCE_SETTER(T, name, setter, key, fallback, registered, rule, effect)      \
+    void AppModel::setter(PreferenceParam<T> v)                                                    \
+    {                                                                                              \
+        assignPreference(name##_, v, Field::name);                                                 \
+        effect();                                                                                  \
+    }
+#define DORVALI_HAND_WRITTEN_SETTER(...)
+DORVALI_PREFERENCES(DORVALI_PREFERENCE_SETTER, DORVALI_HAND_WRITTEN_SETTER)
+#undef DORVALI_PREFERENCE_SETTER
+#undef DORVALI_HAND_WRITTEN_SETTER
+
+void AppModel::applyEnabled()
 {
-    assignPreference(enabled_, v, Field::enabled);
     updateMonitor();
     applyQuiet();
 }
 
-void AppModel::setVolume(double v)
+void AppModel::tryKeyboard()
 {
-    assignPreference(volume_, v, Field::volume);
-    applyQuiet();
-}
-
-void AppModel::setKeyboardID(const QString &v)
-{
-    assignPreference(keyboardID_, v, Field::keyboardID);
     if (sound_)
         sound_->prepareBank(keyboard(keyboardID_).recipe);
     Records r = records_;
@@ -49,9 +52,8 @@ void AppModel::setKeyboardID(const QString &v)
     checkAchievements(false, false);
 }
 
-void AppModel::setNoiseID(const QString &v)
+void AppModel::tryNoise()
 {
-    assignPreference(noiseID_, v, Field::noiseID);
     if (sound_)
         sound_->prepareBank(Noise::named(noiseID_).recipe);
     Records r = records_;
@@ -60,38 +62,16 @@ void AppModel::setNoiseID(const QString &v)
     checkAchievements(false, false);
 }
 
-void AppModel::setNoiseBinding(NoiseBinding v)
+void AppModel::tellShowZub()
 {
-    assignPreference(noiseBinding_, v, Field::noiseBinding);
-}
-
-void AppModel::setShowZub(bool v)
-{
-    assignPreference(showZub_, v, Field::showZub);
     if (onShowZubChanged_)
         onShowZubChanged_(showZub_);
 }
 
-void AppModel::setZubScale(double v)
+void AppModel::tellZubScale()
 {
-    assignPreference(zubScale_, v, Field::zubScale);
     if (onZubScaleChanged_)
         onZubScaleChanged_(zubScale_);
-}
-
-void AppModel::setStereo(bool v)
-{
-    assignPreference(stereo_, v, Field::stereo);
-}
-
-void AppModel::setEventSounds(bool v)
-{
-    assignPreference(eventSounds_, v, Field::eventSounds);
-}
-
-void AppModel::setModifierSounds(bool v)
-{
-    assignPreference(modifierSounds_, v, Field::modifierSounds);
 }
 
 void AppModel::setHat(Hat v)
@@ -107,63 +87,21 @@ void AppModel::enforceWearingRule()
         setHat(Hat::none);
 }
 
-void AppModel::setZubSkin(ZubSkin v)
+void AppModel::dropBubbleWhenSilenced()
 {
-    assignPreference(zubSkin_, v, Field::zubSkin);
-}
-
-void AppModel::setZubGlow(ZubGlow v)
-{
-    assignPreference(zubGlow_, v, Field::zubGlow);
-    refreshSystemDark();
-}
-
-void AppModel::setMenuBarZub(bool v)
-{
-    assignPreference(menuBarZub_, v, Field::menuBarZub);
-}
-
-void AppModel::setSpeechBubbles(bool v)
-{
-    assignPreference(speechBubbles_, v, Field::speechBubbles);
     if (!speechBubbles_ && bubble_)
         setBubble(std::nullopt);
 }
 
-void AppModel::setIdleAnimations(bool v)
+void AppModel::tellZubWindowOptions()
 {
-    assignPreference(idleAnimations_, v, Field::idleAnimations);
-}
-
-void AppModel::setSeasonalOutfits(bool v)
-{
-    assignPreference(seasonalOutfits_, v, Field::seasonalOutfits);
-}
-
-void AppModel::setHideInScreenShare(bool v)
-{
-    assignPreference(hideInScreenShare_, v, Field::hideInScreenShare);
     if (onZubWindowOptionsChanged_)
         onZubWindowOptionsChanged_();
 }
 
-void AppModel::setHideOverFullScreen(bool v)
+void AppModel::applyCallRule()
 {
-    assignPreference(hideOverFullScreen_, v, Field::hideOverFullScreen);
-    if (onZubWindowOptionsChanged_)
-        onZubWindowOptionsChanged_();
-}
-
-void AppModel::setQuietOnCalls(bool v)
-{
-    assignPreference(quietOnCalls_, v, Field::quietOnCalls);
     updateMicInUse();
-    applyQuiet();
-}
-
-void AppModel::setQuietHours(const QuietHours &v)
-{
-    assignPreference(quietHours_, v, Field::quietHours);
     applyQuiet();
 }
 
@@ -175,28 +113,6 @@ void AppModel::setQuietHoursTime(const QuietHours &v)
     applyQuiet();
     if (differs)
         emit changed(Field::quietHours);
-}
-
-void AppModel::setAppRules(const QHash<QString, AppRule> &v)
-{
-    assignPreference(appRules_, v, Field::appRules);
-    applyQuiet();
-}
-
-void AppModel::setFocusMinutes(int v)
-{
-    assignPreference(focusMinutes_, v, Field::focusMinutes);
-}
-
-void AppModel::setFocusSofter(bool v)
-{
-    assignPreference(focusSofter_, v, Field::focusSofter);
-    applyQuiet();
-}
-
-void AppModel::setDailyGoal(qint64 v)
-{
-    assignPreference(dailyGoal_, v, Field::dailyGoal);
 }
 
 void AppModel::setCustomSound(const CustomSound &v)

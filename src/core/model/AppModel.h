@@ -1,5 +1,5 @@
 #pragma once
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "core/Achievement.h"
 #include "core/Hat.h"
 #include "core/KeyMonitor.h"
@@ -12,6 +12,7 @@
 #include "core/ZubPalette.h"
 #include "core/model/AppRule.h"
 #include "core/model/FocusSession.h"
+#include "core/model/PreferenceList.h"
 #include "core/model/QuietHours.h"
 #include "core/model/Records.h"
 #include "core/model/ZubLook.h"
@@ -57,12 +58,12 @@ class AppModel final : public QObject {
 
 public:
     // One entry per tracked field, in declaration order.
+    // The preferences come first (see PreferenceList.h).
     enum class Field {
-        enabled, volume, keyboardID, noiseID, noiseBinding, showZub, zubScale, stereo,
-        eventSounds, modifierSounds, hat, zubSkin, zubGlow, menuBarZub, speechBubbles,
-        idleAnimations, seasonalOutfits, hideInScreenShare, hideOverFullScreen, quietOnCalls,
-        quietHours, appRules, focusMinutes, focusSofter, dailyGoal, customSound, history,
-        countingDay, hasPermission, tapsToday, mood, wpm, tick, lastPan, totalTaps, records,
+#define DORVALI_PREFERENCE_FIELD(T, name, ...) name,
+        DORVALI_PREFERENCES(DORVALI_PREFERENCE_FIELD, DORVALI_PREFERENCE_FIELD)
+#undef DORVALI_PREFERENCE_FIELD
+        history, countingDay, hasPermission, tapsToday, mood, wpm, tick, lastPan, totalTaps, records,
         ownedHats, season, focus, focusLabel, bubble, look, micInUse, frontApp, quietReason,
         systemDark, loginTick, onShowZubChanged, onZubScaleChanged, onZubWindowOptionsChanged
     };
@@ -103,63 +104,14 @@ public:
     AppModel &operator=(const AppModel &) = delete;
 
     // ---- preferences (tracked; setters save and run their side effect) ----
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool v);
-    double volume() const { return volume_; }
-    void setVolume(double v);
-    QString keyboardID() const { return keyboardID_; }
-    void setKeyboardID(const QString &v);
-    QString noiseID() const { return noiseID_; }
-    void setNoiseID(const QString &v);
-    NoiseBinding noiseBinding() const { return noiseBinding_; }
-    void setNoiseBinding(NoiseBinding v);
-    bool showZub() const { return showZub_; }
-    void setShowZub(bool v);
-    double zubScale() const { return zubScale_; }
-    void setZubScale(double v);
-    bool stereo() const { return stereo_; }
-    void setStereo(bool v);
-    bool eventSounds() const { return eventSounds_; }
-    void setEventSounds(bool v);
-    bool modifierSounds() const { return modifierSounds_; }
-    void setModifierSounds(bool v);
-    // The chosen hat (not the worn one, see wornHat()).
-    Hat hat() const { return hat_; }
-    void setHat(Hat v);
-    ZubSkin zubSkin() const { return zubSkin_; }
-    void setZubSkin(ZubSkin v);
-    ZubGlow zubGlow() const { return zubGlow_; }
-    void setZubGlow(ZubGlow v);
-    bool menuBarZub() const { return menuBarZub_; }
-    void setMenuBarZub(bool v);
-    bool speechBubbles() const { return speechBubbles_; }
-    void setSpeechBubbles(bool v);
-    bool idleAnimations() const { return idleAnimations_; }
-    void setIdleAnimations(bool v);
-    bool seasonalOutfits() const { return seasonalOutfits_; }
-    void setSeasonalOutfits(bool v);
-    bool hideInScreenShare() const { return hideInScreenShare_; }
-    void setHideInScreenShare(bool v);
-    bool hideOverFullScreen() const { return hideOverFullScreen_; }
-    void setHideOverFullScreen(bool v);
-    bool quietOnCalls() const { return quietOnCalls_; }
-    void setQuietOnCalls(bool v);
-    QuietHours quietHours() const { return quietHours_; }
-    void setQuietHours(const QuietHours &v);
+#define DORVALI_PREFERENCE_ACCESSORS(T, name, setter, ...)                                         \
+    T name() const { return name##_; }                                                             \
+    void setter(PreferenceParam<T> v);
+    DORVALI_PREFERENCES(DORVALI_PREFERENCE_ACCESSORS, DORVALI_PREFERENCE_ACCESSORS)
+#undef DORVALI_PREFERENCE_ACCESSORS
     // A start or end time picked in the settings: stored, saved and applied
     // to the quiet rules before observers hear of the change.
     void setQuietHoursTime(const QuietHours &v);
-    // Per-application rules keyed by the application's identity.
-    QHash<QString, AppRule> appRules() const { return appRules_; }
-    void setAppRules(const QHash<QString, AppRule> &v);
-    int focusMinutes() const { return focusMinutes_; }
-    void setFocusMinutes(int v);
-    bool focusSofter() const { return focusSofter_; }
-    void setFocusSofter(bool v);
-    qint64 dailyGoal() const { return dailyGoal_; }
-    void setDailyGoal(qint64 v);
-    CustomSound customSound() const { return customSound_; }
-    void setCustomSound(const CustomSound &v);
 
     // ---- statistics and live state (tracked; no side effects unless noted) ----
     // Taps per past day, keyed by day key.
@@ -400,36 +352,23 @@ private:
     }
     // The wearing rule: a hat that is not available becomes none.
     void enforceWearingRule();
+    // The preference setters' side effects (named in PreferenceList.h).
+    void noSideEffect() {}
+    void applyEnabled();
+    void tryKeyboard();
+    void tryNoise();
+    void tellShowZub();
+    void tellZubScale();
+    void dropBubbleWhenSilenced();
+    void tellZubWindowOptions();
+    void applyCallRule();
 
     AppServices services_;
 
     // tracked; the preferences' values at launch come from the preference table
-    bool enabled_ = false;
-    double volume_ = 0;
-    QString keyboardID_;
-    QString noiseID_;
-    NoiseBinding noiseBinding_ = NoiseBinding::none;
-    bool showZub_ = false;
-    double zubScale_ = 0;
-    bool stereo_ = false;
-    bool eventSounds_ = false;
-    bool modifierSounds_ = false;
-    Hat hat_ = Hat::none;
-    ZubSkin zubSkin_ = ZubSkin::cream;
-    ZubGlow zubGlow_ = ZubGlow::automatic;
-    bool menuBarZub_ = false;
-    bool speechBubbles_ = false;
-    bool idleAnimations_ = false;
-    bool seasonalOutfits_ = false;
-    bool hideInScreenShare_ = false;
-    bool hideOverFullScreen_ = false;
-    bool quietOnCalls_ = false;
-    QuietHours quietHours_;
-    QHash<QString, AppRule> appRules_;
-    int focusMinutes_ = 0;
-    bool focusSofter_ = false;
-    qint64 dailyGoal_ = 0;
-    CustomSound customSound_;
+#define DORVALI_PREFERENCE_MEMBER(T, name, setter, key, fallback, ...) T name##_ = fallback;
+    DORVALI_PREFERENCES(DORVALI_PREFERENCE_MEMBER, DORVALI_PREFERENCE_MEMBER)
+#undef DORVALI_PREFERENCE_MEMBER
     QMap<QString, qint64> history_;
     QString countingDay_;
     bool hasPermission_ = false;
@@ -496,13 +435,12 @@ public:
         s.bits_ = ~quint64(0);
         return s;
     }
-    // The stored preferences, enabled … customSound.
+    // The stored preferences.
     static constexpr FieldSet preferences()
     {
-        FieldSet s;
-        for (int f = int(Field::enabled); f <= int(Field::customSound); ++f)
-            s.bits_ |= quint64(1) << f;
-        return s;
+#define DORVALI_PREFERENCE_IN_SET(T, name, ...) Field::name,
+        return {DORVALI_PREFERENCES(DORVALI_PREFERENCE_IN_SET, DORVALI_PREFERENCE_IN_SET)};
+#undef DORVALI_PREFERENCE_IN_SET
     }
     // What every key press moves.
     static constexpr FieldSet typing()

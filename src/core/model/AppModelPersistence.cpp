@@ -129,6 +129,29 @@ Rule<QHash<QString, AppRule>> asAppRules()
             }};
 }
 
+// "zubScale": 0 (nothing stored) falls back, anything else is kept in range.
+std::optional<double> scaleInRange(double v)
+{
+    if (v == 0.0)
+        return std::nullopt;
+    return std::clamp(v, 0.5, 1.5);
+}
+
+// "focusMinutes": one of the lengths the user can choose, else the fall-back.
+std::optional<int> focusLength(qint64 v)
+{
+    const auto &lengths = AppModel::focusLengths;
+    if (std::find(std::begin(lengths), std::end(lengths), v) == std::end(lengths))
+        return std::nullopt;
+    return int(v);
+}
+
+// "dailyGoal": at least 100.
+std::optional<qint64> goalFloor(qint64 v)
+{
+    return std::max<qint64>(v, 100);
+}
+
 // Keeps the raw stored value of a key that could not be read under a side
 // key, once: the first unreadable value is the one worth keeping, and the
 // next save of the key itself would otherwise destroy it for good.
@@ -178,61 +201,12 @@ std::optional<QMap<QString, qint64>> readHistory(const PreferencesStore &store)
 
 const QList<AppModel::Preference> &AppModel::preferenceTable()
 {
-    using R = Registered;
+#define DORVALI_PREFERENCE_ROW(T, name, setter, key, fallback, registered, rule, ...)              \
+    row<T>(key, &AppModel::name##_, Field::name, fallback, Registered::registered, rule),
     static const QList<Preference> table = {
-        row("enabled", &AppModel::enabled_, Field::enabled, true, R::yes, asBool()),
-        // Not clamped: the engine clamps what it plays.
-        row("volume", &AppModel::volume_, Field::volume, 0.8, R::yes, asDouble()),
-        // An id that names no keyboard or noise stays; it is resolved when used.
-        row("keyboard", &AppModel::keyboardID_, Field::keyboardID, QStringLiteral("clicky"), R::yes,
-            asString()),
-        row("noise", &AppModel::noiseID_, Field::noiseID, QStringLiteral("bubble"), R::yes, asString()),
-        row("noiseBinding", &AppModel::noiseBinding_, Field::noiseBinding, NoiseBinding::space, R::yes,
-            asRaw(noiseBindingFromRaw, noiseBindingRawValue)),
-        row("showZub", &AppModel::showZub_, Field::showZub, true, R::yes, asBool()),
-        row("zubScale", &AppModel::zubScale_, Field::zubScale, 1.0, R::no,
-            asDouble([](double v) -> std::optional<double> {
-                if (v == 0.0)
-                    return std::nullopt;
-                return std::clamp(v, 0.5, 1.5);
-            })),
-        row("stereo", &AppModel::stereo_, Field::stereo, true, R::yes, asBool()),
-        row("eventSounds", &AppModel::eventSounds_, Field::eventSounds, true, R::yes, asBool()),
-        row("modifierSounds", &AppModel::modifierSounds_, Field::modifierSounds, true, R::yes, asBool()),
-        // The chosen hat; the wearing rule is applied once the statistics are read.
-        row("hat", &AppModel::hat_, Field::hat, Hat::none, R::no, asRaw(hatFromRaw, hatRawValue)),
-        row("zubSkin", &AppModel::zubSkin_, Field::zubSkin, ZubSkin::cream, R::yes,
-            asRaw(zubSkinFromRaw, zubSkinRawValue)),
-        row("zubGlow", &AppModel::zubGlow_, Field::zubGlow, ZubGlow::automatic, R::yes,
-            asRaw(zubGlowFromRaw, zubGlowRawValue)),
-        row("menuBarZub", &AppModel::menuBarZub_, Field::menuBarZub, false, R::no, asBool()),
-        row("speechBubbles", &AppModel::speechBubbles_, Field::speechBubbles, true, R::yes, asBool()),
-        row("idleAnimations", &AppModel::idleAnimations_, Field::idleAnimations, true, R::yes, asBool()),
-        row("seasonalOutfits", &AppModel::seasonalOutfits_, Field::seasonalOutfits, true, R::yes,
-            asBool()),
-        row("hideInScreenShare", &AppModel::hideInScreenShare_, Field::hideInScreenShare, false, R::no,
-            asBool()),
-        row("hideOverFullScreen", &AppModel::hideOverFullScreen_, Field::hideOverFullScreen, false,
-            R::no, asBool()),
-        row("quietOnCalls", &AppModel::quietOnCalls_, Field::quietOnCalls, true, R::yes, asBool()),
-        row("quietHours", &AppModel::quietHours_, Field::quietHours, QuietHours(), R::no,
-            asJson<QuietHours>(&QuietHours::fromJson, &QuietHours::toJson)),
-        row("appRules", &AppModel::appRules_, Field::appRules, QHash<QString, AppRule>(), R::no,
-            asAppRules()),
-        row("focusMinutes", &AppModel::focusMinutes_, Field::focusMinutes, 25, R::yes,
-            asInt<int>([](qint64 v) -> std::optional<int> {
-                if (std::find(std::begin(focusLengths), std::end(focusLengths), v)
-                    == std::end(focusLengths))
-                    return std::nullopt;
-                return int(v);
-            })),
-        row("focusSofter", &AppModel::focusSofter_, Field::focusSofter, true, R::yes, asBool()),
-        // The floor applies when loading only; assigning a smaller goal keeps it until then.
-        row("dailyGoal", &AppModel::dailyGoal_, Field::dailyGoal, qint64(2000), R::yes,
-            asInt<qint64>([](qint64 v) { return std::optional(std::max<qint64>(v, 100)); })),
-        row("customSound", &AppModel::customSound_, Field::customSound, CustomSound(), R::no,
-            asJson<CustomSound>(&customSoundFromJson, &customSoundToJson)),
+        DORVALI_PREFERENCES(DORVALI_PREFERENCE_ROW, DORVALI_PREFERENCE_ROW)
     };
+#undef DORVALI_PREFERENCE_ROW
     return table;
 }
 

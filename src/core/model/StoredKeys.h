@@ -1,16 +1,11 @@
 #pragma once
+#include "platform/StoredState.h"
 #include <QString>
 
-// Names of the statistics keys in the preferences store. The preference keys
-// live in the model's preference table (AppModelPersistence.cpp).
+// Names of the statistics keys in the preferences store come from the stored
+// state's list (platform/StoredState.h). The preference keys live in the
+// model's preference list (PreferenceList.h).
 namespace dorvali::storedKey {
-
-inline const QString history = QStringLiteral("history");
-inline const QString tapsToday = QStringLiteral("tapsToday");
-inline const QString tapsDay = QStringLiteral("tapsDay");
-inline const QString totalTaps = QStringLiteral("totalTaps");
-inline const QString records = QStringLiteral("records");
-inline const QString ownedHats = QStringLiteral("ownedHats");
 
 // Where a stored value that could not be read is kept, once, so that the
 // next save of the key itself does not destroy it.

@@ -2,6 +2,7 @@
 #include "core/sound/Synth.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
+#include "platform/LogCategories.h"
 #include "platform/LogSink.h"
 #include "platform/Random.h"
 #include <algorithm>
@@ -135,6 +136,8 @@ void SoundEngine::prepareBank(const Recipe &recipe)
     auto preparation = std::make_unique<Preparation>();
     Preparation *p = preparation.get();
     p->number = ++preparations_;
+    qCDebug(lcAudio) << "bank preparation" << p->number << "started;" << banks_.size()
+                     << "banks ready";
     try {
         // The idle timer lives on the main thread and goes with the engine
         // (which joins this thread first): a notice to a gone engine is dropped.
@@ -147,6 +150,7 @@ void SoundEngine::prepareBank(const Recipe &recipe)
             }, Qt::QueuedConnection);
         });
     } catch (const std::system_error &) {
+        qCDebug(lcAudio) << "bank preparation" << p->number << "rendered on the main thread (no thread)";
         banks_.emplace(recipe, buildBank(recipe)); // no thread to be had: render here
         return;
     }
@@ -159,6 +163,7 @@ void SoundEngine::finishPreparation(const Recipe &recipe) const
     if (it == preparing_.end())
         return;
     it->second->thread.join();
+    qCDebug(lcAudio) << "bank preparation" << it->second->number << "finished";
     banks_.emplace(recipe, std::move(it->second->bank));
     preparing_.erase(it);
 }
@@ -251,8 +256,10 @@ bool SoundEngine::isRunning() const
 
 void SoundEngine::start()
 {
-    if (device_.isOpen() && device_.isLost())
+    if (device_.isOpen() && device_.isLost()) {
+        qCDebug(lcAudio) << "audio output lost: reopening";
         device_.close(); // the output went away while we used it: open it anew
+    }
     if (device_.isRunning())
         return;
 

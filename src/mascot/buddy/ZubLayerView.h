@@ -125,7 +125,6 @@ private:
     void endLookAround();
     double renderScale() const;
     ZubView pieceView(ZubView::Part part, int wpm, const std::optional<QString> &pillText) const;
-    void setPieceScale(double scale);
 
     AppModel &model_;
     const Clock &clock_;

@@ -8,6 +8,7 @@
 #include "platform/BuddyWindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/FrontAppSource.h"
+#include "platform/LogCategories.h"
 #include "platform/LogSink.h"
 #include "platform/PreferencesStore.h"
 #include "platform/ScreenCoordinates.h"
@@ -143,6 +144,8 @@ QWidget *ZubWindowController::makePanel()
         frame_ = *restored;
     else if (!screens.isEmpty())
         frame_.moveTopLeft(buddy::defaultOrigin(screens.first().visible));
+    qCDebug(lcBuddy) << "placed at" << frame_ << (restored ? "(stored frame)" : "(default place)")
+                     << "on" << screens.size() << "screens";
     setFrame(frame_);
     applyScale(model_.zubScale(), false, true);
     hideOverFullScreen_ = model_.hideOverFullScreen();
@@ -150,6 +153,7 @@ QWidget *ZubWindowController::makePanel()
     if (!system_.compositing()) {
         // Without a compositor translucency turns black: cut the window to Zub's outline.
         shaped_ = true;
+        qCDebug(lcBuddy) << "no compositing manager: shaped window";
         if (LogSink *log = model_.services().log)
             log->log(QStringLiteral("Dorvali: no compositing manager, Zub uses a shaped window"));
         zubView_->onFrame = [this] { updateShape(); };
@@ -265,6 +269,9 @@ void ZubWindowController::applyVisibility()
     if (!panel_)
         return;
     const bool visible = ordered_ && !hiddenOverFullScreen();
+    if (visible != panel_->isVisible())
+        qCDebug(lcBuddy) << (visible ? "shown" : "hidden") << "ordered" << ordered_
+                         << "over full screen" << (ordered_ && !visible);
     if (visible && !panel_->isVisible()) {
         // A window manager forgets a hidden window's state: set it again before each show.
         system_.prepareWindow(panel_->winId());

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/StoredState.h"
 #include "mascot/buddy/BuddyGeometry.h"
 
 #include <QObject>
@@ -44,7 +45,7 @@ public:
                         BuddyDesktop desktop = toolkitDesktop(), QObject *parent = nullptr);
     ~ZubWindowController() override;
 
-    static inline const QString kFrameKey = QStringLiteral("ZubWindow");
+    static inline const QString &kFrameKey = storedKey::zubWindow;
 
     bool hasPanel() const { return panel_ != nullptr; }
     void showPanel();

@@ -1,4 +1,5 @@
 #include "platform/linux/JsonPreferencesStore.h"
+#include "platform/LogCategories.h"
 #include "platform/RegularFile.h"
 #include "platform/linux/XdgConfigHome.h"
 #include "platform/Clock.h"
@@ -259,6 +260,10 @@ struct JsonPreferencesStore::Writer {
             lock.unlock();
             QString error;
             const bool ok = commit(document, &error);
+            if (ok)
+                qCDebug(lcStore) << "preferences committed:" << document.size() << "bytes to" << path;
+            else
+                qCDebug(lcStore) << "preferences commit failed:" << error;
             lock.lock();
             busy = false;
             const bool recovered = ok && failed;
@@ -557,8 +562,10 @@ void JsonPreferencesStore::write()
 {
     dirty_ = false;
     logWriterErrors();
-    if (readOnly_ || !keepNewerOriginal())
+    if (readOnly_ || !keepNewerOriginal()) {
+        qCDebug(lcStore) << "preferences not written:" << (readOnly_ ? "read only" : "newer file kept");
         return;
+    }
     QVariantMap document = values_;
     // A store no program version was given to keeps the version it read.
     if (const int stamp = version_ > 0 ? version_ : storedVersion_; stamp > 0)

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/AppServices.h"
+#include "platform/AppServices.h"
 #include "platform/linux/KeyCaptureFactory.h"
 
 #include <memory>

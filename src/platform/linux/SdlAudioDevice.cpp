@@ -1,4 +1,5 @@
 #include "platform/linux/SdlAudioDevice.h"
+#include "platform/LogCategories.h"
 #include <SDL.h>
 #include <cstring>
 
@@ -56,6 +57,7 @@ bool SdlAudioDevice::open(RenderCallback callback, QString *error)
     // callback always sees 48 kHz stereo float.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
+        qCDebug(lcAudio) << "audio output not opened:" << SDL_GetError();
         if (error)
             *error = QString::fromUtf8(SDL_GetError());
         callback_ = nullptr;
@@ -63,6 +65,8 @@ bool SdlAudioDevice::open(RenderCallback callback, QString *error)
         shutDownSubsystem();
         return false;
     }
+    qCDebug(lcAudio) << "audio output opened: driver" << SDL_GetCurrentAudioDriver() << "rate"
+                     << have.freq << "channels" << int(have.channels) << "block" << have.samples;
     return true;
 }
 
@@ -94,6 +98,7 @@ void SdlAudioDevice::close()
     if (device_ == 0)
         return;
     const bool lost = isLost();
+    qCDebug(lcAudio) << "audio output closed" << (lost ? "(lost)" : "");
     SDL_CloseAudioDevice(device_); // waits for the audio thread to finish
     device_ = 0;
     callback_ = nullptr;

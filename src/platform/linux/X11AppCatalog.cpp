@@ -1,4 +1,5 @@
 #include "platform/linux/X11AppCatalog.h"
+#include "platform/LogCategories.h"
 
 #include "platform/linux/X11Properties.h"
 #include "platform/linux/X11WindowHints.h"
@@ -10,7 +11,12 @@ namespace dorvali {
 
 namespace {
 
-int ignoreXError(Display *, XErrorEvent *) { return 0; }
+int ignoreXError(Display *, XErrorEvent *e)
+{
+    qCDebug(lcX11) << "X error ignored while listing windows: code" << int(e->error_code)
+                   << "request" << int(e->request_code) << "resource" << Qt::hex << e->resourceid;
+    return 0;
+}
 
 } // namespace
 

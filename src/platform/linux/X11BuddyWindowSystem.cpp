@@ -1,4 +1,5 @@
 #include "platform/linux/X11BuddyWindowSystem.h"
+#include "platform/LogCategories.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -62,8 +63,11 @@ bool X11BuddyWindowSystem::compositing()
 
 void X11BuddyWindowSystem::setInputRegion(unsigned long window, const QRect &region)
 {
-    if (!display_ || !window || !shape_)
+    if (!display_ || !window || !shape_) {
+        qCDebug(lcBuddy) << "input region not set:" << (shape_ ? "no window" : "no input shapes");
         return;
+    }
+    qCDebug(lcBuddy) << "input region" << region;
     XRectangle r;
     r.x = short(region.x());
     r.y = short(region.y());

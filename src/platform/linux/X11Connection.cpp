@@ -1,4 +1,5 @@
 #include "platform/linux/X11Connection.h"
+#include "platform/LogCategories.h"
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -20,8 +21,12 @@ thread_local X11ErrorTrap *innermostTrap = nullptr;
 int trapHandler(Display *dpy, XErrorEvent *e)
 {
     void *previous = nullptr;
-    if (X11ErrorTrap::record(dpy, e->error_code, &previous))
+    if (X11ErrorTrap::record(dpy, e->error_code, &previous)) {
+        qCDebug(lcX11) << "X error trapped: code" << int(e->error_code) << "request"
+                       << int(e->request_code) << "minor" << int(e->minor_code) << "resource"
+                       << Qt::hex << e->resourceid;
         return 0;
+    }
     // Not ours: whoever handled errors before the first trap decides.
     auto handler = reinterpret_cast<XErrorHandler>(previous);
     return handler && handler != &trapHandler ? handler(dpy, e) : 0;
@@ -101,14 +106,6 @@ void X11Connection::watch(std::function<void()> read)
         if (auto read = read_; read && !lost_)
             read();
     });
-}
-
-void X11Connection::readQueued()
-{
-    if (!display_ || lost_)
-        return;
-    if (XEventsQueued(display_, QueuedAfterReading) > 0 && read_)
-        read_();
 }
 
 int X11Connection::releaseSpareQueue()

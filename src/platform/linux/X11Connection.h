@@ -44,9 +44,6 @@ public:
 
     // Calls `read` on the main thread whenever the connection has data.
     void watch(std::function<void()> read);
-    // Reads what the socket holds into Xlib's queue and calls the reader if
-    // anything is queued (after a round trip, say).
-    void readQueued();
 
     // Calls `onLost` (queued to the main thread, once) instead of quitting the
     // application when the server goes away. For tests.

@@ -1,4 +1,4 @@
-#include "settings/StepperRule.h"
+#include "formkit/StepperRule.h"
 
 namespace dorvali {
 

@@ -1,6 +1,6 @@
-#include "settings/SegmentedPicker.h"
+#include "formkit/SegmentedPicker.h"
 
-#include "settings/FocusRing.h"
+#include "formkit/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 

@@ -1,4 +1,4 @@
-#include "settings/FormSection.h"
+#include "formkit/FormSection.h"
 
 #include "shell/BrandTheme.h"
 #include "shell/IconBadge.h"

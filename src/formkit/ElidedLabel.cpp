@@ -1,4 +1,4 @@
-#include "settings/ElidedLabel.h"
+#include "formkit/ElidedLabel.h"
 #include "shell/TextStyle.h"
 
 #include <QPainter>

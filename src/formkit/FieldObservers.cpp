@@ -1,4 +1,4 @@
-#include "settings/FieldObservers.h"
+#include "formkit/FieldObservers.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/model/AppModel.h"
-#include "settings/FieldObservers.h"
+#include "formkit/FieldObservers.h"
 #include "shell/ViewRefresh.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "settings/FormSwitch.h"
+#include "formkit/FormSwitch.h"
 
 namespace dorvali {
 

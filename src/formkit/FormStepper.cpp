@@ -1,6 +1,6 @@
-#include "settings/FormStepper.h"
+#include "formkit/FormStepper.h"
 
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 

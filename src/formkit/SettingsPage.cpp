@@ -1,6 +1,6 @@
-#include "settings/SettingsPage.h"
+#include "formkit/SettingsPage.h"
 
-#include "settings/FormSection.h"
+#include "formkit/FormSection.h"
 #include "shell/BrandBackdrop.h"
 
 #include <QPainter>

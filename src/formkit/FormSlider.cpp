@@ -1,6 +1,6 @@
-#include "settings/FormSlider.h"
+#include "formkit/FormSlider.h"
 
-#include "settings/FocusRing.h"
+#include "formkit/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 

@@ -1,4 +1,4 @@
-#include "settings/RoundedFont.h"
+#include "formkit/RoundedFont.h"
 
 namespace dorvali {
 

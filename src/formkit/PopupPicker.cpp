@@ -1,4 +1,4 @@
-#include "settings/PopupPicker.h"
+#include "formkit/PopupPicker.h"
 
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "settings/StepperRule.h"
+#include "formkit/StepperRule.h"
 
 #include <QWidget>
 #include <functional>

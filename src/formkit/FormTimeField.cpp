@@ -1,4 +1,4 @@
-#include "settings/FormTimeField.h"
+#include "formkit/FormTimeField.h"
 
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"

@@ -1,4 +1,4 @@
-#include "settings/FocusRing.h"
+#include "formkit/FocusRing.h"
 
 #include "shell/BrandTheme.h"
 
