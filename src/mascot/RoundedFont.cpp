@@ -91,6 +91,8 @@ TextOutline layOut(const QString &text, double pixelSize, QFont::Weight weight)
 
 } // namespace
 
+QString roundedFontFamily() { return faces().regular; }
+
 QFont roundedFont(double pixelSize, QFont::Weight weight)
 {
     const Faces &f = faces();

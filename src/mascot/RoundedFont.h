@@ -14,6 +14,9 @@ namespace dorvali {
 // the settings, statistics and first-run windows use it for their titles too.
 // Needs a QGuiApplication.
 
+// The family name under which the embedded faces are registered.
+QString roundedFontFamily();
+
 // The face closest to `weight` (Quicksand has regular, medium and bold) at a
 // size in pixels (1 point = 1 device-independent pixel).
 QFont roundedFont(double pixelSize, QFont::Weight weight = QFont::Normal);
