@@ -4,6 +4,7 @@
 // flood of keys and the memory it leaves behind.
 #include "DorvaliProcess.h"
 #include "TestEnvironment.h"
+#include "WaitFor.h"
 #include "XTestKeys.h"
 
 #include <QDir>
@@ -166,16 +167,21 @@ TEST(Hardening, AFloodOfAHundredThousandKeysLeavesMemoryNearItsIdleFigure)
     typeLetters(keys, flood);
     // Counted once the save at the last multiple of 50 is on disk.
     const qint64 total = 60 + flood;
-    QElapsedTimer waited;
-    waited.start();
-    while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < total - total % 50
-           && waited.elapsed() < 120000)
-        QThread::msleep(200);
+    waitFor([&] {
+        return storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) >= total - total % 50;
+    }, 120000);
     qint64 peak = residentKb(rig.program->pid());
-    QThread::msleep(30000);
-    const qint64 after = residentKb(rig.program->pid());
-    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, 30 s later %lld kB\n",
-                (long long)idle, (long long)peak, (long long)after);
+    // The process gives memory back in its own time: the bound must hold
+    // within 30 s, and the wait ends as soon as it does.
+    QElapsedTimer settling;
+    settling.start();
+    qint64 after = peak;
+    waitFor([&] {
+        after = residentKb(rig.program->pid());
+        return after - idle <= 15 * 1024;
+    }, 30000);
+    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, %lld ms later %lld kB\n",
+                (long long)idle, (long long)peak, (long long)settling.elapsed(), (long long)after);
     EXPECT_LE(after - idle, 15 * 1024);
     EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
     EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), total);
