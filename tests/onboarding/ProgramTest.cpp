@@ -85,8 +85,9 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         pause(1200);
 
         // Keys typed on the try-it step go into its field and sound.
-        // Each key once the one before is heard; then until the recording
-        // reaches 0.5 s past the last, so that a late extra sound is in it.
+        // Each key once the one before is heard and over; then until the
+        // recording reaches 0.5 s past the last, so that a late extra sound
+        // is in it.
         const double begin = MonitorRecorder::now();
         auto heardSince = [&] {
             int heard = 0;
@@ -98,11 +99,18 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         for (const char *k : {"a", "b", "c"}) {
             keys.tap(QString::fromLatin1(k));
             ++tapped;
-            waitFor([&] { return heardSince() >= tapped; }, 15000);
+            // Heard, and over: the next key's sound starts after a quiet gap.
+            waitFor([&] {
+                return heardSince() >= tapped && recorder.latestTime() - recorder.lastSoundTime() > 0.1;
+            }, 15000);
         }
         const double last = MonitorRecorder::now();
         waitFor([&] { return recorder.latestTime() >= last + 0.5; }, 15000);
-        EXPECT_EQ(heardSince(), 3) << "onsets while typing into the try-it field";
+        QString onsets;
+        for (const auto &o : recorder.onsets())
+            onsets += QStringLiteral(" %1").arg(o.time - begin, 0, 'f', 3);
+        EXPECT_EQ(heardSince(), 3) << "onsets while typing into the try-it field, in seconds after the first key:"
+                                   << onsets.toStdString();
 
         // Return belongs to the field here: a click on "Continue" leads on.
         w = welcomeWindow();

@@ -221,8 +221,8 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
         XTestKeys keys(qEnvironmentVariable("DISPLAY"));
         ASSERT_TRUE(keys.ok());
         // Taps `n` keys, each once the one before is counted and, where the
-        // keys sound, heard; then waits until the recording reaches 0.7 s past
-        // the last key, so that a late sound would be in it.
+        // keys sound, heard and over; then waits until the recording reaches
+        // 0.7 s past the last key, so that a late sound would be in it.
         auto type = [&](int n, bool sounding) {
             const qint64 taps = model.tapsToday();
             const double from = MonitorRecorder::now();
@@ -230,7 +230,10 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
                 keys.tap(QStringLiteral("a"));
                 waitUntil([&] { return model.tapsToday() >= taps + i + 1; }, 15000);
                 if (sounding)
-                    waitUntil([&] { return onsetsSince(recorder, from) >= i + 1; }, 15000);
+                    waitUntil([&] {
+                        return onsetsSince(recorder, from) >= i + 1
+                            && recorder.latestTime() - recorder.lastSoundTime() > 0.1;
+                    }, 15000);
             }
             const double last = MonitorRecorder::now();
             waitUntil([&] { return recorder.latestTime() >= last + 0.7; }, 15000);
@@ -253,7 +256,11 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
         ASSERT_TRUE(waitUntil([&] { return !model.muted(); }));
         const double loudFrom = MonitorRecorder::now();
         type(3, true);
-        EXPECT_EQ(onsetsSince(recorder, loudFrom), 3);
+        QString onsets;
+        for (const auto &o : recorder.onsets())
+            onsets += QStringLiteral(" %1").arg(o.time - loudFrom, 0, 'f', 3);
+        EXPECT_EQ(onsetsSince(recorder, loudFrom), 3) << "onsets, in seconds after the first key:"
+                                                      << onsets.toStdString();
         window->close();
     }
     probe.kill();
