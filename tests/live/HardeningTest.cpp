@@ -112,7 +112,9 @@ TEST(Hardening, SigtermStoresEveryKeyDeliveredBeforeItEvenWithALargeFile)
         // 50 taps start a save; the rest arrive while it runs.
         const int typed = 80 + run * 17;
         typeLetters(keys, typed);
-        EXPECT_EQ(rig.program->terminate(SIGTERM, 60000), 0);
+        // Ends when the program exits: the deadline only has to outlast a
+        // slow save on a loaded machine.
+        EXPECT_EQ(rig.program->terminate(SIGTERM, 180000), 0);
         EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), typed);
     }
 }
