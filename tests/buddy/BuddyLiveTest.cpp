@@ -3,6 +3,7 @@
 // menu and bounced by keys sent with XTest.
 #include "DorvaliProcess.h"
 #include "TestEnvironment.h"
+#include "WaitFor.h"
 #include "X11Desktop.h"
 #include "XTestKeys.h"
 
@@ -30,6 +31,37 @@ QString artifact(const QString &name)
 }
 
 int xdotool(const QStringList &args) { return runProgram(QStringLiteral("xdotool"), args, 10000); }
+
+// Whether a picture holds more than one colour: something is drawn in it.
+bool notUniform(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// Waits until Zub's window at `area` shows a drawing (it has painted).
+bool waitUntilPainted(X11Desktop &screen, const QRect &area)
+{
+    return waitFor([&] { return notUniform(screen.grab(area)); }, 10000);
+}
+
+// Waits until the window named `name` has its top left corner at `place`;
+// returns where it is by then.
+std::optional<QRect> waitUntilAt(X11Desktop &screen, const QString &name, const QPoint &place)
+{
+    std::optional<QRect> found;
+    waitFor([&] {
+        found = screen.findWindow(name, 0);
+        return found && found->topLeft() == place;
+    }, 10000);
+    return found;
+}
 
 // The program as a user starts it, with real windows (the xcb platform).
 struct Desk {
@@ -78,8 +110,12 @@ TEST(BuddyLive, AppearsAtTheDefaultPlaceMovesWithADragAndComesBackThereAfterARes
     const std::optional<QRect> shown = screen.findWindow(kWindow, 10000);
     ASSERT_TRUE(shown) << desk.program->output().toStdString();
     EXPECT_EQ(*shown, kDefault);
-    QThread::msleep(400);
-    EXPECT_TRUE(screen.grab().save(artifact("live-default")));
+    ASSERT_TRUE(waitUntilPainted(screen, *shown));
+    const QImage desktop = screen.grab();
+    EXPECT_TRUE(desktop.save(artifact("live-default")));
+    // The whole screen, with Zub's body drawn where the window is.
+    EXPECT_EQ(desktop.size(), QSize(1280, 800));
+    EXPECT_NE(desktop.pixel(shown->topLeft() + QPoint(90, 150)), desktop.pixel(10, 10));
 
     // Press on the body, move 300 left and 200 up, release. The drag starts
     // with the first movement (here 1 point up), which itself moves nothing.
@@ -93,8 +129,7 @@ TEST(BuddyLive, AppearsAtTheDefaultPlaceMovesWithADragAndComesBackThereAfterARes
         QThread::msleep(30);
     }
     ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
-    QThread::msleep(300);
-    const std::optional<QRect> moved = screen.findWindow(kWindow, 2000);
+    const std::optional<QRect> moved = waitUntilAt(screen, kWindow, kDefault.topLeft() + QPoint(-300, -199));
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->topLeft(), kDefault.topLeft() + QPoint(-300, -199));
     desk.stop();
@@ -120,19 +155,25 @@ TEST(BuddyLive, ClicksOutsideZubReachTheWindowBelow)
     screen.openClickTarget(kDefault.adjusted(-40, -40, 40, 40));
     ASSERT_TRUE(desk.start().isEmpty());
     ASSERT_TRUE(screen.findWindow(kWindow, 10000));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntilPainted(screen, kDefault));
 
     // The window's top corner is outside the hit area: the click goes through.
     const QPoint corner = kDefault.topLeft() + QPoint(6, 6);
     xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y()), "click", "1"});
-    QThread::msleep(300);
+    EXPECT_TRUE(waitFor([&] { return screen.clicksReceived() >= 1; }));
     EXPECT_EQ(screen.clicksReceived(), 1);
-    // On Zub's body the window takes it.
+    // On Zub's body the window takes it. A click on the corner after it, which
+    // the server hands out in order, shows when the body's click has been routed.
     const QPoint body = kDefault.topLeft() + QPoint(90, 150);
     xdotool({"mousemove", QString::number(body.x()), QString::number(body.y()), "click", "1"});
-    QThread::msleep(300);
-    EXPECT_EQ(screen.clicksReceived(), 1);
-    EXPECT_TRUE(screen.grab(kDefault.adjusted(-60, -60, 60, 60)).save(artifact("live-click-through")));
+    xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y()), "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return screen.clicksReceived() >= 2; }));
+    EXPECT_EQ(screen.clicksReceived(), 2) << "the click on Zub's body reached the window below";
+    const QImage shot = screen.grab(kDefault.adjusted(-60, -60, 60, 60));
+    EXPECT_TRUE(shot.save(artifact("live-click-through")));
+    // The window below shows around Zub, and Zub's body on top of it.
+    EXPECT_EQ(shot.pixel(30, 30) & 0xffffffu, 0x3a6ea5u);
+    EXPECT_NE(shot.pixel(60 + 90, 60 + 150) & 0xffffffu, 0x3a6ea5u);
 }
 
 TEST(BuddyLive, RightClickHideZubHidesItAndStoresShowZubOff)
@@ -142,17 +183,17 @@ TEST(BuddyLive, RightClickHideZubHidesItAndStoresShowZubOff)
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     X11Desktop screen(desk.x.display());
     ASSERT_TRUE(screen.findWindow(kWindow, 10000));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntilPainted(screen, kDefault));
+    const int windows = screen.viewableWindows();
     const QPoint body = kDefault.topLeft() + QPoint(90, 150);
     xdotool({"mousemove", QString::number(body.x()), QString::number(body.y()), "click", "3"});
-    QThread::msleep(600);
+    ASSERT_TRUE(waitFor([&] { return screen.viewableWindows() > windows; })) << "no menu appeared";
     EXPECT_TRUE(screen.grab(QRect(600, 300, 680, 500)).save(artifact("live-context-menu")));
 
     // The menu holds the keyboard: the last item is "Hide Zub".
     XTestKeys keys(desk.x.display());
     ASSERT_TRUE(keys.ok());
     keys.tap(QStringLiteral("Up"));
-    QThread::msleep(150);
     keys.tap(QStringLiteral("Return"));
     EXPECT_TRUE(screen.waitUntilGone(kWindow, 3000));
     desk.stop();
@@ -199,10 +240,13 @@ TEST(BuddyLive, WithoutACompositorTheWindowIsShapedAndSaysSo)
     ASSERT_TRUE(screen.findWindow(kWindow, 10000));
     EXPECT_TRUE(desk.program->waitForOutput(
         QStringLiteral("Dorvali: no compositing manager, Zub uses a shaped window"), 5000));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntilPainted(screen, kDefault));
     const QImage shot = screen.grab(kDefault.adjusted(-20, -20, 20, 20));
     EXPECT_TRUE(shot.save(artifact("live-shaped")));
     // The window's top corner is cut away: the desktop's black shows, not the window's.
+    const QRgb desktop = shot.pixel(0, 0);
+    EXPECT_EQ(shot.pixel(20 + 1, 20 + 1), desktop);
+    EXPECT_NE(shot.pixel(20 + 90, 20 + 150), desktop);
     EXPECT_EQ(desk.program->output().count(QStringLiteral("no compositing manager")), 1);
 }
 
@@ -218,8 +262,12 @@ TEST(BuddyLive, AtDevicePixelRatioTwoTheWindowKeepsItsPlaceInPoints)
     ASSERT_TRUE(shown);
     // 640 × 400 points on the 1280 × 800 pixel screen: 24 points from the corner.
     EXPECT_EQ(*shown, QRect((640 - 180 - 24) * 2, (400 - 244 - 24) * 2, 360, 488));
-    QThread::msleep(600);
-    EXPECT_TRUE(screen.grab(shown->adjusted(-40, -40, 40, 40)).save(artifact("live-default@2x")));
+    ASSERT_TRUE(waitUntilPainted(screen, *shown));
+    const QImage shot = screen.grab(shown->adjusted(-40, -40, 40, 40));
+    EXPECT_TRUE(shot.save(artifact("live-default@2x")));
+    // Zub's body drawn at twice the size: its middle, in pixels, is not the desktop.
+    EXPECT_EQ(shot.size(), QSize(360 + 80, 488 + 80));
+    EXPECT_NE(shot.pixel(40 + 180, 40 + 300), shot.pixel(0, 0));
 }
 
 namespace {

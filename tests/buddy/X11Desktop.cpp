@@ -81,6 +81,24 @@ std::optional<QRect> X11Desktop::findMapped(const QString &name)
     return found;
 }
 
+int X11Desktop::viewableWindows()
+{
+    Display *d = dpy(display_);
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count))
+        return 0;
+    int viewable = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+            ++viewable;
+    }
+    if (children)
+        XFree(children);
+    return viewable;
+}
+
 std::optional<QRect> X11Desktop::findWindow(const QString &name, int timeoutMs)
 {
     if (!display_)

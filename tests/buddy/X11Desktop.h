@@ -23,6 +23,8 @@ public:
     std::optional<QRect> findWindow(const QString &name, int timeoutMs);
     // Whether no mapped window of that name is left after up to `timeoutMs`.
     bool waitUntilGone(const QString &name, int timeoutMs);
+    // How many top-level windows are viewable now (a menu popping up adds one).
+    int viewableWindows();
 
     // A window that counts button presses; mapped at `area`.
     void openClickTarget(const QRect &area);

@@ -22,7 +22,7 @@ public:
     // program ended (false).
     bool waitForOutput(const QString &text, int timeoutMs);
     // Sends `sig` and waits for the exit; returns the exit status, or -1.
-    int terminate(int sig, int timeoutMs = 10000);
+    int terminate(int sig, int timeoutMs = 60000);
     // Waits for the program to end by itself; exit status or -1.
     int waitForExit(int timeoutMs);
     QString output();

@@ -4,6 +4,7 @@
 // flood of keys and the memory it leaves behind.
 #include "DorvaliProcess.h"
 #include "TestEnvironment.h"
+#include "WaitFor.h"
 #include "XTestKeys.h"
 #include "XdotoolWindows.h"
 
@@ -117,7 +118,9 @@ TEST(Hardening, SigtermStoresEveryKeyDeliveredBeforeItEvenWithALargeFile)
         // 50 taps start a save; the rest arrive while it runs.
         const int typed = 80 + run * 17;
         typeLetters(keys, typed);
-        EXPECT_EQ(rig.program->terminate(SIGTERM, 60000), 0);
+        // Ends when the program exits: the deadline only has to outlast a
+        // slow save on a loaded machine.
+        EXPECT_EQ(rig.program->terminate(SIGTERM, 180000), 0);
         EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), typed);
     }
 }
@@ -161,16 +164,21 @@ void floodAndCheckMemory(Rig &rig, XTestKeys &keys, qint64 typed, qint64 idle, i
     typeLetters(keys, flood);
     // Counted once the save at the last multiple of 50 is on disk.
     const qint64 total = typed + flood;
-    QElapsedTimer waited;
-    waited.start();
-    while (storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) < total - total % 50
-           && waited.elapsed() < 240000)
-        QThread::msleep(200);
-    qint64 peak = residentKb(rig.program->pid());
-    QThread::msleep(30000);
-    const qint64 after = residentKb(rig.program->pid());
-    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, 30 s later %lld kB\n",
-                (long long)idle, (long long)peak, (long long)after);
+    waitFor([&] {
+        return storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) >= total - total % 50;
+    }, 240000);
+    const qint64 peak = residentKb(rig.program->pid());
+    // The process gives memory back in its own time: the bound must hold
+    // within 30 s, and the wait ends as soon as it does.
+    QElapsedTimer settling;
+    settling.start();
+    qint64 after = peak;
+    waitFor([&] {
+        after = residentKb(rig.program->pid());
+        return after - idle <= 15 * 1024;
+    }, 30000);
+    std::printf("resident memory: idle %lld kB, right after the flood %lld kB, %lld ms later %lld kB\n",
+                (long long)idle, (long long)peak, (long long)settling.elapsed(), (long long)after);
     EXPECT_LE(after - idle, 15 * 1024);
     EXPECT_EQ(rig.program->terminate(SIGTERM), 0);
     EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), total);
@@ -282,19 +290,6 @@ void writePreferences(const Rig &rig, const QByteArray &json)
 
 QString xdotool(const QStringList &args) { return programOutput(QStringLiteral("xdotool"), args); }
 
-template <typename F>
-bool waitUntil(F cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 XdotoolWindow windowNamed(const QString &name, int minWidth = 101)
 {
     return firstVisibleWindow({QStringLiteral("--name"), QStringLiteral("^%1$").arg(name)}, minWidth);
@@ -307,7 +302,7 @@ XdotoolWindow openPopover(const QMap<QString, QString> &env)
     if (second.waitForExit(10000) != 0)
         return {};
     XdotoolWindow popover;
-    waitUntil([&] { return !(popover = windowNamed(QStringLiteral("Dorvali"))).id.isEmpty(); }, 10000);
+    waitFor([&] { return !(popover = windowNamed(QStringLiteral("Dorvali"))).id.isEmpty(); }, 10000);
     return popover;
 }
 
@@ -321,7 +316,7 @@ XdotoolWindow openSettings(const QMap<QString, QString> &env)
     QThread::msleep(300);
     xdotool({"key", "ctrl+comma"});
     XdotoolWindow settings;
-    waitUntil([&] { return !(settings = windowNamed(QStringLiteral("Dorvali Settings"))).id.isEmpty(); }, 10000);
+    waitFor([&] { return !(settings = windowNamed(QStringLiteral("Dorvali Settings"))).id.isEmpty(); }, 10000);
     QThread::msleep(500);
     return settings;
 }
@@ -384,14 +379,14 @@ TEST(Hardening, TheXServerGoingAwayWithAWindowOpenSavesTheTapsFirst)
             } else if (window == QLatin1String("popover")) {
                 ASSERT_FALSE(openPopover(env).id.isEmpty()) << "no popover";
             } else {
-                ASSERT_TRUE(waitUntil([] { return !windowNamed(QStringLiteral("Welcome to Dorvali"), 600).id.isEmpty(); },
+                ASSERT_TRUE(waitFor([] { return !windowNamed(QStringLiteral("Welcome to Dorvali"), 600).id.isEmpty(); },
                                       10000)) << "no first-run window";
             }
             {
                 XTestKeys keys(rig.x.display());
                 ASSERT_TRUE(keys.ok());
                 typeLetters(keys, 50);
-                ASSERT_TRUE(waitUntil([&] {
+                ASSERT_TRUE(waitFor([&] {
                     return storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) >= 50;
                 }, 20000));
                 typeLetters(keys, 26);

@@ -1,5 +1,6 @@
 #include "LayoutChecks.h"
 #include "OnboardingFixture.h"
+#include "WaitFor.h"
 #include "core/sound/Keyboard.h"
 #include "onboarding/DeadlineTimer.h"
 #include "onboarding/DemoStage.h"
@@ -188,7 +189,7 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
 
     view().primaryButton()->click();
     fakes.clock.advance(0.4); // the waiting line has faded in
-    QTest::qWait(40);
+    dorvali::test::waitFor([&] { return p->showsWaiting(); }, 5000);
     EXPECT_TRUE(p->showsWaiting());
     EXPECT_TRUE(p->instructionDone(0));
     EXPECT_FALSE(p->instructionDone(1));
@@ -360,7 +361,7 @@ TEST_F(OnboardingWindowTest, StepChangesSlideOrFade)
         view().update();
         shoot(QStringLiteral("transition-%1").arg(reduce ? QStringLiteral("fade") : QStringLiteral("slide")));
         fakes.clock.advance(3);
-        QTest::qWait(40);
+        dorvali::test::waitFor([&] { return !view().transitioning(); }, 5000);
         EXPECT_FALSE(view().transitioning());
         // Back slides the other way.
         theFlow().back();
@@ -384,19 +385,19 @@ TEST_F(OnboardingWindowTest, TheWindowDrivesTheFlowsTimedWork)
     grant(false);
     open();
     ASSERT_TRUE(view().flowTimer()->isActive());
-    auto wake = [&](double seconds) {
+    auto wake = [&](double seconds, const std::function<bool()> &done) {
         fakes.clock.advance(seconds);
         view().flowTimer()->rearm(); // the deadline has come: due at once
-        QTest::qWait(20);
+        dorvali::test::waitFor(done, 5000);
     };
-    wake(1.5);
+    wake(1.5, [&] { return theFlow().idleTick() == 1; });
     EXPECT_EQ(theFlow().idleTick(), 1);
     EXPECT_EQ(page<WelcomePage>()->zub()->zub() != nullptr, true);
 
     theFlow().moveTo(Step::permission);
     settle();
     permissionArrives(true);
-    wake(1.4);
+    wake(1.4, [&] { return theFlow().step() == Step::tryIt; });
     EXPECT_EQ(theFlow().step(), Step::tryIt);
 
     // Closed without finishing: nothing runs while it is hidden.
@@ -425,13 +426,13 @@ TEST_F(OnboardingWindowTest, TheWelcomeStepSleepsBetweenItsTicks)
 
     fakes.clock.advance(1.5);
     view().flowTimer()->rearm(); // the tick is due: at once
-    QTest::qWait(20);
+    dorvali::test::waitFor([&] { return theFlow().idleTick() == 1; }, 5000);
     ASSERT_EQ(theFlow().idleTick(), 1);
     EXPECT_TRUE(zub->animator().timerRunning()); // Zub bounces
 
     // The bounce over, its frames stop until the next tick.
     fakes.clock.advance(1.0);
-    QTest::qWait(60);
+    dorvali::test::waitFor([&] { return !zub->animator().isAnimating() && !zub->animator().timerRunning(); }, 5000);
     EXPECT_FALSE(zub->animator().isAnimating());
     EXPECT_FALSE(zub->animator().timerRunning());
     EXPECT_TRUE(view().flowTimer()->isActive());

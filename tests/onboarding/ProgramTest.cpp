@@ -85,16 +85,32 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         pause(1200);
 
         // Keys typed on the try-it step go into its field and sound.
+        // Each key once the one before is heard and over; then until the
+        // recording reaches 0.5 s past the last, so that a late extra sound
+        // is in it.
         const double begin = MonitorRecorder::now();
+        auto heardSince = [&] {
+            int heard = 0;
+            for (const auto &o : recorder.onsets())
+                heard += o.time >= begin - 0.01 ? 1 : 0;
+            return heard;
+        };
+        int tapped = 0;
         for (const char *k : {"a", "b", "c"}) {
             keys.tap(QString::fromLatin1(k));
-            pause(400);
+            ++tapped;
+            // Heard, and over: the next key's sound starts after a quiet gap.
+            waitFor([&] {
+                return heardSince() >= tapped && recorder.latestTime() - recorder.lastSoundTime() > 0.1;
+            }, 15000);
         }
-        pause(500);
-        int heard = 0;
+        const double last = MonitorRecorder::now();
+        waitFor([&] { return recorder.latestTime() >= last + 0.5; }, 15000);
+        QString onsets;
         for (const auto &o : recorder.onsets())
-            heard += o.time >= begin - 0.01 ? 1 : 0;
-        EXPECT_EQ(heard, 3) << "onsets while typing into the try-it field";
+            onsets += QStringLiteral(" %1").arg(o.time - begin, 0, 'f', 3);
+        EXPECT_EQ(heardSince(), 3) << "onsets while typing into the try-it field, in seconds after the first key:"
+                                   << onsets.toStdString();
 
         // Return belongs to the field here: a click on "Continue" leads on.
         w = welcomeWindow();

@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "WaitFor.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "platform/Relauncher.h"
 
@@ -30,11 +31,11 @@ TEST(OnboardingRelaunch, HostilePathArrivesAsOneArgument)
     qputenv("ONBOARDING_RELAUNCH_OUT", out.toLocal8Bit());
 
     ASSERT_TRUE(relaunchViaShell(program));
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(out) && t.elapsed() < 10000)
-        QTest::qWait(50);
-    QTest::qWait(100);
+    // The shell creates the file before printf fills it: wait for its whole line.
+    dorvali::test::waitFor([&] {
+        QFile written(out);
+        return written.open(QIODevice::ReadOnly) && written.readAll().contains('|');
+    }, 10000);
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLocal8Bit(result.readAll()), program + QStringLiteral("|0"));

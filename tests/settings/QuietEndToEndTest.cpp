@@ -45,14 +45,6 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
     return done();
 }
 
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // Plays the window manager: the client list and the active window on the root.
 class FakeWindowManager {
 public:
@@ -230,12 +222,23 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
 
         XTestKeys keys(qEnvironmentVariable("DISPLAY"));
         ASSERT_TRUE(keys.ok());
-        auto type = [&](int n) {
+        // Taps `n` keys, each once the one before is counted and, where the
+        // keys sound, heard and over; then waits until the recording reaches
+        // 0.7 s past the last key, so that a late sound would be in it.
+        auto type = [&](int n, bool sounding) {
+            const qint64 taps = model.tapsToday();
+            const double from = MonitorRecorder::now();
             for (int i = 0; i < n; ++i) {
                 keys.tap(QStringLiteral("a"));
-                spin(300);
+                waitUntil([&] { return model.tapsToday() >= taps + i + 1; }, 15000);
+                if (sounding)
+                    waitUntil([&] {
+                        return onsetsSince(recorder, from) >= i + 1
+                            && recorder.latestTime() - recorder.lastSoundTime() > 0.1;
+                    }, 15000);
             }
-            spin(400);
+            const double last = MonitorRecorder::now();
+            waitUntil([&] { return recorder.latestTime() >= last + 0.7; }, 15000);
         };
 
         // The probe in front: counted, but silent.
@@ -246,7 +249,7 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
         }));
         const qint64 tapsBefore = model.tapsToday();
         const double silentFrom = MonitorRecorder::now();
-        type(3);
+        type(3, false);
         EXPECT_EQ(model.tapsToday(), tapsBefore + 3);
         EXPECT_EQ(onsetsSince(recorder, silentFrom), 0);
 
@@ -254,8 +257,12 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
         wm.activate(other);
         ASSERT_TRUE(waitUntil([&] { return !model.muted(); }));
         const double loudFrom = MonitorRecorder::now();
-        type(3);
-        EXPECT_EQ(onsetsSince(recorder, loudFrom), 3);
+        type(3, true);
+        QString onsets;
+        for (const auto &o : recorder.onsets())
+            onsets += QStringLiteral(" %1").arg(o.time - loudFrom, 0, 'f', 3);
+        EXPECT_EQ(onsetsSince(recorder, loudFrom), 3) << "onsets, in seconds after the first key:"
+                                                      << onsets.toStdString();
         window->close();
     }
     probe.kill();

@@ -342,7 +342,7 @@ TEST_F(MenuViewTest, FooterOpensSettingsAndQuits)
     v.quitButton()->click();
     EXPECT_EQ(calls.last(), QStringLiteral("quit"));
     // The raise a moment later finds the window by its title and runs without fault.
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
     MenuView::raiseSettingsWindow();
 }
 

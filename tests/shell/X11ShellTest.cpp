@@ -73,13 +73,13 @@ TEST(X11Hotkeys, ShortcutFiresOnReleaseOncePerPress)
     ASSERT_EQ(xdotool({"key", "ctrl+alt+s"}), 0);
     ASSERT_TRUE(waitFor([&] { return fired == 2; }));
     xdotool({"key", "Caps_Lock"});
-    QTest::qWait(200);
-    EXPECT_EQ(fired, 2);
 
-    // Another combination is not taken.
+    // Another combination is not taken: the shortcut typed after it, which
+    // arrives after it, fires once more and nothing else has.
     xdotool({"key", "ctrl+alt+d"});
-    QTest::qWait(300);
-    EXPECT_EQ(fired, 2);
+    ASSERT_EQ(xdotool({"key", "ctrl+alt+s"}), 0);
+    ASSERT_TRUE(waitFor([&] { return fired >= 3; }));
+    EXPECT_EQ(fired, 3);
 }
 
 TEST(X11Hotkeys, CombinationHeldByAnotherProgramIsLoggedAndLeftAlone)
@@ -273,11 +273,24 @@ TEST(X11Screenshots, PopoverStates)
         QObject::connect(&popover, &PopoverWindow::painted, [&] { painted = true; });
         popover.showNear(QRect(900, 0, 24, 24));
         ASSERT_TRUE(waitFor([&] { return painted; }));
-        QTest::qWait(100);
         // The run with QT_SCALE_FACTOR=2 (see CMakeLists.txt) writes the 2x pictures.
         const int dpr = qRound(popover.devicePixelRatio());
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(popover.winId());
+        // The painted content reaches the server when the backing store is
+        // flushed: grab until the window shows more than one colour.
+        QPixmap shot;
+        const bool drawn = waitFor([&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(popover.winId());
+            const QImage image = shot.toImage();
+            if (image.isNull())
+                return false;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    if (image.pixel(x, y) != image.pixel(0, 0))
+                        return true;
+            return false;
+        });
         ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(drawn) << s.file << ": the window shows one colour only";
         EXPECT_EQ(shot.height(), popover.height() * dpr);
         EXPECT_TRUE(shot.save(QStringLiteral("%1/%2-x%3.png").arg(dir, s.file).arg(dpr)));
         if (QLatin1String(s.file) == QLatin1String("popover-focus-running")) {
@@ -425,6 +438,21 @@ TEST(X11Screenshots, TrayIconOnLightAndDarkPanels)
     }
     p.end();
     EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-icon.png")));
+    // Each panel shows the icon on it (more than the panel's colour), and the
+    // dimmed icon differs from the enabled one.
+    EXPECT_EQ(sheet.size(), QSize(4 * 32 * 4, 32 * 4));
+    QImage cells[4];
+    for (int i = 0; i < 4; ++i) {
+        cells[i] = sheet.copy(i * 32 * 4, 0, 32 * 4, 32 * 4);
+        const QRgb panel = cells[i].pixel(0, 0);
+        int ink = 0;
+        for (int y = 0; y < cells[i].height(); ++y)
+            for (int x = 0; x < cells[i].width(); ++x)
+                ink += cells[i].pixel(x, y) != panel;
+        EXPECT_GT(ink, 22 * 4) << "panel " << i << " shows no icon";
+    }
+    EXPECT_NE(cells[0], cells[1]);
+    EXPECT_NE(cells[2], cells[3]);
 }
 
 // ---- the popover on a real X server: keys and global shortcuts while it
@@ -515,8 +543,11 @@ TEST_F(X11PopoverTest, GlobalShortcutsFireOnceWithThePopoverOpenAndClosed)
     ASSERT_TRUE(openAtBottom(popover));
     QTest::qWait(200);
     ASSERT_EQ(xdotool({"key", "ctrl+alt+d", "s"}), 0);
-    QTest::qWait(300);
-    EXPECT_EQ(fired, 2);
+    // The shortcut typed after them arrives after them: once it has fired,
+    // they have been read, and fired nothing.
+    ASSERT_EQ(xdotool({"key", "ctrl+alt+s"}), 0);
+    ASSERT_TRUE(waitFor([&] { return fired >= 3; }));
+    EXPECT_EQ(fired, 3);
     popover.dismiss();
 }
 
@@ -535,13 +566,13 @@ TEST_F(X11PopoverTest, EdgeNextToTheTrayStaysWhenAFocusStartsAndStops)
     m.setFocusSofter(true); // adds the quiet reason's row too
     m.startFocus(25);
     ASSERT_TRUE(waitFor([&] { return popover.menu()->focusText()->isVisible(); }));
-    QTest::qWait(100);
+    waitFor([&] { return popover.geometry().bottom() == bottom; }, 3000);
     EXPECT_EQ(popover.geometry().bottom(), bottom);
     EXPECT_TRUE(screen.contains(popover.geometry()));
 
     popover.menu()->focusStopButton()->click();
     ASSERT_TRUE(waitFor([&] { return !popover.menu()->focusText()->isVisible(); }));
-    QTest::qWait(100);
+    waitFor([&] { return popover.geometry().bottom() == bottom; }, 3000);
     EXPECT_EQ(popover.geometry().bottom(), bottom);
     popover.dismiss();
 }

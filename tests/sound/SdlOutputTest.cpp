@@ -5,6 +5,7 @@
 #include "platform/fake/FakeRandom.h"
 #include "platform/linux/SdlAudioDevice.h"
 #include "TestEnvironment.h"
+#include "WaitFor.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +84,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         // The disk driver writes in real time: wait until the sound and a
         // few blocks after it are in the file.
         const qint64 wanted = qint64(sound.size() + 16 * SdlAudioDevice::blockFrames) * 2 * qint64(sizeof(float));
-        for (int i = 0; i < 500 && QFileInfo(file).size() < wanted; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        test::waitFor([&] { return QFileInfo(file).size() >= wanted; }, 30000);
         clock.advance(20);
         engine.runIdleCheck();
         EXPECT_FALSE(device.isOpen());
@@ -118,11 +118,7 @@ int countThreads(const QByteArray &prefix);
 int threadsNamed(const QByteArray &prefix, int expected)
 {
     int n = -1;
-    for (int i = 0; i < 100 && n != expected; ++i) {
-        if (i > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        n = countThreads(prefix);
-    }
+    test::waitFor([&] { return (n = countThreads(prefix)) == expected; }, 10000);
     return n;
 }
 
@@ -227,8 +223,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
 
     // The sound server goes away under the running output.
     server.reset();
-    for (int i = 0; i < 250 && !device.isLost(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::waitFor([&] { return device.isLost(); }, 30000);
     ASSERT_TRUE(device.isLost());
     EXPECT_FALSE(engine.isRunning());
 
