@@ -253,6 +253,8 @@ TEST_F(StatsPageTest, AClosedSettingsWindowDoesNoWorkPerKey)
     fillMonth();
     SettingsContext context;
     context.model = model.get();
+    context.statsPage = makeStatsPage;
+    context.awardsPage = makeAwardsPage;
     std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context));
     window->show();
     auto *stats = qobject_cast<StatsSettings *>(window->page(SettingsTab::Stats));
