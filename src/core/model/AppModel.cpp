@@ -41,8 +41,7 @@ void AppModel::setVolume(double v)
 void AppModel::setKeyboardID(const QString &v)
 {
     assignPreference(keyboardID_, v, Field::keyboardID);
-    if (sound_)
-        sound_->prepareBank(keyboard(keyboardID_).recipe);
+    prepareSoundBanks();
     Records r = records_;
     r.keyboardsTried.insert(keyboardID_);
     setRecords(r);
@@ -52,8 +51,7 @@ void AppModel::setKeyboardID(const QString &v)
 void AppModel::setNoiseID(const QString &v)
 {
     assignPreference(noiseID_, v, Field::noiseID);
-    if (sound_)
-        sound_->prepareBank(Noise::named(noiseID_).recipe);
+    prepareSoundBanks();
     Records r = records_;
     r.noisesTried.insert(noiseID_);
     setRecords(r);
@@ -170,6 +168,7 @@ void AppModel::setQuietHours(const QuietHours &v)
 void AppModel::setAppRules(const QHash<QString, AppRule> &v)
 {
     assignPreference(appRules_, v, Field::appRules);
+    prepareSoundBanks();
     applyQuiet();
 }
 
@@ -196,10 +195,14 @@ void AppModel::setCustomSound(const CustomSound &v)
     const Recipe old = customSound_.recipe();
     assign(customSound_, v, Field::customSound);
     // A new colour alone keeps the sound, and its bank with it.
-    if (sound_ && !(old == customSound_.recipe()))
+    if (sound_ && !(old == customSound_.recipe())) {
         sound_->removeBank(old);
-    // The new bank is rendered when the sound is next played, not here: a
-    // slider drag writes many values and only the last one is heard.
+        // While "Mine" is what keys play, its new bank is rendered at once on
+        // the bank worker (a slider drag withdraws the values it passed over
+        // before they are rendered); otherwise the next preview asks for it.
+        if (currentKeyboard().id == QLatin1String("custom") || keyboardID_ == QLatin1String("custom"))
+            sound_->prepareBank(customSound_.recipe());
+    }
     saveSettings();
 }
 
@@ -232,6 +235,7 @@ void AppModel::setMicInUse(bool v) { assign(micInUse_, v, Field::micInUse); }
 void AppModel::setFrontApp(const std::optional<FrontApp> &v)
 {
     frontApp_ = v;
+    prepareSoundBanks();
     emit changed(Field::frontApp);
 }
 
