@@ -375,8 +375,13 @@ void SoundEngine::runIdleCheck()
         // thread for every block, a closed one costs nothing), unless the
         // output pauses for free.
         device_.pause();
-        if (!device_.staysOpenWhilePaused() || device_.isLost())
+        if (!device_.staysOpenWhilePaused() || device_.isLost()) {
             device_.close();
+            // Sounds the audio thread never took would play at the next
+            // start, long after their keys.
+            droppedSounds_ += mixer_->pendingCount();
+            mixer_->dropNewSounds();
+        }
         for (VoiceState &v : voices_)
             v.playing = false;
         logEpisode();
