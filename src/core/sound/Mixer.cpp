@@ -22,6 +22,7 @@ void Mixer::panGains(float pan, float *left, float *right)
 
 bool Mixer::schedule(int voice, SoundBuffer buffer, float pan)
 {
+    mainRole_.assertCurrent("Mixer::schedule");
     if (voice < 0 || voice >= voiceCount_ || !buffer)
         return false;
     const uint64_t w = written_.load(std::memory_order_relaxed);
@@ -46,12 +47,14 @@ bool Mixer::schedule(int voice, SoundBuffer buffer, float pan)
 
 void Mixer::setGain(double gain)
 {
+    mainRole_.assertCurrent("Mixer::setGain");
     const double g = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 0.0;
     targetGain_.store(float(g), std::memory_order_relaxed);
 }
 
 void Mixer::collect()
 {
+    mainRole_.assertCurrent("Mixer::collect");
     const uint64_t taken = read_.load(std::memory_order_acquire);
     while (!retired_.empty() && retired_.front().sequence <= taken)
         retired_.pop_front();
@@ -67,11 +70,13 @@ size_t Mixer::heldBufferCount() const
 
 void Mixer::dropNewSounds()
 {
+    mainRole_.assertCurrent("Mixer::dropNewSounds");
     read_.store(written_.load(std::memory_order_relaxed), std::memory_order_release);
 }
 
 int64_t Mixer::rewind(int64_t frame)
 {
+    const ExclusiveRole::Scope audio(audioRole_, "Mixer::rewind");
     const int64_t to = std::clamp(frame, std::max(newestStart_, frame_ - rewindLimit), frame_);
     if (to == frame_)
         return to;
@@ -89,6 +94,7 @@ int64_t Mixer::rewind(int64_t frame)
 
 void Mixer::render(float *out, int frames, bool takeSounds)
 {
+    const ExclusiveRole::Scope audio(audioRole_, "Mixer::render");
     frames = std::max(0, frames);
     // Take the new schedules: they start at the first frame of this span.
     if (takeSounds) {

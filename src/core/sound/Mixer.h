@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ThreadRole.h"
 #include "core/sound/SoundBuffer.h"
 #include "platform/AudioSource.h"
 #include <atomic>
@@ -130,6 +131,8 @@ private:
     // by commands the audio thread may not have taken yet.
     std::vector<SoundBuffer> held_;
     std::deque<Retired> retired_;
+    ThreadRole mainRole_;
+    ExclusiveRole audioRole_;
 };
 
 } // namespace dorvali

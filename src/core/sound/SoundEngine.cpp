@@ -36,10 +36,12 @@ SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink 
     // event queue; the engine stops the worker before the timer goes, so a
     // notice to a gone engine is dropped with the timer's queue.
     worker_ = std::make_unique<BankWorker>([this](const Recipe &recipe, uint64_t ticket) {
-        auto bank = std::make_shared<Bank>(buildBank(recipe));
-        QMetaObject::invokeMethod(&idleTimer_, [this, recipe, ticket, bank] {
-            takeOver(recipe, ticket, bank);
-        }, Qt::QueuedConnection);
+        Bank bank = buildBank(recipe);
+        {
+            std::lock_guard lock(finishedMutex_);
+            finished_.push_back({recipe, ticket, std::move(bank)});
+        }
+        QMetaObject::invokeMethod(&idleTimer_, [this] { takeFinished(); }, Qt::QueuedConnection);
     });
 }
 
@@ -140,6 +142,7 @@ void SoundEngine::ensureBank(const Recipe &recipe)
 
 void SoundEngine::prepareBank(const Recipe &recipe)
 {
+    owner_.assertCurrent("SoundEngine::prepareBank");
     if (banks_.count(recipe) || preparing_.count(recipe))
         return;
     const uint64_t ticket = ++tickets_;
@@ -150,24 +153,32 @@ void SoundEngine::prepareBank(const Recipe &recipe)
     preparing_.emplace(recipe, ticket);
 }
 
-void SoundEngine::takeOver(const Recipe &recipe, uint64_t ticket, std::shared_ptr<Bank> bank)
+void SoundEngine::takeFinished()
 {
-    auto it = preparing_.find(recipe);
-    if (it == preparing_.end() || it->second != ticket)
-        return; // withdrawn, or asked again since
-    preparing_.erase(it);
-    banks_.emplace(recipe, std::move(*bank));
-    if (pendingSound_ && pendingSound_->recipe == recipe) {
-        const PendingSound p = *pendingSound_;
-        pendingSound_.reset();
-        play(p.recipe, p.kind, p.code, p.random, p.pan, NotReady::playWhenReady);
+    owner_.assertCurrent("SoundEngine::takeFinished");
+    std::vector<Finished> finished;
+    {
+        std::lock_guard lock(finishedMutex_);
+        finished.swap(finished_);
+    }
+    for (Finished &f : finished) {
+        auto it = preparing_.find(f.recipe);
+        if (it == preparing_.end() || it->second != f.ticket)
+            continue; // withdrawn, or asked again since
+        preparing_.erase(it);
+        banks_.emplace(f.recipe, std::move(f.bank));
+        if (pendingSound_ && pendingSound_->recipe == f.recipe) {
+            const PendingSound p = *pendingSound_;
+            pendingSound_.reset();
+            play(p.recipe, p.kind, p.code, p.random, p.pan, NotReady::playWhenReady);
+        }
     }
 }
 
 void SoundEngine::finishPreparations()
 {
     worker_->waitUntilIdle();
-    QCoreApplication::sendPostedEvents(&idleTimer_, QEvent::MetaCall);
+    takeFinished();
 }
 
 void SoundEngine::setFallback(const Recipe &recipe)
@@ -177,6 +188,7 @@ void SoundEngine::setFallback(const Recipe &recipe)
 
 void SoundEngine::removeBank(const Recipe &recipe)
 {
+    owner_.assertCurrent("SoundEngine::removeBank");
     if (preparing_.erase(recipe))
         worker_->withdraw(recipe);
     if (pendingSound_ && pendingSound_->recipe == recipe)
@@ -194,6 +206,7 @@ const SoundEngine::Bank *SoundEngine::bank(const Recipe &recipe) const
 void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan,
                        NotReady notReady)
 {
+    owner_.assertCurrent("SoundEngine::play");
     if (recipe.isTonal() && kind == KeyKind::modifier)
         return;
     lastSound_ = clock_.monotonic();
@@ -291,6 +304,7 @@ void SoundEngine::requestStart()
 
 void SoundEngine::start()
 {
+    owner_.assertCurrent("SoundEngine::start");
     startPending_ = false;
     if (device_.isOpen() && device_.isLost())
         device_.close(); // the output went away while we used it: open it anew
@@ -363,6 +377,7 @@ void SoundEngine::scheduleIdleCheck(double seconds)
 
 void SoundEngine::runIdleCheck()
 {
+    owner_.assertCurrent("SoundEngine::runIdleCheck");
     idleTimer_.stop();
     idleDelay_ = -1;
     const double elapsed = clock_.monotonic() - lastSound_;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/KeyKind.h"
+#include "core/ThreadRole.h"
 #include "core/sound/BankWorker.h"
 #include "core/sound/Mixer.h"
 #include "core/sound/Recipe.h"
@@ -9,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -138,8 +140,14 @@ private:
 
     void scheduleIdleCheck(double seconds);
     static Bank buildBank(const Recipe &recipe);
-    // Main thread: takes over a bank the worker rendered for `ticket`.
-    void takeOver(const Recipe &recipe, uint64_t ticket, std::shared_ptr<Bank> bank);
+    // A bank the worker rendered for `ticket`, waiting for the main thread.
+    struct Finished {
+        Recipe recipe;
+        uint64_t ticket;
+        Bank bank;
+    };
+    // Main thread: takes over what the worker finished.
+    void takeFinished();
     void requestStart();
     void logEpisode();
 
@@ -160,6 +168,9 @@ private:
     uint64_t droppedSounds_ = 0;
     Health episodeStart_;
     bool episodeOpen_ = false;
+    ThreadRole owner_;
+    std::mutex finishedMutex_;
+    std::vector<Finished> finished_; // guarded by finishedMutex_
     int64_t melodyIndex_ = 0; // wide enough never to wrap
     double lastSound_ = -std::numeric_limits<double>::infinity();
     QTimer idleTimer_;
