@@ -1,5 +1,4 @@
 #include "platform/linux/PulseAudioDevice.h"
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cstring>
 #include <pulse/pulseaudio.h>
@@ -82,23 +81,37 @@ bool PulseAudioDevice::connect(QString *error)
         return fail("cannot connect to the sound server");
     if (pa_threaded_mainloop_start(loop_) < 0)
         return fail("no main loop thread");
-    // The state callback signals each change; a server that never answers
-    // is given up after the timeout.
-    QElapsedTimer waited;
-    waited.start();
     pa_threaded_mainloop_lock(loop_);
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state)
-           && waited.elapsed() < options_.connectTimeoutMs) {
-        pa_threaded_mainloop_unlock(loop_);
-        struct timespec pause = {0, 1000000};
-        nanosleep(&pause, nullptr);
-        pa_threaded_mainloop_lock(loop_);
-    }
+    waitUntil([this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))
+                              || pa_context_get_state(context_) == PA_CONTEXT_READY; });
+    const pa_context_state_t state = pa_context_get_state(context_);
     pa_threaded_mainloop_unlock(loop_);
     if (state != PA_CONTEXT_READY)
         return fail("cannot connect to the sound server");
     return true;
+}
+
+bool PulseAudioDevice::waitUntil(const std::function<bool()> &done)
+{
+    // The state callbacks signal each change; a server that never answers is
+    // given up after the timeout, which signals too.
+    timedOut_ = false;
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop_);
+    timeval at;
+    pa_timeval_add(pa_gettimeofday(&at), pa_usec_t(options_.connectTimeoutMs) * PA_USEC_PER_MSEC);
+    pa_time_event *timer = api->time_new(
+        api, &at,
+        [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
+            auto *me = static_cast<PulseAudioDevice *>(self);
+            me->timedOut_ = true;
+            pa_threaded_mainloop_signal(me->loop_, 0);
+        },
+        this);
+    bool ok;
+    while (!(ok = done()) && !timedOut_)
+        pa_threaded_mainloop_wait(loop_);
+    api->time_free(timer);
+    return ok;
 }
 
 bool PulseAudioDevice::open(AudioSource &source, QString *error)
@@ -139,17 +152,8 @@ bool PulseAudioDevice::open(AudioSource &source, QString *error)
                                    | PA_STREAM_NOT_MONOTONIC),
                  nullptr, nullptr)
              == 0;
-        pa_stream_state_t st = PA_STREAM_CREATING;
-        QElapsedTimer waited;
-        waited.start();
-        while (ok && (st = pa_stream_get_state(stream_)) == PA_STREAM_CREATING
-               && waited.elapsed() < options_.connectTimeoutMs) {
-            pa_threaded_mainloop_unlock(loop_);
-            struct timespec pause = {0, 500000};
-            nanosleep(&pause, nullptr);
-            pa_threaded_mainloop_lock(loop_);
-        }
-        ok = ok && st == PA_STREAM_READY;
+        ok = ok && waitUntil([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; })
+             && pa_stream_get_state(stream_) == PA_STREAM_READY;
     }
     if (!ok && error)
         *error = QStringLiteral("cannot open a sound stream: ")
@@ -251,6 +255,7 @@ void PulseAudioDevice::contextState(pa_context *c, void *self)
     const pa_context_state_t state = pa_context_get_state(c);
     if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
         me->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
 void PulseAudioDevice::streamState(pa_stream *s, void *self)
@@ -259,6 +264,7 @@ void PulseAudioDevice::streamState(pa_stream *s, void *self)
     const pa_stream_state_t state = pa_stream_get_state(s);
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
         me->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
 void PulseAudioDevice::underflow(pa_stream *, void *self)

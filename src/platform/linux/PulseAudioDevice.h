@@ -67,6 +67,8 @@ private:
     bool writeFrames(int64_t frames, int seekMode, int64_t offset, bool takeSounds);
 
     bool connect(QString *error);
+    // With the loop locked: waits for `done` or the connect timeout.
+    bool waitUntil(const std::function<bool()> &done);
     void release();
 
     Options options_;
@@ -83,6 +85,7 @@ private:
     int64_t writeIndex_ = 0;
     int64_t checkIndex_ = -1; // where the server's write index must stand after a rewrite
     bool takeNext_ = false;
+    bool timedOut_ = false;
     std::atomic<bool> lost_{false};
     std::atomic<bool> rewriteWorks_{true};
     std::atomic<uint64_t> underruns_{0};
