@@ -2,7 +2,9 @@
 #include <cmath>
 #include <numbers>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 using namespace dorvali;
 
@@ -244,6 +246,41 @@ TEST(Mixer, FullCommandRingDropsNewSounds)
     EXPECT_TRUE(m.schedule(0, constant(0.1f, 10), 0.0f));
     EXPECT_FALSE(m.schedule(16, constant(0.1f, 10), 0.0f)); // no such voice
     EXPECT_FALSE(m.schedule(0, nullptr, 0.0f));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MixerThreads, SchedulesFromOneThreadReachRendersOnAnother)
+{
+    // The main thread schedules while an audio thread renders and rewinds,
+    // as a sound server output does: every sound arrives whole (run under
+    // ThreadSanitizer by `make test-tsan`).
+    Mixer m(16);
+    const SoundBuffer one = constant(0.01f, 64);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> out(2 * 128);
+        while (!done.load(std::memory_order_acquire) || m.hasNewSounds()) {
+            if (m.hasNewSounds())
+                m.rewind(m.frame() - 64);
+            m.render(out.data(), 128, true);
+        }
+    });
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (m.schedule(i % 16, one, 0.0f))
+            ++accepted;
+        if (i % 64 == 0)
+            m.collect();
+    }
+    done.store(true, std::memory_order_release);
+    audio.join();
+    m.collect();
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(m.pendingCount(), 0u);
+    EXPECT_LE(m.heldBufferCount(), 16u);
 }
 
 } // namespace
