@@ -148,7 +148,7 @@ bool PulseAudioDevice::open(AudioSource &source, QString *error)
         corked_ = true;
         ok = pa_stream_connect_playback(
                  stream_, nullptr, &attr,
-                 pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY
+                 pa_stream_flags_t(PA_STREAM_START_CORKED
                                    | PA_STREAM_NOT_MONOTONIC),
                  nullptr, nullptr)
              == 0;
@@ -367,9 +367,11 @@ void PulseAudioDevice::rewriteFromReadPosition()
         return;
     }
     const int64_t at = (from - baseFrame_) * frameBytes;
-    // Placed at the server's read position: a part the server read meanwhile
-    // is dropped by it, the rest lines up sample for sample.
-    if (!writeFrames(end - from, PA_SEEK_ABSOLUTE, at, true))
+    // Placed at the server's read position, as a seek back from where our
+    // writes reached (so that the client's count of requested bytes stays
+    // with the server's): a part the server read meanwhile is dropped by it,
+    // the rest lines up sample for sample.
+    if (!writeFrames(end - from, PA_SEEK_RELATIVE, at - writeIndex_, true))
         takeNext_ = true;
 }
 
