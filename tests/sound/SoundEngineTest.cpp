@@ -353,21 +353,19 @@ TEST_F(SoundEngineTest, AKeyNeitherRendersNorOpensTheOutput)
     EXPECT_TRUE(bare.isPreparing(retro));
 }
 
-TEST_F(SoundEngineTest, APreviewPlaysItsOwnSoundOnceItsBankIsThere)
+TEST_F(SoundEngineTest, APreviewPlaysItsOwnSoundNeverTheFallback)
 {
     engine.ensureBank(classic);
     engine.setFallback(classic);
     const Recipe retro = Keyboard::named("retro").recipe;
     const Recipe creamy = Keyboard::named("creamy").recipe;
+    engine.prepareBank(retro); // under way on the worker: waited for
     engine.play(retro, KeyKind::key, 0, true, 0, SoundEngine::NotReady::playWhenReady);
     engine.play(creamy, KeyKind::key, 0, true, 0, SoundEngine::NotReady::playWhenReady);
-    EXPECT_EQ(engine.voice(0).scheduled, 0); // not the fallback's sound
-    engine.finishPreparations();
-    // Only the newest preview plays.
-    EXPECT_EQ(engine.voice(0).scheduled, 1);
-    EXPECT_EQ(engine.voice(1).scheduled, 0);
-    const auto &list = engine.bank(creamy)->variations.at(KeyKind::key);
-    EXPECT_NE(std::find(list.begin(), list.end(), engine.voice(0).buffer), list.end());
+    const auto &retroList = engine.bank(retro)->variations.at(KeyKind::key);
+    const auto &creamyList = engine.bank(creamy)->variations.at(KeyKind::key);
+    EXPECT_NE(std::find(retroList.begin(), retroList.end(), engine.voice(0).buffer), retroList.end());
+    EXPECT_NE(std::find(creamyList.begin(), creamyList.end(), engine.voice(1).buffer), creamyList.end());
 }
 
 TEST_F(SoundEngineTest, HealthIsCountedAndLoggedOncePerEpisode)

@@ -38,7 +38,7 @@ void AppModel::play(const Recipe &recipe, KeyKind kind, int code, bool random, f
 
 void AppModel::playCelebration()
 {
-    // The sparkle is asked for when first needed: it plays once its bank is there.
+    // The sparkle is rendered at start-up; it is never replaced by the fallback.
     if (eventSounds_ && !muted_ && sound_)
         sound_->play(Noise::named(QStringLiteral("sparkle")).recipe, KeyKind::enter, 0, true, 0.0f,
                      SoundEngine::NotReady::playWhenReady);

@@ -135,6 +135,7 @@ void AppModel::prepareSoundBanks()
     sound_->prepareBank(keyboard(keyboardID_).recipe);
     sound_->prepareBank(Noise::named(noiseID_).recipe);
     sound_->prepareBank(fallback.recipe);
+    sound_->prepareBank(Noise::named(QStringLiteral("sparkle")).recipe); // celebrations
     for (const AppRule &rule : std::as_const(appRules_)) {
         if (rule.kind == AppRule::Kind::keyboard)
             sound_->prepareBank(keyboard(rule.keyboardID).recipe);

@@ -167,11 +167,6 @@ void SoundEngine::takeFinished()
             continue; // withdrawn, or asked again since
         preparing_.erase(it);
         banks_.emplace(f.recipe, std::move(f.bank));
-        if (pendingSound_ && pendingSound_->recipe == f.recipe) {
-            const PendingSound p = *pendingSound_;
-            pendingSound_.reset();
-            play(p.recipe, p.kind, p.code, p.random, p.pan, NotReady::playWhenReady);
-        }
     }
 }
 
@@ -191,8 +186,6 @@ void SoundEngine::removeBank(const Recipe &recipe)
     owner_.assertCurrent("SoundEngine::removeBank");
     if (preparing_.erase(recipe))
         worker_->withdraw(recipe);
-    if (pendingSound_ && pendingSound_->recipe == recipe)
-        pendingSound_.reset();
     banks_.erase(recipe);
     mixer_->collect();
 }
@@ -213,12 +206,15 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
     requestStart();
     const Bank *b = bank(recipe);
     bool tonal = recipe.isTonal();
+    if (!b && notReady == NotReady::playWhenReady) {
+        // A click, not a key: it waits for the worker, or renders here.
+        if (preparing_.count(recipe))
+            finishPreparations();
+        ensureBank(recipe);
+        b = bank(recipe);
+    }
     if (!b) {
         prepareBank(recipe);
-        if (notReady == NotReady::playWhenReady) {
-            pendingSound_ = PendingSound{recipe, kind, code, random, pan};
-            return;
-        }
         // Nothing waits on a key: it plays the fallback keyboard meanwhile.
         b = bank(fallback_);
         tonal = fallback_.isTonal();

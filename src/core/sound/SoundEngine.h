@@ -65,7 +65,7 @@ public:
     // What play() does with a recipe whose bank is not ready.
     enum class NotReady {
         playFallback, // keys: the fallback keyboard's sound, now
-        playWhenReady // previews and event sounds: this sound, once its bank is there
+        playWhenReady // previews and event sounds: this sound, waiting for its bank
     };
 
     // Renders and keeps the recipe's bank here unless it is already there.
@@ -130,14 +130,6 @@ public:
     Mixer &mixer() { return *mixer_; }
 
 private:
-    struct PendingSound {
-        Recipe recipe;
-        KeyKind kind;
-        int code;
-        bool random;
-        float pan;
-    };
-
     void scheduleIdleCheck(double seconds);
     static Bank buildBank(const Recipe &recipe);
     // A bank the worker rendered for `ticket`, waiting for the main thread.
@@ -163,7 +155,6 @@ private:
     std::unordered_map<Recipe, uint64_t> preparing_;
     uint64_t tickets_ = 0;
     Recipe fallback_;
-    std::optional<PendingSound> pendingSound_;
     bool startPending_ = false;
     uint64_t droppedSounds_ = 0;
     Health episodeStart_;
