@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 PACKAGES = $(shell grep -v '^\#' tools/debian-packages.txt)
 SUDO     = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-asan run bench clean install
+.PHONY: all deps configure build test test-asan test-tsan run bench clean install
 
 all: build
 
@@ -41,6 +41,20 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 -E "$(ASAN_EXCLUDED)"
 
+# The threaded tests (mixer, sound engine and its bank worker, the sound
+# outputs, the preferences store's writer, the microphone probe) under
+# ThreadSanitizer, in their own build folder. Qt and the sound libraries are
+# not instrumented: tsan.supp names what happens inside them.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS = sound_tests model_tests input_tests
+TSAN_SELECTED = Mixer|SoundEngine|SdlOutput|PulseOutput|ModelSetters|PreferencesStore|JsonStore|MicrophoneProbe
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVALI_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R "$(TSAN_SELECTED)"
+
 # Builds only the program itself; `make test` and `make bench` build the rest.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dorvali
@@ -60,4 +74,4 @@ install: configure
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

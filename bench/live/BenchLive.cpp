@@ -4,6 +4,9 @@
 // model. Prints one table.
 //
 //   bench_live [--idle-seconds N] [--warm N] [--cold N] [--quick]
+//
+// DORVALI_AUDIO_OUTPUT=sdl|pulse and DORVALI_AUDIO_IDLE=cork|release are
+// passed on to the program, to compare outputs and idle modes.
 #include "BenchSupport.h"
 #include "DorvaliProcess.h"
 #include "MonitorRecorder.h"
@@ -104,8 +107,27 @@ double keyPressMicroseconds()
 struct LiveFigures {
     std::vector<double> warm, cold;
     double idleCpu = -1, pausingCpu = -1, typingCpu = -1, rss = -1;
+    // The audio health the program logs when it pauses its output after the
+    // warm and typing keys (-1: no such line).
+    long long underruns = -1, lateBlocks = -1, dropped = -1;
+    int taps = 0;
     QString problem;
 };
+
+// "Dorvali audio: B blocks, L late, U underruns, D sounds dropped", the first one.
+void readHealth(const QString &output, LiveFigures &f)
+{
+    const int at = output.indexOf(QStringLiteral("Dorvali audio: "));
+    if (at < 0)
+        return;
+    const QStringList words = output.mid(at, output.indexOf('\n', at) - at).split(' ');
+    // Dorvali audio: B blocks, L late, U underruns, D sounds dropped
+    if (words.size() >= 10) {
+        f.lateBlocks = words[4].toLongLong();
+        f.underruns = words[6].toLongLong();
+        f.dropped = words[8].toLongLong();
+    }
+}
 
 LiveFigures measureProgram(const QString &program, const QStringList &args, const Options &opt,
                            const QString &readyText)
@@ -131,6 +153,11 @@ LiveFigures measureProgram(const QString &program, const QStringList &args, cons
     }
     sleepSeconds(2.5);
     QMap<QString, QString> env = liveEnvironment();
+    // The output and its idle mode can be chosen for a comparison run.
+    for (const char *name : {"DORVALI_AUDIO_OUTPUT", "DORVALI_AUDIO_IDLE"}) {
+        if (qEnvironmentVariableIsSet(name))
+            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
     DorvaliProcess proc(program, env, args);
     if (!proc.ok()) {
         f.problem = QStringLiteral("could not start ") + program;
@@ -172,6 +199,8 @@ LiveFigures measureProgram(const QString &program, const QStringList &args, cons
     const double rt = MonitorRecorder::now();
     sleepSeconds(21.0);
     f.pausingCpu = (cpuSeconds(proc.pid()) - r0) / (MonitorRecorder::now() - rt) * 100.0;
+    f.taps = 1 + opt.warm + 100;
+    readHealth(proc.output(), f);
     const double i0 = cpuSeconds(proc.pid());
     const double t0 = MonitorRecorder::now();
     sleepSeconds(opt.idleSeconds);
@@ -197,12 +226,21 @@ void addLiveRows(QList<Row> &rows, const QString &who, const LiveFigures &f, boo
     }
     const auto t = [&](const char *s) { return withTargets ? QString::fromUtf8(s) : QStringLiteral("reference"); };
     rows.append({who + QStringLiteral(" latency warm, median (%1 presses)").arg(f.warm.size()),
-                 ms(percentile(f.warm, 0.5)), t("≤ 10 ms")});
+                 ms(percentile(f.warm, 0.5)), t("≤ 3 ms")});
     rows.append({who + QStringLiteral(" latency warm, 95th percentile"), ms(percentile(f.warm, 0.95)),
-                 t("≤ 15 ms")});
+                 t("≤ 6 ms")});
+    const QString perTaps = f.underruns < 0
+                                ? QStringLiteral("not logged")
+                                : QString::asprintf("%lld (%.1f per 200 taps)", f.underruns,
+                                                    double(f.underruns) * 200.0 / std::max(1, f.taps));
+    rows.append({who + QStringLiteral(" underruns over %1 taps").arg(f.taps), perTaps, t("≤ 1 per 200 taps")});
+    rows.append({who + QStringLiteral(" late blocks, sounds dropped"),
+                 f.underruns < 0 ? QStringLiteral("not logged")
+                                 : QString::asprintf("%lld, %lld", f.lateBlocks, f.dropped),
+                 withTargets ? QStringLiteral("-") : t("")});
     rows.append({who + QStringLiteral(" latency cold, worst of %1").arg(f.cold.size()),
                  f.cold.empty() ? QStringLiteral("no sound") : ms(*std::max_element(f.cold.begin(), f.cold.end())),
-                 t("≤ 30 ms")});
+                 t("≤ 5 ms")});
     rows.append({who + QStringLiteral(" CPU idle, %1 s (output paused)").arg(idleSeconds),
                  QString::asprintf("%.3f %% of a core", f.idleCpu), t("< 0.5 %")});
     rows.append({who + QStringLiteral(" CPU first 21 s after typing (output running)"),
@@ -242,7 +280,11 @@ int main(int argc, char **argv)
     QList<Row> rows;
     const LiveFigures dorvali = measureProgram(QStringLiteral(DORVALI_BINARY), {}, opt,
                                                QStringLiteral("Dorvali: key monitor started"));
-    addLiveRows(rows, QStringLiteral("dorvali"), dorvali, true, opt.idleSeconds);
+    QString who = QStringLiteral("dorvali");
+    if (qEnvironmentVariableIsSet("DORVALI_AUDIO_OUTPUT") || qEnvironmentVariableIsSet("DORVALI_AUDIO_IDLE"))
+        who += QStringLiteral(" (") + qEnvironmentVariable("DORVALI_AUDIO_OUTPUT") + ' '
+               + qEnvironmentVariable("DORVALI_AUDIO_IDLE") + ')';
+    addLiveRows(rows, who, dorvali, true, opt.idleSeconds);
     rows.append({QStringLiteral("one key press in the model (handler, no audio)"),
                  QString::asprintf("%.2f µs", keyPressMicroseconds()), QStringLiteral("< 20 µs")});
 

@@ -159,7 +159,9 @@ int main(int argc, char **argv)
         FakeRandom random;
         SoundEngine engine(16, device, clock, log, random);
         const Recipe classic = Keyboard::named("classic").recipe;
+        engine.ensureBank(classic);
         engine.play(classic, KeyKind::key, 0, false, 0);
+        QCoreApplication::processEvents(); // the engine opens the output after the key
         const int plays = 20000;
         double total = 0;
         for (int i = 0; i < plays; i += 16) {
@@ -172,8 +174,9 @@ int main(int argc, char **argv)
         std::printf("%-34s %11.4f ms %14s\n", "play() on the key path", total / plays, "a few ms");
     }
     // A keyboard change: how long the main thread is held, rendering the new
-    // bank in place (as a change used to) or handing it to a thread; and the
-    // first key right after the change, which waits for what remains.
+    // bank in place (as a change used to) or handing it to the bank worker;
+    // and the first key right after the change, which plays the fallback
+    // keyboard while the worker renders.
     {
         FakeAudioDevice device;
         FakeClock clock;
@@ -190,6 +193,8 @@ int main(int argc, char **argv)
                 inPlace += msSince(t0);
             }
             SoundEngine engine(16, device, clock, log, random);
+            engine.ensureBank(Keyboard::named(QStringLiteral("classic")).recipe);
+            engine.setFallback(Keyboard::named(QStringLiteral("classic")).recipe);
             auto t0 = Stopwatch::now();
             engine.prepareBank(recipe);
             handedOff += msSince(t0);
@@ -209,8 +214,8 @@ int main(int argc, char **argv)
             laterKey += msSince(t0);
         }
         std::printf("%-34s %11.3f ms %14s\n", "change: bank rendered in place", inPlace / changes, "-");
-        std::printf("%-34s %11.3f ms %14s\n", "change: bank handed to a thread", handedOff / changes, "< 1 ms");
-        std::printf("%-34s %11.3f ms %14s\n", "key at once after a change", firstKey / changes, "-");
+        std::printf("%-34s %11.3f ms %14s\n", "change: bank handed to the worker", handedOff / changes, "< 1 ms");
+        std::printf("%-34s %11.3f ms %14s\n", "key at once after a change", firstKey / changes, "< 0.1 ms");
         std::printf("%-34s %11.3f ms %14s\n", "key 100 ms after a change", laterKey / changes, "a few ms");
     }
     std::printf("%-34s %14.2f %14s\n", "slowest bank (ms)", worst, "< 10");

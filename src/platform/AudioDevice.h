@@ -1,12 +1,15 @@
 #pragma once
+#include "platform/AudioSource.h"
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace dorvali {
 
 // The sound output: 48,000 Hz, two interleaved float channels, pulled in small
 // blocks from a render callback that runs on the device's own real-time
-// thread. All methods are called from the main thread.
+// thread. All methods are called from the thread that owns the device (the
+// sound engine's), never from the audio thread.
 class AudioDevice {
 public:
     // Fills `frames` stereo frames (2 × frames floats) at `out`. Runs on the
@@ -21,6 +24,12 @@ public:
     // Opens the default output, paused. On failure returns false and puts a
     // readable reason into `error`. Opening an open device does nothing.
     virtual bool open(RenderCallback callback, QString *error) = 0;
+    // The same with a source that can render a span again; an output that
+    // has no use for that pulls it like a render callback.
+    virtual bool open(AudioSource &source, QString *error)
+    {
+        return open([&source](float *out, int frames) { source.render(out, frames, true); }, error);
+    }
     virtual bool isOpen() const = 0;
     // Starts or pauses pulling from the callback.
     virtual void start() = 0;
@@ -32,6 +41,21 @@ public:
     virtual bool isLost() const = 0;
     // Releases the output; no audio thread runs afterwards.
     virtual void close() = 0;
+
+    // A new sound went into the render callback's source. An output that
+    // keeps a queue ahead of the sound server re-renders the part not yet
+    // played, so the sound starts now rather than behind the queue.
+    virtual void soundQueued() {}
+    // Whether the idle pause keeps this output open, merely paused (a paused
+    // stream that costs nothing and starts faster than a new one).
+    virtual bool staysOpenWhilePaused() const { return false; }
+
+    // Counted by the audio thread since the device was made, read anywhere.
+    struct Health {
+        uint64_t lateBlocks = 0; // blocks asked for later than the output needed them
+        uint64_t underruns = 0;  // the sound server ran out of sound to play
+    };
+    virtual Health health() const { return {}; }
 };
 
 } // namespace dorvali

@@ -10,7 +10,7 @@ namespace dorvali {
 void playPreview(AppModel &model, const Recipe &recipe)
 {
     if (SoundEngine *engine = model.sound())
-        engine->play(recipe, KeyKind::key, 0, true, 0.0f);
+        engine->play(recipe, KeyKind::key, 0, true, 0.0f, SoundEngine::NotReady::playWhenReady);
 }
 
 void selectKeyboard(AppModel &model, const Keyboard &keyboard)

@@ -28,6 +28,10 @@ protected:
     void start()
     {
         model = std::make_unique<AppModel>(services());
+        // The bank worker renders the start-up banks within milliseconds,
+        // long before a person's first key: the tests start from there.
+        if (model->sound())
+            model->sound()->finishPreparations();
         bubbles.clear();
         QObject::connect(model.get(), &AppModel::changed, [this](AppModel::Field f) {
             if (f == AppModel::Field::bubble && model->bubble())

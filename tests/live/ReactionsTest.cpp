@@ -1,4 +1,5 @@
 #include "LiveModelFixture.h"
+#include <QCoreApplication>
 
 using namespace dorvali;
 using dorvali::test::LiveModelTest;
@@ -217,6 +218,9 @@ TEST_F(Reactions, FloodOfKeysIsCountedAndLeavesNoBacklog)
     EXPECT_EQ(model->tapsToday(), flood);
     EXPECT_EQ(model->totalTaps(), flood);
     EXPECT_EQ(model->tick(), flood);
+    // The engine opens the output after the keys, from the event loop; what
+    // waits for it is bounded by the mixer's ring and voice pool.
+    QCoreApplication::processEvents();
 
     // Longest buffer of anything the flood can play: the keyboard and the
     // celebration of the levels and the goal it crossed.

@@ -102,12 +102,16 @@ TEST_F(ModelSetters, KeyboardAndNoiseChoicesPrepareBanksAndCountAsTried)
     EXPECT_EQ(count(F::records), 1);
     // Rendered off the main thread: the setter does not wait for it.
     EXPECT_TRUE(m.sound()->isPreparing(Keyboard::named("retro").recipe));
+    m.sound()->finishPreparations();
     EXPECT_NE(m.sound()->bank(Keyboard::named("retro").recipe), nullptr);
     EXPECT_TRUE(m.records().keyboardsTried.contains("retro"));
     EXPECT_EQ(store.writes, preferenceKeys);
 
     m.setNoiseID("slime");
+    m.sound()->finishPreparations();
     EXPECT_NE(m.sound()->bank(Noise::named("slime").recipe), nullptr);
+    // The fallback a key plays while its own bank is not ready is there too.
+    EXPECT_NE(m.sound()->bank(Keyboard::named("clicky").recipe), nullptr);
     EXPECT_TRUE(m.records().noisesTried.contains("slime"));
 
     // Choosing the same keyboard again changes nothing observable but saves.
@@ -122,6 +126,7 @@ TEST_F(ModelSetters, CustomSoundDropsTheOldBankAndIgnoresEqualValues)
 {
     AppModel &m = make();
     m.setKeyboardID("custom");
+    m.sound()->finishPreparations();
     const Recipe first = m.customSound().recipe();
     ASSERT_NE(m.sound()->bank(first), nullptr);
     store.clearLog();
@@ -138,22 +143,61 @@ TEST_F(ModelSetters, CustomSoundDropsTheOldBankAndIgnoresEqualValues)
     EXPECT_EQ(m.sound()->bank(first), nullptr);
     EXPECT_EQ(count(F::customSound), 1);
     EXPECT_EQ(store.writes, preferenceKeys);
-    // Many writes in a row (a slider drag) render nothing; the next sound does.
+    // While "Mine" is what keys play, every change asks the worker for the
+    // new bank at once (not the next key); the values a slider drag passed
+    // over are withdrawn, and only the newest bank is kept.
+    std::vector<Recipe> passed;
     for (double pitch : {0.5, 0.6, 0.7}) {
         next.pitch = pitch;
         m.setCustomSound(next);
+        EXPECT_TRUE(m.sound()->isPreparing(next.recipe()));
+        passed.push_back(next.recipe());
     }
-    EXPECT_EQ(m.sound()->bank(next.recipe()), nullptr);
-    m.sound()->play(m.keyboard("custom").recipe, KeyKind::key, 0, true, 0.0f);
+    m.sound()->finishPreparations();
     EXPECT_NE(m.sound()->bank(next.recipe()), nullptr);
+    for (size_t i = 0; i + 1 < passed.size(); ++i)
+        EXPECT_EQ(m.sound()->bank(passed[i]), nullptr);
 
-    // With another keyboard chosen, the new bank waits for its first use too.
+    // With another keyboard chosen, the new bank waits for the preview that
+    // ends the edit.
     m.setKeyboardID("clicky");
     CustomSound third = next;
     third.body = 0.01;
     m.setCustomSound(third);
+    EXPECT_FALSE(m.sound()->isPreparing(third.recipe()));
     EXPECT_EQ(m.sound()->bank(next.recipe()), nullptr);
     EXPECT_EQ(m.sound()->bank(third.recipe()), nullptr);
+    m.sound()->play(m.keyboard("custom").recipe, KeyKind::key, 0, true, 0.0f,
+                    SoundEngine::NotReady::playWhenReady);
+    m.sound()->finishPreparations();
+    EXPECT_NE(m.sound()->bank(third.recipe()), nullptr);
+}
+
+TEST_F(ModelSetters, KeyboardsOfAppRulesAreReadyBeforeTheirFirstKey)
+{
+    AppModel &m = make();
+    m.sound()->finishPreparations();
+    const Recipe retro = Keyboard::named("retro").recipe;
+    const Recipe creamy = Keyboard::named("creamy").recipe;
+    EXPECT_EQ(m.sound()->bank(retro), nullptr);
+
+    // A rule's keyboard is rendered when the rule is made, before its
+    // application comes to the front.
+    m.setAppRule(AppRule::keyboard("retro"), "org.a");
+    EXPECT_TRUE(m.sound()->isPreparing(retro));
+    QHash<QString, AppRule> rules = m.appRules();
+    rules.insert("org.b", AppRule::keyboard("creamy"));
+    m.setAppRules(rules);
+    EXPECT_TRUE(m.sound()->isPreparing(creamy));
+    m.sound()->finishPreparations();
+
+    // The first key after the switch plays the rule's keyboard, nothing is
+    // rendered for it.
+    m.setFrontApp(AppModel::FrontApp{"org.a", "A"});
+    EXPECT_FALSE(m.sound()->isPreparing(retro));
+    m.handleKey(KeyStroke{KeyKind::key, 0.0f, false, 36});
+    const auto &list = m.sound()->bank(retro)->variations.at(KeyKind::key);
+    EXPECT_NE(std::find(list.begin(), list.end(), m.sound()->voice(0).buffer), list.end());
 }
 
 TEST_F(ModelSetters, WindowHooksAreCalledOnEveryAssignment)

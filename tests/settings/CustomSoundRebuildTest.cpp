@@ -4,6 +4,7 @@
 #include "settings/CustomSoundEditing.h"
 #include "settings/SoundChoices.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace dorvali;
@@ -19,6 +20,7 @@ std::unique_ptr<AppModel> longCustomModel(const AppServices &services)
     s.length = 1.0;
     m->setCustomSound(s);
     m->setKeyboardID(customKeyboardID());
+    m->sound()->finishPreparations(); // the bank worker is done within milliseconds
     return m;
 }
 
@@ -30,6 +32,7 @@ std::vector<float> previewOutput(bool changeMidway)
     auto m = longCustomModel(fakes.services());
     CustomSoundEditing editing(*m);
     editing.preview();
+    QCoreApplication::processEvents(); // the engine opens the output after the sound
     std::vector<float> out = fakes.audio.pull(2000);
     if (changeMidway)
         editing.setSlider(0, 0.95);
@@ -55,6 +58,7 @@ TEST(CustomSoundRebuild, OldSamplesAreFreedOnceNoVoiceNeedsThem)
     auto m = longCustomModel(fakes.services());
     CustomSoundEditing editing(*m);
     editing.preview();
+    QCoreApplication::processEvents(); // the engine opens the output after the sound
     ASSERT_NE(m->sound()->bank(m->customSound().recipe()), nullptr);
     std::weak_ptr<const std::vector<float>> old = m->sound()->voice(0).buffer;
     ASSERT_FALSE(old.expired());
@@ -87,6 +91,7 @@ TEST(CustomSoundRebuild, FiveHundredSliderStepsWhileSoundsPlay)
     CustomSoundEditing editing(*m);
     editing.setOnScreen(true);
     editing.preview();
+    QCoreApplication::processEvents(); // the engine opens the output after the sound
     const Recipe clicky = Keyboard::named("clicky").recipe;
 
     int previews = 0;
@@ -100,8 +105,9 @@ TEST(CustomSoundRebuild, FiveHundredSliderStepsWhileSoundsPlay)
         }
     }
     EXPECT_EQ(previews, 50);
-    // Banks of the dropped sounds do not pile up: the keyboards, the noise and the last "Mine".
-    EXPECT_LE(m->sound()->bankCount(), 3);
+    // Banks of the dropped sounds do not pile up: the keyboards, the noise,
+    // the celebrations' sparkle and the last "Mine".
+    EXPECT_LE(m->sound()->bankCount(), 4);
     EXPECT_GT(device.soundingBlocks(), 0);
     // Buffers replaced on the voices are let go as the audio thread moves on.
     m->sound()->mixer().collect();

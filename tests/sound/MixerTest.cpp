@@ -2,7 +2,9 @@
 #include <cmath>
 #include <numbers>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 using namespace dorvali;
 
@@ -92,6 +94,64 @@ TEST(Mixer, BlockBoundariesDoNotChangeTheOutput)
     EXPECT_EQ(whole, odd);
     for (float v : whole)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(Mixer, ARewoundSpanWithANewSoundEqualsTheSoundStartedThere)
+{
+    // An output keeps 960 frames ahead, then a key comes when the server
+    // reads frame 300: rendered again from there, the stream must be what a
+    // mixer that started the key at frame 300 gives, sample for sample,
+    // sounds already playing included.
+    const SoundBuffer tail = sine(440, 3000);
+    const SoundBuffer key = sine(1234, 2000);
+    Mixer direct(16);
+    direct.schedule(0, tail, 0.2f);
+    std::vector<float> expected = pull(direct, 300);
+    direct.schedule(1, key, -0.7f);
+    for (int n : {660, 1000}) {
+        const auto more = pull(direct, n);
+        expected.insert(expected.end(), more.begin(), more.end());
+    }
+
+    Mixer ahead(16);
+    ahead.schedule(0, tail, 0.2f);
+    std::vector<float> played = pull(ahead, 300);
+    pull(ahead, 660); // queued, never played
+    ahead.schedule(1, key, -0.7f);
+    EXPECT_TRUE(ahead.hasNewSounds());
+    EXPECT_EQ(ahead.rewind(300), 300);
+    EXPECT_EQ(ahead.frame(), 300);
+    for (int n : {660, 1000}) {
+        const auto more = pull(ahead, n);
+        played.insert(played.end(), more.begin(), more.end());
+    }
+    EXPECT_FALSE(ahead.hasNewSounds());
+    EXPECT_EQ(played, expected);
+
+    // Never back before the newest sound's start (that would lose what the
+    // voice it replaced played up to there), nor ahead, nor beyond the limit.
+    EXPECT_EQ(ahead.rewind(100), 300);
+    EXPECT_EQ(ahead.rewind(5000), ahead.frame());
+    Mixer idle(1);
+    std::vector<float> scratch(2 * 48000);
+    for (int i = 0; i < 3; ++i)
+        idle.render(scratch.data(), 48000);
+    EXPECT_EQ(idle.rewind(0), 3 * 48000 - Mixer::rewindLimit);
+}
+
+TEST(Mixer, ARewindGlidesFromTheGainThatSpanFirstHad)
+{
+    Mixer m(1);
+    m.setGain(1.0);
+    pull(m, 64);
+    m.schedule(0, constant(0.5f, 4000), 0.0f);
+    const auto first = pull(m, 256);
+    m.setGain(0.2);
+    pull(m, 256);
+    // Back into the first span: its gain was 1 then, the glide starts there.
+    m.rewind(64);
+    const auto again = pull(m, 16);
+    EXPECT_FLOAT_EQ(again[0], first[0] * (1.0f + (0.2f - 1.0f) / 16.0f));
 }
 
 TEST(Mixer, GainChangeGlidesAcrossOneBlock)
@@ -186,6 +246,41 @@ TEST(Mixer, FullCommandRingDropsNewSounds)
     EXPECT_TRUE(m.schedule(0, constant(0.1f, 10), 0.0f));
     EXPECT_FALSE(m.schedule(16, constant(0.1f, 10), 0.0f)); // no such voice
     EXPECT_FALSE(m.schedule(0, nullptr, 0.0f));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MixerThreads, SchedulesFromOneThreadReachRendersOnAnother)
+{
+    // The main thread schedules while an audio thread renders and rewinds,
+    // as a sound server output does: every sound arrives whole (run under
+    // ThreadSanitizer by `make test-tsan`).
+    Mixer m(16);
+    const SoundBuffer one = constant(0.01f, 64);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> out(2 * 128);
+        while (!done.load(std::memory_order_acquire) || m.hasNewSounds()) {
+            if (m.hasNewSounds())
+                m.rewind(m.frame() - 64);
+            m.render(out.data(), 128, true);
+        }
+    });
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (m.schedule(i % 16, one, 0.0f))
+            ++accepted;
+        if (i % 64 == 0)
+            m.collect();
+    }
+    done.store(true, std::memory_order_release);
+    audio.join();
+    m.collect();
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(m.pendingCount(), 0u);
+    EXPECT_LE(m.heldBufferCount(), 16u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/linux/SdlAudioDevice.h"
 #include "TestEnvironment.h"
 #include "WaitFor.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,15 @@ private:
     QByteArray old_;
 };
 
+// A key: its bank ready, and the event loop run after it (where the engine
+// opens the output).
+void playKey(SoundEngine &engine, const Recipe &recipe)
+{
+    engine.ensureBank(recipe);
+    engine.play(recipe, KeyKind::key, 0, false, 0);
+    QCoreApplication::processEvents();
+}
+
 std::vector<float> readFloats(const QString &path)
 {
     QFile f(path);
@@ -76,6 +86,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         engine.ensureBank(classic);
         random.fractions = {0.0};
         engine.play(classic, KeyKind::key, 0, true, -0.5f);
+        QCoreApplication::processEvents();
         ASSERT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
         ASSERT_TRUE(engine.isRunning());
         sound = *engine.voice(0).buffer;
@@ -144,7 +155,7 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
     SoundEngine engine(16, device, clock, log, random);
     const Recipe classic = Keyboard::named("classic").recipe;
     EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
 
@@ -153,7 +164,7 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
     EXPECT_FALSE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
 
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
 }
@@ -187,19 +198,19 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     SoundEngine engine(16, device, clock, log, random);
     const Recipe classic = Keyboard::named("classic").recipe;
 
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].startsWith("Dorvali audio failed to start: "));
     EXPECT_GT(log.lines[0].size(), QString("Dorvali audio failed to start: ").size());
     EXPECT_FALSE(engine.isRunning());
 
     // Retried by every sound, logged once per outage.
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
 
     // Once an output exists the next sound plays.
     ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(engine.isRunning());
 }
@@ -218,7 +229,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
     SdlAudioDevice device;
     SoundEngine engine(16, device, clock, log, random);
     const Recipe classic = Keyboard::named("classic").recipe;
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
 
     // The sound server goes away under the running output.
@@ -230,7 +241,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
     // It comes back; the next sound opens the output again.
     server = std::make_unique<test::PrivatePulse>();
     ASSERT_TRUE(server->ok());
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_FALSE(device.isLost());
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
@@ -250,7 +261,7 @@ TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
     SdlAudioDevice device;
     SoundEngine engine(16, device, clock, log, random);
     const Recipe classic = Keyboard::named("classic").recipe;
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
     clock.advance(20);
     engine.runIdleCheck();
@@ -260,9 +271,10 @@ TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
     server.reset();
     server = std::make_unique<test::PrivatePulse>();
     ASSERT_TRUE(server->ok());
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    playKey(engine, classic);
     EXPECT_TRUE(engine.isRunning());
-    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    // Only the first episode's health, no failure.
+    EXPECT_TRUE(log.lines.filter("failed").isEmpty()) << log.lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -29,6 +29,15 @@ protected:
     {
         return engine.bank(r)->variations.at(kind).at(size_t(i));
     }
+
+    // A key with its bank ready, and the event loop run after it (where the
+    // engine starts the output).
+    void play(const Recipe &r, KeyKind kind, int code, bool randomPick, float pan)
+    {
+        engine.ensureBank(r);
+        engine.play(r, kind, code, randomPick, pan);
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(SoundEngineTest, OrdinaryBankHoldsEightVariationsPerKind)
@@ -71,27 +80,27 @@ TEST_F(SoundEngineTest, KeyCodePicksOneOfTwoNeighbouringVariations)
 {
     // Code 36: (36 · 3 + r) mod 8 is 4 or 5.
     random.fractions = {0.0, 1.0};
-    engine.play(classic, KeyKind::key, 36, false, 0);
-    engine.play(classic, KeyKind::key, 36, false, 0);
+    play(classic, KeyKind::key, 36, false, 0);
+    play(classic, KeyKind::key, 36, false, 0);
     EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::key, 4));
     EXPECT_EQ(engine.voice(1).buffer, variation(classic, KeyKind::key, 5));
 
     // Code 37 moves three along: 7 or (with r = 1) 0.
     random.fractions = {1.0};
-    engine.play(classic, KeyKind::space, 37, false, 0);
+    play(classic, KeyKind::space, 37, false, 0);
     EXPECT_EQ(engine.voice(2).buffer, variation(classic, KeyKind::space, 0));
 
     // Codes outside the usual range still pick a variation.
     random.fractions = {0.0};
-    engine.play(classic, KeyKind::key, -1, false, 0);
+    play(classic, KeyKind::key, -1, false, 0);
     EXPECT_EQ(engine.voice(3).buffer, variation(classic, KeyKind::key, 5));
 }
 
 TEST_F(SoundEngineTest, RandomPicksAnyVariation)
 {
     random.fractions = {1.0, 0.0};
-    engine.play(classic, KeyKind::enter, 0, true, 0);
-    engine.play(classic, KeyKind::enter, 0, true, 0);
+    play(classic, KeyKind::enter, 0, true, 0);
+    play(classic, KeyKind::enter, 0, true, 0);
     EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::enter, 7));
     EXPECT_EQ(engine.voice(1).buffer, variation(classic, KeyKind::enter, 0));
 }
@@ -101,7 +110,7 @@ TEST_F(SoundEngineTest, KeysStepThroughTheMelodyAndOtherKindsDoNot)
     engine.ensureBank(dreamy);
     const SoundEngine::Bank *bank = engine.bank(dreamy);
     for (int i = 0; i < 27; ++i) {
-        engine.play(dreamy, KeyKind::key, 0, false, 0);
+        play(dreamy, KeyKind::key, 0, false, 0);
         const int voice = i % 16;
         EXPECT_EQ(engine.voice(voice).buffer, bank->notes.at(SoundEngine::melody[size_t(i % 26)]))
             << "step " << i;
@@ -109,11 +118,11 @@ TEST_F(SoundEngineTest, KeysStepThroughTheMelodyAndOtherKindsDoNot)
     EXPECT_EQ(engine.melodyIndex(), 27);
     EXPECT_EQ(engine.voice(10).buffer, bank->notes.at(4)); // step 26 is the first again
 
-    engine.play(dreamy, KeyKind::space, 0, false, 0);
+    play(dreamy, KeyKind::space, 0, false, 0);
     EXPECT_EQ(engine.voice(11).buffer, bank->notes.at(0));
-    engine.play(dreamy, KeyKind::enter, 0, false, 0);
+    play(dreamy, KeyKind::enter, 0, false, 0);
     EXPECT_EQ(engine.voice(12).buffer, bank->notes.at(12));
-    engine.play(dreamy, KeyKind::deleteKey, 0, false, 0);
+    play(dreamy, KeyKind::deleteKey, 0, false, 0);
     EXPECT_EQ(engine.voice(13).buffer, bank->lowNotes.at(12));
     EXPECT_EQ(engine.melodyIndex(), 27);
 }
@@ -132,7 +141,7 @@ TEST_F(SoundEngineTest, SeventeenthSoundInterruptsVoiceZero)
 {
     random.fractions = std::deque<double>(17, 0.0);
     for (int i = 0; i < 17; ++i)
-        engine.play(classic, KeyKind::key, i, false, 0);
+        play(classic, KeyKind::key, i, false, 0);
     EXPECT_EQ(engine.nextVoice(), 1);
     EXPECT_EQ(engine.voice(0).scheduled, 2);
     EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::key, (16 * 3) % 8));
@@ -158,7 +167,7 @@ TEST_F(SoundEngineTest, PanIsClamped)
     } cases[] = {{1.5f, 1.0f}, {-2.0f, -1.0f}, {0.4f, 0.4f}, {-0.6f, -0.6f}};
     int v = 0;
     for (const auto &c : cases) {
-        engine.play(classic, KeyKind::key, 0, false, c.given);
+        play(classic, KeyKind::key, 0, false, c.given);
         EXPECT_EQ(engine.voice(v++).pan, c.applied) << c.given;
     }
 }
@@ -169,7 +178,7 @@ TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
     EXPECT_EQ(device.openAttempts, 0); // building a bank opens nothing
     EXPECT_FALSE(engine.isRunning());
 
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_EQ(device.opens, 1);
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
@@ -178,7 +187,7 @@ TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
 
     // Sounds while running do not re-arm the check.
     clock.advance(5);
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
     EXPECT_EQ(device.opens, 1);
 
@@ -205,7 +214,7 @@ TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
     EXPECT_NE(engine.bank(classic), nullptr); // banks stay
 
     // The next press starts it again and every voice plays.
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_EQ(device.opens, 2);
     for (int v = 0; v < 16; ++v)
@@ -217,7 +226,7 @@ TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndRetriedByTheNextSound
 {
     device.failOpen = true;
     device.failError = "Connection refused";
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_EQ(log.lines, QStringList{"Dorvali audio failed to start: Connection refused"});
     EXPECT_FALSE(engine.isRunning());
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0); // armed as usual
@@ -225,12 +234,12 @@ TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndRetriedByTheNextSound
 
     // Every key tries again; the log hears of the outage once.
     for (int i = 0; i < 59; ++i)
-        engine.play(classic, KeyKind::key, 0, false, 0);
+        play(classic, KeyKind::key, 0, false, 0);
     EXPECT_EQ(device.openAttempts, 60);
     EXPECT_EQ(log.lines.size(), 1);
 
     device.failOpen = false;
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_EQ(log.lines.size(), 1);
     // Only the sound made while running reaches the output.
@@ -240,8 +249,8 @@ TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndRetriedByTheNextSound
     device.loseDevice();
     device.failOpen = true;
     device.failError = "Device gone";
-    engine.play(classic, KeyKind::key, 0, false, 0);
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_EQ(log.lines, (QStringList{"Dorvali audio failed to start: Connection refused",
                                       "Dorvali audio failed to start: Device gone"}));
 }
@@ -251,7 +260,7 @@ TEST_F(SoundEngineTest, ASoundTheMixerRefusesIsNotCountedAsScheduled)
     // The audio thread stalls (nothing pulls): the command ring fills up.
     int accepted = 0;
     for (int i = 0; i < 300; ++i)
-        engine.play(classic, KeyKind::key, i, false, 0);
+        play(classic, KeyKind::key, i, false, 0);
     for (int v = 0; v < engine.voiceCount(); ++v)
         accepted += engine.voice(v).scheduled;
     EXPECT_LT(accepted, 300);
@@ -259,12 +268,12 @@ TEST_F(SoundEngineTest, ASoundTheMixerRefusesIsNotCountedAsScheduled)
     // Once the audio thread moves on, sounds are taken again.
     device.pull(4);
     const int before = engine.voice(engine.nextVoice()).scheduled;
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_EQ(engine.voice((engine.nextVoice() + engine.voiceCount() - 1) % engine.voiceCount()).scheduled,
               before + 1);
 }
 
-TEST_F(SoundEngineTest, APreparedBankIsRenderedOffTheCallerAndEqualsAnEnsuredOne)
+TEST_F(SoundEngineTest, BanksAreRenderedByTheWorkerAndEqualEnsuredOnes)
 {
     engine.prepareBank(classic);
     engine.prepareBank(dreamy);
@@ -275,8 +284,7 @@ TEST_F(SoundEngineTest, APreparedBankIsRenderedOffTheCallerAndEqualsAnEnsuredOne
     SoundEngine other{16, otherDevice, clock, log, random};
     other.ensureBank(classic);
     other.ensureBank(dreamy);
-    // A key right after the change finds the bank (waiting for the rest of it).
-    engine.play(classic, KeyKind::key, 36, false, 0);
+    engine.finishPreparations();
     EXPECT_FALSE(engine.isPreparing(classic));
     for (KeyKind kind : {KeyKind::key, KeyKind::space, KeyKind::enter, KeyKind::deleteKey, KeyKind::modifier})
         for (int i = 0; i < 8; ++i)
@@ -293,20 +301,112 @@ TEST_F(SoundEngineTest, APreparedBankIsRenderedOffTheCallerAndEqualsAnEnsuredOne
     EXPECT_FALSE(engine.isPreparing(creamy));
     EXPECT_EQ(engine.bankCount(), 3);
 
-    // A preparation dropped before it is taken over leaves nothing behind.
+    // A preparation dropped before it is taken over leaves nothing behind,
+    // also once the worker is done with it.
     const Recipe retro = Keyboard::named("retro").recipe;
     engine.prepareBank(retro);
     engine.removeBank(retro);
     EXPECT_FALSE(engine.isPreparing(retro));
+    engine.finishPreparations();
+    EXPECT_EQ(engine.bank(retro), nullptr);
     EXPECT_EQ(engine.bankCount(), 3);
+}
+
+TEST_F(SoundEngineTest, AKeyNeitherRendersNorOpensTheOutput)
+{
+    engine.ensureBank(classic);
+    engine.setFallback(classic);
+    const Recipe retro = Keyboard::named("retro").recipe;
+
+    // Its own bank is not ready: the key plays the fallback keyboard at once
+    // and the bank is asked of the worker.
+    random.fractions = {0.0, 0.0};
+    engine.play(retro, KeyKind::key, 36, false, 0);
+    EXPECT_EQ(engine.voice(0).buffer, variation(classic, KeyKind::key, 4));
+    EXPECT_TRUE(engine.isPreparing(retro));
+    EXPECT_EQ(engine.bank(retro), nullptr);
+    // The output is opened after the key, from the event loop.
+    EXPECT_EQ(device.openAttempts, 0);
+    EXPECT_TRUE(engine.isStartPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(device.opens, 1);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_NE(device.pull(4)[0], 0.0f); // the key's sound waited for it
+
+    engine.finishPreparations();
+    engine.play(retro, KeyKind::key, 36, false, 0);
+    EXPECT_EQ(engine.voice(1).buffer, engine.bank(retro)->variations.at(KeyKind::key).at(4));
+
+    // A lost output is closed and opened again after the key, not inside it.
+    device.loseDevice();
+    engine.play(retro, KeyKind::key, 36, false, 0);
+    EXPECT_EQ(device.closes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(device.closes, 1);
+    EXPECT_EQ(device.opens, 2);
+
+    // No bank at all (no fallback ready either): silence, nothing waits.
+    FakeAudioDevice bareDevice;
+    SoundEngine bare{16, bareDevice, clock, log, random};
+    bare.play(retro, KeyKind::key, 36, false, 0);
+    EXPECT_EQ(bare.voice(0).scheduled, 0);
+    EXPECT_TRUE(bare.isPreparing(retro));
+}
+
+TEST_F(SoundEngineTest, APreviewPlaysItsOwnSoundNeverTheFallback)
+{
+    engine.ensureBank(classic);
+    engine.setFallback(classic);
+    const Recipe retro = Keyboard::named("retro").recipe;
+    const Recipe creamy = Keyboard::named("creamy").recipe;
+    engine.prepareBank(retro); // under way on the worker: waited for
+    engine.play(retro, KeyKind::key, 0, true, 0, SoundEngine::NotReady::playWhenReady);
+    engine.play(creamy, KeyKind::key, 0, true, 0, SoundEngine::NotReady::playWhenReady);
+    const auto &retroList = engine.bank(retro)->variations.at(KeyKind::key);
+    const auto &creamyList = engine.bank(creamy)->variations.at(KeyKind::key);
+    EXPECT_NE(std::find(retroList.begin(), retroList.end(), engine.voice(0).buffer), retroList.end());
+    EXPECT_NE(std::find(creamyList.begin(), creamyList.end(), engine.voice(1).buffer), creamyList.end());
+}
+
+TEST_F(SoundEngineTest, HealthIsCountedAndLoggedOncePerEpisode)
+{
+    play(classic, KeyKind::key, 0, false, 0);
+    device.pull(256);
+    device.pull(256);
+    // The ring is full while nothing pulls: what it refuses counts as dropped.
+    for (int i = 0; i < 300; ++i)
+        engine.play(classic, KeyKind::key, 0, false, 0);
+    const SoundEngine::Health h = engine.health();
+    EXPECT_EQ(h.blocks, 2u);
+    EXPECT_EQ(h.droppedSounds, 300u - 256u);
+    EXPECT_TRUE(log.lines.isEmpty());
+    // The output is released with 256 sounds still waiting: they never play
+    // (not 20 s late at the next start) and count as dropped too.
+    clock.advance(20);
+    engine.runIdleCheck();
+    EXPECT_EQ(engine.mixer().pendingCount(), 0u);
+    EXPECT_EQ(log.lines, QStringList{"Dorvali audio: 2 blocks, 0 late, 0 underruns, 300 sounds dropped"});
+
+    // A sound that never reached an output (it failed to open) is dropped,
+    // not kept for whenever it comes back.
+    device.failOpen = true;
+    play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(engine.health().droppedSounds, 301u);
+    EXPECT_EQ(engine.mixer().pendingCount(), 0u);
+    device.failOpen = false;
+    play(classic, KeyKind::key, 0, false, 0);
+    device.pull(8);
+    clock.advance(20);
+    engine.runIdleCheck();
+    EXPECT_EQ(log.lines.last(), "Dorvali audio: 1 blocks, 0 late, 0 underruns, 0 sounds dropped");
 }
 
 TEST_F(SoundEngineTest, LostDeviceIsReopenedByTheNextSound)
 {
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     device.loseDevice();
     EXPECT_FALSE(engine.isRunning());
-    engine.play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
     EXPECT_EQ(device.closes, 1);
     EXPECT_EQ(device.opens, 2);
     EXPECT_TRUE(engine.isRunning());
@@ -329,7 +429,7 @@ TEST_F(SoundEngineTest, VolumeIsKeptAsGivenAndClampedForTheMixer)
 TEST_F(SoundEngineTest, OutputOpenedWhileMutedStartsSilent)
 {
     engine.setVolume(0.0);
-    engine.play(classic, KeyKind::enter, 0, false, 0);
+    play(classic, KeyKind::enter, 0, false, 0);
     ASSERT_TRUE(engine.isRunning());
     for (float v : device.pull(512))
         ASSERT_EQ(v, 0.0f);
@@ -338,7 +438,7 @@ TEST_F(SoundEngineTest, OutputOpenedWhileMutedStartsSilent)
 TEST_F(SoundEngineTest, DroppedBankKeepsPlayingSoundsAlive)
 {
     const Recipe mine = CustomSound{}.recipe();
-    engine.play(mine, KeyKind::key, 0, true, 0);
+    play(mine, KeyKind::key, 0, true, 0);
     std::weak_ptr<const std::vector<float>> playing = engine.voice(0).buffer;
     std::weak_ptr<const std::vector<float>> other = engine.bank(mine)->variations.at(KeyKind::space)[0];
 
@@ -349,8 +449,10 @@ TEST_F(SoundEngineTest, DroppedBankKeepsPlayingSoundsAlive)
     const auto out = device.pull(64);
     EXPECT_NE(out[2], 0.0f); // still sounding
 
-    // Playing the recipe again builds its bank anew.
+    // Playing the recipe again asks for its bank anew.
     engine.play(mine, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isPreparing(mine));
+    engine.finishPreparations();
     EXPECT_NE(engine.bank(mine), nullptr);
 }
 

@@ -44,8 +44,7 @@ void AppModel::applyEnabled()
 
 void AppModel::tryKeyboard()
 {
-    if (sound_)
-        sound_->prepareBank(keyboard(keyboardID_).recipe);
+    prepareSoundBanks();
     Records r = records_;
     r.keyboardsTried.insert(keyboardID_);
     setRecords(r);
@@ -54,8 +53,7 @@ void AppModel::tryKeyboard()
 
 void AppModel::tryNoise()
 {
-    if (sound_)
-        sound_->prepareBank(Noise::named(noiseID_).recipe);
+    prepareSoundBanks();
     Records r = records_;
     r.noisesTried.insert(noiseID_);
     setRecords(r);
@@ -115,6 +113,12 @@ void AppModel::setQuietHoursTime(const QuietHours &v)
         emit changed(Field::quietHours);
 }
 
+void AppModel::applyRules()
+{
+    prepareSoundBanks();
+    applyQuiet();
+}
+
 void AppModel::setCustomSound(const CustomSound &v)
 {
     if (customSound_ == v)
@@ -122,10 +126,14 @@ void AppModel::setCustomSound(const CustomSound &v)
     const Recipe old = customSound_.recipe();
     assign(customSound_, v, Field::customSound);
     // A new colour alone keeps the sound, and its bank with it.
-    if (sound_ && !(old == customSound_.recipe()))
+    if (sound_ && !(old == customSound_.recipe())) {
         sound_->removeBank(old);
-    // The new bank is rendered when the sound is next played, not here: a
-    // slider drag writes many values and only the last one is heard.
+        // While "Mine" is what keys play, its new bank is rendered at once on
+        // the bank worker (a slider drag withdraws the values it passed over
+        // before they are rendered); otherwise the next preview asks for it.
+        if (currentKeyboard().id == QLatin1String("custom") || keyboardID_ == QLatin1String("custom"))
+            sound_->prepareBank(customSound_.recipe());
+    }
     saveSettings();
 }
 
@@ -158,6 +166,7 @@ void AppModel::setMicInUse(bool v) { assign(micInUse_, v, Field::micInUse); }
 void AppModel::setFrontApp(const std::optional<FrontApp> &v)
 {
     frontApp_ = v;
+    prepareSoundBanks();
     emit changed(Field::frontApp);
 }
 

@@ -315,6 +315,10 @@ private:
     void scheduleBubbleExpiry();
     void playCelebration();
     void play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan);
+    // Asks the sound engine for every bank a key may play next: the chosen
+    // keyboard and noise, the front application's and the other rules'
+    // keyboards, and the fallback keyboard.
+    void prepareSoundBanks();
 
 public:
 
@@ -357,6 +361,8 @@ private:
     void applyEnabled();
     void tryKeyboard();
     void tryNoise();
+    // New rules: the banks their keyboards need, then the quiet rules.
+    void applyRules();
     void tellShowZub();
     void tellZubScale();
     void dropBubbleWhenSilenced();

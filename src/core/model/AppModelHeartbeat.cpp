@@ -120,6 +120,7 @@ void AppModel::setAppRule(const std::optional<AppRule> &rule, const QString &bun
         rules.remove(bundleID);
     const bool differs = rules != appRules_;
     appRules_ = rules;
+    prepareSoundBanks();
     saveSettings();
     applyQuiet();
     // Observers hear of the new rules after they were saved and applied.

@@ -38,8 +38,10 @@ void AppModel::play(const Recipe &recipe, KeyKind kind, int code, bool random, f
 
 void AppModel::playCelebration()
 {
-    if (eventSounds_ && !muted_)
-        play(Noise::named(QStringLiteral("sparkle")).recipe, KeyKind::enter, 0, true, 0.0f);
+    // The sparkle is rendered at start-up; it is never replaced by the fallback.
+    if (eventSounds_ && !muted_ && sound_)
+        sound_->play(Noise::named(QStringLiteral("sparkle")).recipe, KeyKind::enter, 0, true, 0.0f,
+                     SoundEngine::NotReady::playWhenReady);
 }
 
 void AppModel::handleKey(const KeyStroke &stroke)

@@ -30,10 +30,7 @@ void AppModel::startUp()
 
     // Render the banks in use now, off the main thread, so the first key
     // press finds them ready and nothing waits for them meanwhile.
-    if (sound_) {
-        sound_->prepareBank(keyboard(keyboardID_).recipe);
-        sound_->prepareBank(Noise::named(noiseID_).recipe);
-    }
+    prepareSoundBanks();
     applyQuiet();
 
     // Every closure handed out holds the model weakly: a source that
@@ -124,6 +121,25 @@ void AppModel::updateMonitor()
         monitor_->start();
     else
         monitor_->stop();
+}
+
+void AppModel::prepareSoundBanks()
+{
+    if (!sound_)
+        return;
+    // In the order a key is likely to need them; the worker renders each
+    // once, and a key meanwhile plays the fallback keyboard.
+    const Keyboard &fallback = Keyboard::named(QStringLiteral("clicky"));
+    sound_->setFallback(fallback.recipe);
+    sound_->prepareBank(currentKeyboard().recipe);
+    sound_->prepareBank(keyboard(keyboardID_).recipe);
+    sound_->prepareBank(Noise::named(noiseID_).recipe);
+    sound_->prepareBank(fallback.recipe);
+    sound_->prepareBank(Noise::named(QStringLiteral("sparkle")).recipe); // celebrations
+    for (const AppRule &rule : std::as_const(appRules_)) {
+        if (rule.kind == AppRule::Kind::keyboard)
+            sound_->prepareBank(keyboard(rule.keyboardID).recipe);
+    }
 }
 
 } // namespace dorvali

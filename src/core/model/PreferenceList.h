@@ -67,7 +67,7 @@ using PreferenceParam = std::conditional_t<std::is_scalar_v<T>, T, const T &>;
     P(bool, quietOnCalls, setQuietOnCalls, "quietOnCalls", true, yes, asBool(), applyCallRule)     \
     P(QuietHours, quietHours, setQuietHours, "quietHours", QuietHours(), no,                       \
       asJson<QuietHours>(&QuietHours::fromJson, &QuietHours::toJson), applyQuiet)                  \
-    P(AppRules, appRules, setAppRules, "appRules", AppRules(), no, asAppRules(), applyQuiet)       \
+    P(AppRules, appRules, setAppRules, "appRules", AppRules(), no, asAppRules(), applyRules)       \
     P(int, focusMinutes, setFocusMinutes, "focusMinutes", 25, yes, asInt<int>(focusLength),        \
       noSideEffect)                                                                                \
     P(bool, focusSofter, setFocusSofter, "focusSofter", true, yes, asBool(), applyQuiet)           \

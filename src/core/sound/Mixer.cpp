@@ -22,6 +22,7 @@ void Mixer::panGains(float pan, float *left, float *right)
 
 bool Mixer::schedule(int voice, SoundBuffer buffer, float pan)
 {
+    mainRole_.assertCurrent("Mixer::schedule");
     if (voice < 0 || voice >= voiceCount_ || !buffer)
         return false;
     const uint64_t w = written_.load(std::memory_order_relaxed);
@@ -46,12 +47,14 @@ bool Mixer::schedule(int voice, SoundBuffer buffer, float pan)
 
 void Mixer::setGain(double gain)
 {
+    mainRole_.assertCurrent("Mixer::setGain");
     const double g = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 0.0;
     targetGain_.store(float(g), std::memory_order_relaxed);
 }
 
 void Mixer::collect()
 {
+    mainRole_.assertCurrent("Mixer::collect");
     const uint64_t taken = read_.load(std::memory_order_acquire);
     while (!retired_.empty() && retired_.front().sequence <= taken)
         retired_.pop_front();
@@ -65,35 +68,68 @@ size_t Mixer::heldBufferCount() const
     return n;
 }
 
-void Mixer::render(float *out, int frames)
+void Mixer::dropNewSounds()
 {
-    // Take the new schedules.
-    uint64_t r = read_.load(std::memory_order_relaxed);
-    const uint64_t w = written_.load(std::memory_order_acquire);
-    for (; r < w; ++r) {
-        const Command &c = ring_[r % ringSize];
-        Voice &v = voices_[size_t(c.voice)];
-        v.samples = c.samples;
-        v.length = c.length;
-        v.position = 0;
-        v.left = c.left;
-        v.right = c.right;
-    }
-    read_.store(r, std::memory_order_release);
+    mainRole_.assertCurrent("Mixer::dropNewSounds");
+    read_.store(written_.load(std::memory_order_relaxed), std::memory_order_release);
+}
 
-    std::fill(out, out + 2 * size_t(std::max(0, frames)), 0.0f);
-    for (Voice &v : voices_) {
+int64_t Mixer::rewind(int64_t frame)
+{
+    const ExclusiveRole::Scope audio(audioRole_, "Mixer::rewind");
+    const int64_t to = std::clamp(frame, std::max(newestStart_, frame_ - rewindLimit), frame_);
+    if (to == frame_)
+        return to;
+    // The gain as it stood when the span holding `to` was first rendered.
+    for (uint64_t i = gainMarkCount_; i > 0 && gainMarkCount_ - i < gainMarks; --i) {
+        const GainMark &m = gainMarks_[(i - 1) % gainMarks];
+        if (m.frame <= to) {
+            appliedGain_ = m.gain;
+            break;
+        }
+    }
+    frame_ = to;
+    return to;
+}
+
+void Mixer::render(float *out, int frames, bool takeSounds)
+{
+    const ExclusiveRole::Scope audio(audioRole_, "Mixer::render");
+    frames = std::max(0, frames);
+    // Take the new schedules: they start at the first frame of this span.
+    if (takeSounds) {
+        uint64_t r = read_.load(std::memory_order_relaxed);
+        const uint64_t w = written_.load(std::memory_order_acquire);
+        for (; r < w; ++r) {
+            const Command &c = ring_[r % ringSize];
+            Voice &v = voices_[size_t(c.voice)];
+            v.samples = c.samples;
+            v.length = c.length;
+            v.start = frame_;
+            v.left = c.left;
+            v.right = c.right;
+            newestStart_ = frame_;
+        }
+        read_.store(r, std::memory_order_release);
+    }
+    gainMarks_[gainMarkCount_++ % gainMarks] = {frame_, appliedGain_};
+
+    std::fill(out, out + 2 * size_t(frames), 0.0f);
+    for (const Voice &v : voices_) {
         if (!v.samples)
             continue;
-        const int64_t n = std::min<int64_t>(frames, v.length - v.position);
-        const float *s = v.samples + v.position;
+        // The part of the voice that falls in [frame_, frame_ + frames).
+        const int64_t from = std::max<int64_t>(0, frame_ - v.start);
+        if (from >= v.length)
+            continue; // finished; the main thread still owns the memory
+        const int64_t skip = std::max<int64_t>(0, v.start - frame_);
+        const int64_t n = std::min<int64_t>(frames - skip, v.length - from);
+        const float *s = v.samples + from;
+        float *o = out + 2 * skip;
         for (int64_t i = 0; i < n; ++i) {
-            out[2 * i] += s[i] * v.left;
-            out[2 * i + 1] += s[i] * v.right;
+            o[2 * i] += s[i] * v.left;
+            o[2 * i + 1] += s[i] * v.right;
         }
-        v.position += n;
-        if (v.position >= v.length)
-            v.samples = nullptr; // finished; the main thread still owns the memory
     }
 
     // Master gain, moved from the last block's value to the new one across
@@ -111,6 +147,8 @@ void Mixer::render(float *out, int frames)
         }
     }
     appliedGain_ = target;
+    frame_ += frames;
+    blocksRendered_.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace dorvali

@@ -1,5 +1,7 @@
 #pragma once
+#include "core/ThreadRole.h"
 #include "core/sound/SoundBuffer.h"
+#include "platform/AudioSource.h"
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -12,15 +14,22 @@ namespace dorvali {
 // immutable mono buffer, a read position and left/right gains from its pan
 // (equal-power law); the sum is scaled by the master gain and clamped to ±1.
 //
+// Each voice remembers the frame of the mixer's timeline at which it began,
+// so the output of any span since the last voice began is a pure function of
+// the voice table: an output that keeps a queue ahead of the sound server can
+// rewind() to the server's read position and render the unplayed part again
+// with a new voice in it.
+//
 // Threads: schedule(), setGain() and collect() run on the main thread;
-// render() on the audio thread. They meet through a single-producer,
-// single-consumer command ring and atomics only, so render() never locks,
-// allocates or frees. Buffers a voice may still read are kept alive on the
-// main thread until the audio thread has moved past them (collect()).
-class Mixer {
+// render(), rewind() and the audio-thread queries on the audio thread. They
+// meet through a single-producer, single-consumer command ring and atomics
+// only, so render() never locks, allocates or frees. Buffers a voice may
+// still read are kept alive on the main thread until the audio thread has
+// moved past them (collect()).
+class Mixer final : public AudioSource {
 public:
     explicit Mixer(int voices);
-    ~Mixer();
+    ~Mixer() override;
     Mixer(const Mixer &) = delete;
     Mixer &operator=(const Mixer &) = delete;
 
@@ -41,8 +50,36 @@ public:
     // Main thread: buffers still held for the voices (for tests).
     size_t heldBufferCount() const;
 
-    // Audio thread: writes `frames` interleaved stereo frames to `out`.
-    void render(float *out, int frames);
+    // Audio thread: writes `frames` interleaved stereo frames to `out`, from
+    // the current frame of the timeline on, and moves it on by `frames`.
+    // New sounds start at the first frame written, unless `takeSounds` is
+    // false (they then wait in the ring).
+    void render(float *out, int frames, bool takeSounds) override;
+    void render(float *out, int frames) { render(out, frames, true); }
+    // Audio thread: the frame the next render() starts at.
+    int64_t frame() const override { return frame_; }
+    // Audio thread: moves the timeline back to `frame` (never before the
+    // start of the newest voice, nor more than `rewindLimit` frames back) so
+    // that what follows is rendered again; returns the frame it went to.
+    int64_t rewind(int64_t frame) override;
+    // Audio thread: whether sounds wait in the ring.
+    bool hasNewSounds() const override
+    {
+        return written_.load(std::memory_order_acquire) != read_.load(std::memory_order_relaxed);
+    }
+    // Main thread, only while no audio thread runs: forgets sounds that never
+    // reached an output (it failed to open).
+    void dropNewSounds();
+    // Sounds scheduled and not yet taken by the audio thread.
+    uint64_t pendingCount() const
+    {
+        return written_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire);
+    }
+    // Blocks rendered since creation (any thread; a re-rendered span counts
+    // again).
+    uint64_t blocksRendered() const { return blocksRendered_.load(std::memory_order_relaxed); }
+
+    static constexpr int64_t rewindLimit = 48000; // 1 s
 
     // Left and right gains of a pan, equal-power law (cos/sin of a quarter turn).
     static void panGains(float pan, float *left, float *right);
@@ -58,9 +95,15 @@ private:
     struct Voice {
         const float *samples = nullptr;
         int64_t length = 0;
-        int64_t position = 0;
+        int64_t start = 0; // frame of the timeline where sample 0 plays
         float left = 0;
         float right = 0;
+    };
+    // The gain at the start of one rendered span, so that a rewind glides
+    // from where the first rendering did.
+    struct GainMark {
+        int64_t frame = 0;
+        float gain = 0;
     };
     struct Retired {
         uint64_t sequence;
@@ -73,6 +116,12 @@ private:
     // Audio-thread state.
     std::vector<Voice> voices_;
     float appliedGain_ = 0.8f;
+    int64_t frame_ = 0;
+    int64_t newestStart_ = 0;
+    static constexpr size_t gainMarks = 64;
+    GainMark gainMarks_[gainMarks];
+    uint64_t gainMarkCount_ = 0;
+    std::atomic<uint64_t> blocksRendered_{0};
     // Command ring.
     Command ring_[ringSize];
     std::atomic<uint64_t> written_{0};
@@ -82,6 +131,8 @@ private:
     // by commands the audio thread may not have taken yet.
     std::vector<SoundBuffer> held_;
     std::deque<Retired> retired_;
+    ThreadRole mainRole_;
+    ExclusiveRole audioRole_;
 };
 
 } // namespace dorvali

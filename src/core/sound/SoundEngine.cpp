@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <QCoreApplication>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -32,12 +33,22 @@ SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink 
     idleTimer_.setSingleShot(true);
     idleTimer_.setTimerType(Qt::CoarseTimer);
     QObject::connect(&idleTimer_, &QTimer::timeout, &idleTimer_, [this] { runIdleCheck(); });
+    // The finished bank goes to the main thread through the idle timer's
+    // event queue; the engine stops the worker before the timer goes, so a
+    // notice to a gone engine is dropped with the timer's queue.
+    worker_ = std::make_unique<BankWorker>([this](const Recipe &recipe, uint64_t ticket) {
+        Bank bank = buildBank(recipe);
+        {
+            std::lock_guard lock(finishedMutex_);
+            finished_.push_back({recipe, ticket, std::move(bank)});
+        }
+        QMetaObject::invokeMethod(&idleTimer_, [this] { takeFinished(); }, Qt::QueuedConnection);
+    });
 }
 
 SoundEngine::~SoundEngine()
 {
-    for (auto &entry : preparing_)
-        entry.second->thread.join();
+    worker_.reset();
     // The audio thread reads the mixer: stop it before the mixer goes.
     if (device_.isOpen())
         device_.close();
@@ -123,79 +134,101 @@ SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe)
 
 void SoundEngine::ensureBank(const Recipe &recipe)
 {
-    finishPreparation(recipe);
     if (banks_.count(recipe))
         return;
+    if (preparing_.erase(recipe))
+        worker_->withdraw(recipe); // one under way is dropped when it arrives
     banks_.emplace(recipe, buildBank(recipe));
 }
 
 void SoundEngine::prepareBank(const Recipe &recipe)
 {
+    owner_.assertCurrent("SoundEngine::prepareBank");
     if (banks_.count(recipe) || preparing_.count(recipe))
         return;
-    auto preparation = std::make_unique<Preparation>();
-    Preparation *p = preparation.get();
-    p->number = ++preparations_;
-    qCDebug(lcAudio) << "bank preparation" << p->number << "started;" << banks_.size()
-                     << "banks ready";
-    try {
-        // The idle timer lives on the main thread and goes with the engine
-        // (which joins this thread first): a notice to a gone engine is dropped.
-        p->thread = std::thread([this, p, recipe, number = p->number] {
-            p->bank = buildBank(recipe);
-            QMetaObject::invokeMethod(&idleTimer_, [this, recipe, number] {
-                auto it = preparing_.find(recipe);
-                if (it != preparing_.end() && it->second->number == number)
-                    finishPreparation(recipe);
-            }, Qt::QueuedConnection);
-        });
-    } catch (const std::system_error &) {
-        qCDebug(lcAudio) << "bank preparation" << p->number << "rendered on the main thread (no thread)";
+    const uint64_t ticket = ++tickets_;
+    qCDebug(lcAudio) << "bank preparation" << ticket << "asked;" << banks_.size() << "banks ready";
+    if (!worker_->ask(recipe, ticket)) {
+        qCDebug(lcAudio) << "bank preparation" << ticket << "rendered on the main thread (no worker)";
         banks_.emplace(recipe, buildBank(recipe)); // no thread to be had: render here
         return;
     }
-    preparing_.emplace(recipe, std::move(preparation));
+    preparing_.emplace(recipe, ticket);
 }
 
-void SoundEngine::finishPreparation(const Recipe &recipe) const
+void SoundEngine::takeFinished()
 {
-    auto it = preparing_.find(recipe);
-    if (it == preparing_.end())
-        return;
-    it->second->thread.join();
-    qCDebug(lcAudio) << "bank preparation" << it->second->number << "finished";
-    banks_.emplace(recipe, std::move(it->second->bank));
-    preparing_.erase(it);
+    owner_.assertCurrent("SoundEngine::takeFinished");
+    std::vector<Finished> finished;
+    {
+        std::lock_guard lock(finishedMutex_);
+        finished.swap(finished_);
+    }
+    for (Finished &f : finished) {
+        auto it = preparing_.find(f.recipe);
+        if (it == preparing_.end() || it->second != f.ticket)
+            continue; // withdrawn, or asked again since
+        preparing_.erase(it);
+        qCDebug(lcAudio) << "bank preparation" << f.ticket << "finished";
+        banks_.emplace(f.recipe, std::move(f.bank));
+    }
+}
+
+void SoundEngine::finishPreparations()
+{
+    worker_->waitUntilIdle();
+    takeFinished();
+}
+
+void SoundEngine::setFallback(const Recipe &recipe)
+{
+    fallback_ = recipe;
 }
 
 void SoundEngine::removeBank(const Recipe &recipe)
 {
-    finishPreparation(recipe);
+    owner_.assertCurrent("SoundEngine::removeBank");
+    if (preparing_.erase(recipe))
+        worker_->withdraw(recipe);
     banks_.erase(recipe);
     mixer_->collect();
 }
 
 const SoundEngine::Bank *SoundEngine::bank(const Recipe &recipe) const
 {
-    finishPreparation(recipe);
     auto it = banks_.find(recipe);
     return it == banks_.end() ? nullptr : &it->second;
 }
 
-void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan)
+void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan,
+                       NotReady notReady)
 {
+    owner_.assertCurrent("SoundEngine::play");
     if (recipe.isTonal() && kind == KeyKind::modifier)
         return;
     lastSound_ = clock_.monotonic();
-    start();
-    ensureBank(recipe);
+    requestStart();
     const Bank *b = bank(recipe);
-    if (!b)
-        return;
+    bool tonal = recipe.isTonal();
+    if (!b && notReady == NotReady::playWhenReady) {
+        // A click, not a key: it waits for the worker, or renders here.
+        if (preparing_.count(recipe))
+            finishPreparations();
+        ensureBank(recipe);
+        b = bank(recipe);
+    }
+    if (!b) {
+        prepareBank(recipe);
+        // Nothing waits on a key: it plays the fallback keyboard meanwhile.
+        b = bank(fallback_);
+        tonal = fallback_.isTonal();
+        if (!b || (tonal && kind == KeyKind::modifier))
+            return;
+    }
     mixer_->collect();
 
     SoundBuffer buffer;
-    if (recipe.isTonal()) {
+    if (tonal) {
         const std::map<int, SoundBuffer> *table = &b->notes;
         int step = 0;
         switch (kind) {
@@ -235,11 +268,15 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
     if (std::isnan(clamped))
         clamped = 0.0f;
     const int index = nextVoice_;
-    // With no output running the sound is lost; nothing queues up for later.
-    // A full command ring (the audio thread stalled) refuses it: then the
-    // voice keeps what it had and stays next.
-    if (device_.isRunning() && !mixer_->schedule(index, buffer, clamped))
+    // The sound waits in the mixer's ring for the output, which is running
+    // or about to start; if it cannot start, the sound is dropped. A full
+    // ring (the audio thread stalled) refuses it: then the voice keeps what
+    // it had and stays next.
+    if (!mixer_->schedule(index, buffer, clamped)) {
+        ++droppedSounds_;
         return;
+    }
+    device_.soundQueued();
     nextVoice_ = (nextVoice_ + 1) % voiceCount();
     VoiceState &v = voices_[size_t(index)];
     v.pan = clamped;
@@ -254,8 +291,21 @@ bool SoundEngine::isRunning() const
     return device_.isRunning();
 }
 
+void SoundEngine::requestStart()
+{
+    if (startPending_ || device_.isRunning())
+        return;
+    startPending_ = true;
+    QMetaObject::invokeMethod(&idleTimer_, [this] {
+        if (startPending_)
+            start();
+    }, Qt::QueuedConnection);
+}
+
 void SoundEngine::start()
 {
+    owner_.assertCurrent("SoundEngine::start");
+    startPending_ = false;
     if (device_.isOpen() && device_.isLost()) {
         qCDebug(lcAudio) << "audio output lost: reopening";
         device_.close(); // the output went away while we used it: open it anew
@@ -267,20 +317,51 @@ void SoundEngine::start()
     bool ok = device_.isOpen();
     if (!ok) {
         mixer_->settleGain(); // no audio thread yet: a muted output starts muted
-        ok = device_.open([mixer = mixer_.get()](float *out, int frames) { mixer->render(out, frames); },
-                          &error);
+        ok = device_.open(*mixer_, &error);
     }
     if (ok) {
         device_.start();
         for (VoiceState &v : voices_)
             v.playing = true;
         outageLogged_ = false;
-    } else if (!outageLogged_) {
-        // Once per outage: every key tries again, the log hears of it once.
-        log_.log(QStringLiteral("Dorvali audio failed to start: ") + error);
-        outageLogged_ = true;
+        if (!episodeOpen_) {
+            episodeStart_ = health();
+            episodeOpen_ = true;
+        }
+        // Sounds that came while the output was paused start now.
+        device_.soundQueued();
+    } else {
+        // No audio thread reads the ring: what waits there would play
+        // whenever the output comes back, long after its key.
+        const uint64_t before = mixer_->pendingCount();
+        mixer_->dropNewSounds();
+        droppedSounds_ += before;
+        if (!outageLogged_) {
+            // Once per outage: every key tries again, the log hears of it once.
+            log_.log(QStringLiteral("Dorvali audio failed to start: ") + error);
+            outageLogged_ = true;
+        }
     }
     scheduleIdleCheck(idleSeconds);
+}
+
+SoundEngine::Health SoundEngine::health() const
+{
+    const AudioDevice::Health d = device_.health();
+    return {mixer_->blocksRendered(), d.lateBlocks, d.underruns, droppedSounds_};
+}
+
+void SoundEngine::logEpisode()
+{
+    if (!episodeOpen_)
+        return;
+    episodeOpen_ = false;
+    const Health now = health();
+    log_.log(QStringLiteral("Dorvali audio: %1 blocks, %2 late, %3 underruns, %4 sounds dropped")
+                 .arg(now.blocks - episodeStart_.blocks)
+                 .arg(now.lateBlocks - episodeStart_.lateBlocks)
+                 .arg(now.underruns - episodeStart_.underruns)
+                 .arg(now.droppedSounds - episodeStart_.droppedSounds));
 }
 
 void SoundEngine::setVolume(double volume)
@@ -298,6 +379,7 @@ void SoundEngine::scheduleIdleCheck(double seconds)
 
 void SoundEngine::runIdleCheck()
 {
+    owner_.assertCurrent("SoundEngine::runIdleCheck");
     idleTimer_.stop();
     idleDelay_ = -1;
     const double elapsed = clock_.monotonic() - lastSound_;
@@ -306,12 +388,20 @@ void SoundEngine::runIdleCheck()
         return;
     }
     if (device_.isOpen()) {
-        // Release the output entirely: a merely paused stream still wakes
-        // its thread for every block, a closed one costs nothing.
+        // Release the output entirely (a paused SDL device still wakes its
+        // thread for every block, a closed one costs nothing), unless the
+        // output pauses for free.
         device_.pause();
-        device_.close();
+        if (!device_.staysOpenWhilePaused() || device_.isLost()) {
+            device_.close();
+            // Sounds the audio thread never took would play at the next
+            // start, long after their keys.
+            droppedSounds_ += mixer_->pendingCount();
+            mixer_->dropNewSounds();
+        }
         for (VoiceState &v : voices_)
             v.playing = false;
+        logEpisode();
     }
     mixer_->collect();
 }

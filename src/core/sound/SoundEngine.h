@@ -1,5 +1,7 @@
 #pragma once
 #include "core/KeyKind.h"
+#include "core/ThreadRole.h"
+#include "core/sound/BankWorker.h"
 #include "core/sound/Mixer.h"
 #include "core/sound/Recipe.h"
 #include "core/sound/SoundBuffer.h"
@@ -8,7 +10,8 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <thread>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,10 +26,12 @@ class Random;
 // pre-rendered buffers per recipe, a fixed pool of voices in round-robin
 // order with a pan each, a 26-step melody for tonal recipes, a lazy start of
 // the output on the first sound and a pause after 20 s of silence.
-// Lives on the main thread. prepareBank() renders on a thread of its own;
-// the finished bank is taken over on the main thread as soon as the event
-// loop learns that it is done, and a request for it before then waits for
-// what remains.
+// Lives on the main thread. A key only looks a ready bank up and hands a
+// buffer to the mixer: banks are rendered by one bank worker (prepareBank())
+// and taken over on the main thread when the event loop learns they are
+// done; a key whose bank is not ready yet plays the fallback keyboard's. The
+// output is opened, reopened and released by the engine from the event loop
+// (start(), the idle check), never inside play().
 class SoundEngine {
 public:
     // Rendered sounds of one recipe. Ordinary recipes fill `variations`
@@ -57,27 +62,53 @@ public:
     SoundEngine(const SoundEngine &) = delete;
     SoundEngine &operator=(const SoundEngine &) = delete;
 
-    // Renders and keeps the recipe's bank unless it is already there (or
-    // waits for the rest of its preparation).
+    // What play() does with a recipe whose bank is not ready.
+    enum class NotReady {
+        playFallback, // keys: the fallback keyboard's sound, now
+        playWhenReady // previews and event sounds: this sound, waiting for its bank
+    };
+
+    // Renders and keeps the recipe's bank here unless it is already there.
     void ensureBank(const Recipe &recipe);
-    // Starts rendering the recipe's bank off the main thread unless it is
-    // there or under way: for the keyboard and noise that just became current.
+    // Asks the bank worker for the recipe's bank unless it is there or asked
+    // for: for every bank that can become current.
     void prepareBank(const Recipe &recipe);
-    // Drops a recipe's bank, or its preparation (voices still playing its
-    // buffers finish them).
+    // Drops a recipe's bank, or withdraws its preparation (voices still
+    // playing its buffers finish them).
     void removeBank(const Recipe &recipe);
-    // The bank of a recipe (waiting for it while it is being prepared), or null.
+    // The bank of a recipe if it is ready, or null.
     const Bank *bank(const Recipe &recipe) const;
-    // Whether a bank is being prepared and not yet taken over.
+    // Whether a bank has been asked for and not yet taken over.
     bool isPreparing(const Recipe &recipe) const { return preparing_.count(recipe) != 0; }
     int bankCount() const { return int(banks_.size()); }
+    // Waits for the bank worker and takes over what it finished (tests,
+    // benchmarks; never on the key path).
+    void finishPreparations();
+    // The keyboard whose bank plays for a key whose own bank is not ready.
+    void setFallback(const Recipe &recipe);
 
     // Plays one sound. `code` picks the variation unless `random`; tonal
     // recipes step through the melody on `key`. `pan` is clamped to −1…+1.
-    void play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan);
+    // Asks for the output to start when it is not running.
+    void play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan,
+              NotReady notReady = NotReady::playFallback);
     // Starts the output unless it is running; logs
-    // "Dorvali audio failed to start: <error>" when it cannot.
+    // "Dorvali audio failed to start: <error>" when it cannot. play() leaves
+    // this to the event loop.
     void start();
+    // Whether play() asked for start() and the event loop has not run it yet.
+    bool isStartPending() const { return startPending_; }
+
+    // Audio health since the engine was made: blocks the mixer rendered,
+    // late blocks and underruns of the output, sounds dropped (the mixer's
+    // ring full, or the output did not open).
+    struct Health {
+        uint64_t blocks = 0;
+        uint64_t lateBlocks = 0;
+        uint64_t underruns = 0;
+        uint64_t droppedSounds = 0;
+    };
+    Health health() const;
 
     // Output volume as assigned (0.8 at creation); the mixer gets it clamped
     // to 0…1 (non-finite: 0).
@@ -99,17 +130,18 @@ public:
     Mixer &mixer() { return *mixer_; }
 
 private:
-    // A bank rendered on its own thread; `bank` is complete once the thread ends.
-    struct Preparation {
-        Bank bank;
-        uint64_t number = 0; // tells a later preparation of the recipe apart
-        std::thread thread;
-    };
-
     void scheduleIdleCheck(double seconds);
     static Bank buildBank(const Recipe &recipe);
-    // Takes over a prepared bank, waiting for the rest of its rendering.
-    void finishPreparation(const Recipe &recipe) const;
+    // A bank the worker rendered for `ticket`, waiting for the main thread.
+    struct Finished {
+        Recipe recipe;
+        uint64_t ticket;
+        Bank bank;
+    };
+    // Main thread: takes over what the worker finished.
+    void takeFinished();
+    void requestStart();
+    void logEpisode();
 
     AudioDevice &device_;
     Clock &clock_;
@@ -118,10 +150,18 @@ private:
     std::unique_ptr<Mixer> mixer_;
     std::vector<VoiceState> voices_;
     int nextVoice_ = 0;
-    // Filled from preparations on demand, also by const inspection.
-    mutable std::unordered_map<Recipe, Bank> banks_;
-    mutable std::unordered_map<Recipe, std::unique_ptr<Preparation>> preparing_;
-    uint64_t preparations_ = 0;
+    std::unordered_map<Recipe, Bank> banks_;
+    // Recipes asked of the worker → the ticket of the newest request.
+    std::unordered_map<Recipe, uint64_t> preparing_;
+    uint64_t tickets_ = 0;
+    Recipe fallback_;
+    bool startPending_ = false;
+    uint64_t droppedSounds_ = 0;
+    Health episodeStart_;
+    bool episodeOpen_ = false;
+    ThreadRole owner_;
+    std::mutex finishedMutex_;
+    std::vector<Finished> finished_; // guarded by finishedMutex_
     int64_t melodyIndex_ = 0; // wide enough never to wrap
     double lastSound_ = -std::numeric_limits<double>::infinity();
     QTimer idleTimer_;
@@ -129,6 +169,8 @@ private:
     float volume_ = 0.8f;
     bool running_ = false;
     bool outageLogged_ = false; // the output failed to start and has not worked since
+    // Last: its thread goes first, before what its work reaches.
+    std::unique_ptr<BankWorker> worker_;
 };
 
 } // namespace dorvali

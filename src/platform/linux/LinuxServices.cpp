@@ -4,7 +4,7 @@
 #include "platform/linux/LogindSleepSource.h"
 #include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/PulseMicrophoneProbe.h"
-#include "platform/linux/SdlAudioDevice.h"
+#include "platform/linux/LinuxAudioDevice.h"
 #include "platform/linux/SysfsPowerSource.h"
 #include "platform/linux/SyslogSink.h"
 #include "platform/linux/SystemClock.h"
@@ -22,7 +22,7 @@ LinuxServices::LinuxServices()
       random_(std::make_unique<SystemRandom>()),
       preferences_(std::make_unique<JsonPreferencesStore>(*log_, *clock_)),
       loginItem_(std::make_unique<XdgAutostartLoginItem>()),
-      audio_(std::make_unique<SdlAudioDevice>()),
+      audio_(std::make_unique<LinuxAudioDevice>()),
       session_(currentDisplaySession()),
       keys_(createKeyCapture(keyBackendFor(session_))),
       power_(std::make_unique<SysfsPowerSource>()),

@@ -13,7 +13,7 @@ class LoginItem;
 class MicrophoneProbe;
 class PointerSource;
 class PowerSource;
-class SdlAudioDevice;
+class LinuxAudioDevice;
 class SleepSource;
 class SyslogSink;
 class SystemClock;
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<SystemRandom> random_;
     std::unique_ptr<JsonPreferencesStore> preferences_;
     std::unique_ptr<LoginItem> loginItem_;
-    std::unique_ptr<SdlAudioDevice> audio_;
+    std::unique_ptr<LinuxAudioDevice> audio_;
     DisplaySession session_;
     KeyCapture keys_;
     std::unique_ptr<PowerSource> power_;

@@ -2,6 +2,7 @@
 #include "platform/LogCategories.h"
 #include <SDL.h>
 #include <cstring>
+#include <ctime>
 
 namespace dorvali {
 
@@ -18,6 +19,14 @@ void SdlAudioDevice::trampoline(void *self, uint8_t *stream, int bytes)
     auto *me = static_cast<SdlAudioDevice *>(self);
     const int frames = bytes / int(sizeof(float) * channels);
     auto *out = reinterpret_cast<float *>(stream);
+    // A block asked for more than two blocks' time after the one before came
+    // too late to follow it seamlessly.
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const int64_t now = int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    const int64_t last = me->lastBlockNs_.exchange(now, std::memory_order_relaxed);
+    if (last != 0 && now - last > 2 * int64_t(frames) * 1000000000 / sampleRate)
+        me->lateBlocks_.fetch_add(1, std::memory_order_relaxed);
     if (me->callback_)
         me->callback_(out, frames);
     else
@@ -72,6 +81,7 @@ bool SdlAudioDevice::open(RenderCallback callback, QString *error)
 
 void SdlAudioDevice::start()
 {
+    lastBlockNs_.store(0, std::memory_order_relaxed);
     if (device_ != 0)
         SDL_PauseAudioDevice(device_, 0);
 }

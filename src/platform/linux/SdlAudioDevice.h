@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/AudioDevice.h"
+#include <atomic>
 #include <cstdint>
 
 namespace dorvali {
@@ -14,6 +15,7 @@ public:
     SdlAudioDevice(const SdlAudioDevice &) = delete;
     SdlAudioDevice &operator=(const SdlAudioDevice &) = delete;
 
+    using AudioDevice::open;
     bool open(RenderCallback callback, QString *error) override;
     bool isOpen() const override { return device_ != 0; }
     void start() override;
@@ -21,6 +23,7 @@ public:
     bool isRunning() const override;
     bool isLost() const override;
     void close() override;
+    Health health() const override { return {lateBlocks_.load(std::memory_order_relaxed), 0}; }
 
     static constexpr int blockFrames = 256;
 
@@ -29,6 +32,10 @@ private:
     void shutDownSubsystem();
 
     RenderCallback callback_;
+    // Audio thread: when the last block was asked for (0: none since the
+    // start), and blocks asked for well after the one before ran out.
+    std::atomic<int64_t> lastBlockNs_{0};
+    std::atomic<uint64_t> lateBlocks_{0};
     uint32_t device_ = 0;
     bool subsystem_ = false;
 };

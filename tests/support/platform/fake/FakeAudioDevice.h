@@ -8,6 +8,7 @@ namespace dorvali {
 // its render callback pulled by hand with pull().
 class FakeAudioDevice final : public AudioDevice {
 public:
+    using AudioDevice::open;
     bool open(RenderCallback callback, QString *error) override;
     bool isOpen() const override { return open_; }
     void start() override;

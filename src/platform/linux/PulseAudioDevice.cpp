@@ -1,0 +1,378 @@
+#include "platform/linux/PulseAudioDevice.h"
+#include <algorithm>
+#include <cstring>
+#include <pulse/pulseaudio.h>
+
+namespace dorvali {
+
+namespace {
+
+constexpr int64_t frameBytes = int64_t(sizeof(float)) * AudioDevice::channels;
+
+uint32_t msToBytes(int ms)
+{
+    return uint32_t(int64_t(AudioDevice::sampleRate) * ms / 1000 * frameBytes);
+}
+
+void unrefOperation(pa_operation *op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
+
+} // namespace
+
+// A plain render callback as a source that cannot go back.
+struct PulseAudioDevice::CallbackSource final : AudioSource {
+    RenderCallback callback;
+    int64_t at = 0;
+    void render(float *out, int frames, bool) override
+    {
+        callback(out, frames);
+        at += frames;
+    }
+    int64_t frame() const override { return at; }
+    int64_t rewind(int64_t) override { return at; }
+    bool hasNewSounds() const override { return false; }
+};
+
+PulseAudioDevice::PulseAudioDevice() : PulseAudioDevice(Options{}) {}
+
+PulseAudioDevice::PulseAudioDevice(Options options) : options_(options) {}
+
+PulseAudioDevice::~PulseAudioDevice() { close(); }
+
+bool PulseAudioDevice::serverAnswers(int timeoutMs)
+{
+    PulseAudioDevice probe;
+    probe.options_.connectTimeoutMs = timeoutMs;
+    QString error;
+    const bool ok = probe.connect(&error);
+    probe.release();
+    return ok;
+}
+
+bool PulseAudioDevice::open(RenderCallback callback, QString *error)
+{
+    if (isOpen())
+        return true;
+    callbackSource_ = std::make_unique<CallbackSource>();
+    callbackSource_->callback = std::move(callback);
+    return open(*callbackSource_, error);
+}
+
+bool PulseAudioDevice::connect(QString *error)
+{
+    const auto fail = [&](const char *what) {
+        if (error) {
+            const int code = context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL;
+            *error = QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(pa_strerror(code));
+        }
+        return false;
+    };
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_)
+        return fail("no main loop");
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Dorvali");
+    if (!context_)
+        return fail("no context");
+    pa_context_set_state_callback(context_, &PulseAudioDevice::contextState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return fail("cannot connect to the sound server");
+    if (pa_threaded_mainloop_start(loop_) < 0)
+        return fail("no main loop thread");
+    pa_threaded_mainloop_lock(loop_);
+    waitUntil([this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))
+                              || pa_context_get_state(context_) == PA_CONTEXT_READY; });
+    const pa_context_state_t state = pa_context_get_state(context_);
+    pa_threaded_mainloop_unlock(loop_);
+    if (state != PA_CONTEXT_READY)
+        return fail("cannot connect to the sound server");
+    return true;
+}
+
+bool PulseAudioDevice::waitUntil(const std::function<bool()> &done)
+{
+    // The state callbacks signal each change; a server that never answers is
+    // given up after the timeout, which signals too.
+    timedOut_ = false;
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop_);
+    timeval at;
+    pa_timeval_add(pa_gettimeofday(&at), pa_usec_t(options_.connectTimeoutMs) * PA_USEC_PER_MSEC);
+    pa_time_event *timer = api->time_new(
+        api, &at,
+        [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
+            auto *me = static_cast<PulseAudioDevice *>(self);
+            me->timedOut_ = true;
+            pa_threaded_mainloop_signal(me->loop_, 0);
+        },
+        this);
+    bool ok;
+    while (!(ok = done()) && !timedOut_)
+        pa_threaded_mainloop_wait(loop_);
+    api->time_free(timer);
+    return ok;
+}
+
+bool PulseAudioDevice::open(AudioSource &source, QString *error)
+{
+    if (isOpen())
+        return true;
+    lost_ = false;
+    if (!connect(error)) {
+        release();
+        return false;
+    }
+    source_ = &source;
+    rewriteWorks_.store(options_.rewrite && &source != callbackSource_.get(), std::memory_order_relaxed);
+
+    pa_threaded_mainloop_lock(loop_);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(sampleRate), uint8_t(channels)};
+    stream_ = pa_stream_new(context_, "Key sounds", &spec, nullptr);
+    bool ok = stream_ != nullptr;
+    if (ok) {
+        pa_stream_set_state_callback(stream_, &PulseAudioDevice::streamState, this);
+        pa_stream_set_write_callback(stream_, &PulseAudioDevice::writeRequested, this);
+        pa_stream_set_underflow_callback(stream_, &PulseAudioDevice::underflow, this);
+        const uint32_t queue = msToBytes(rewriteWorks_ ? options_.queueMs : options_.plainQueueMs);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = queue;
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        baseFrame_ = source.frame();
+        writeIndex_ = 0;
+        checkIndex_ = -1;
+        takeNext_ = false;
+        corked_ = true;
+        ok = pa_stream_connect_playback(
+                 stream_, nullptr, &attr,
+                 pa_stream_flags_t(PA_STREAM_START_CORKED
+                                   | PA_STREAM_NOT_MONOTONIC),
+                 nullptr, nullptr)
+             == 0;
+        ok = ok && waitUntil([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; })
+             && pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+    if (!ok && error)
+        *error = QStringLiteral("cannot open a sound stream: ")
+                 + QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
+    pa_threaded_mainloop_unlock(loop_);
+    if (!ok) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void PulseAudioDevice::start()
+{
+    if (!isOpen() || !stream_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (corked_) {
+        corked_ = false;
+        unrefOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseAudioDevice::pause()
+{
+    if (!isOpen() || !stream_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (!corked_) {
+        corked_ = true;
+        unrefOperation(pa_stream_cork(stream_, 1, nullptr, nullptr));
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+bool PulseAudioDevice::isRunning() const
+{
+    if (!isOpen() || !stream_ || lost_.load(std::memory_order_acquire))
+        return false;
+    pa_threaded_mainloop_lock(loop_);
+    const bool running = !corked_;
+    pa_threaded_mainloop_unlock(loop_);
+    return running;
+}
+
+void PulseAudioDevice::close()
+{
+    release();
+    callbackSource_.reset();
+}
+
+void PulseAudioDevice::release()
+{
+    if (loop_)
+        pa_threaded_mainloop_stop(loop_); // no callback runs after this
+    if (stream_) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    if (loop_) {
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
+    }
+    source_ = nullptr;
+    corked_ = true;
+}
+
+void PulseAudioDevice::soundQueued()
+{
+    if (!isOpen() || !stream_ || lost_.load(std::memory_order_acquire))
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (rewriteWorks_.load(std::memory_order_relaxed))
+        unrefOperation(pa_stream_update_timing_info(stream_, &PulseAudioDevice::timingUpdated, this));
+    else if (!corked_)
+        takeNext_ = true;
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+AudioDevice::Health PulseAudioDevice::health() const
+{
+    return {lateBlocks_.load(std::memory_order_relaxed), underruns_.load(std::memory_order_relaxed)};
+}
+
+void PulseAudioDevice::contextState(pa_context *c, void *self)
+{
+    auto *me = static_cast<PulseAudioDevice *>(self);
+    const pa_context_state_t state = pa_context_get_state(c);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+        me->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(me->loop_, 0);
+}
+
+void PulseAudioDevice::streamState(pa_stream *s, void *self)
+{
+    auto *me = static_cast<PulseAudioDevice *>(self);
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+        me->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(me->loop_, 0);
+}
+
+void PulseAudioDevice::underflow(pa_stream *, void *self)
+{
+    static_cast<PulseAudioDevice *>(self)->underruns_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseAudioDevice::writeRequested(pa_stream *, size_t bytes, void *self)
+{
+    auto *me = static_cast<PulseAudioDevice *>(self);
+    // With the rewrite working, new sounds wait for it: taken here they would
+    // start behind the whole queue.
+    const bool take = !me->rewriteWorks_.load(std::memory_order_relaxed) || me->takeNext_;
+    me->takeNext_ = false;
+    me->fill(bytes, take);
+}
+
+void PulseAudioDevice::fill(size_t bytes, bool takeSounds)
+{
+    const int64_t frames = int64_t(bytes) / frameBytes;
+    if (frames > 0 && writeFrames(frames, PA_SEEK_RELATIVE, 0, takeSounds))
+        writeIndex_ += frames * frameBytes;
+}
+
+bool PulseAudioDevice::writeFrames(int64_t frames, int seekMode, int64_t offset, bool takeSounds)
+{
+    // Written in the pieces the server's memory pool hands out; only the
+    // first one seeks.
+    int64_t left = frames;
+    bool first = true;
+    while (left > 0) {
+        void *data = nullptr;
+        size_t size = size_t(left * frameBytes);
+        if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data)
+            return false;
+        const int64_t n = std::min<int64_t>(left, int64_t(size) / frameBytes);
+        if (n <= 0) {
+            pa_stream_cancel_write(stream_);
+            return false;
+        }
+        source_->render(static_cast<float *>(data), int(n), takeSounds);
+        if (pa_stream_write(stream_, data, size_t(n * frameBytes), nullptr, first ? offset : 0,
+                            first ? pa_seek_mode_t(seekMode) : PA_SEEK_RELATIVE)
+            < 0)
+            return false;
+        first = false;
+        left -= n;
+    }
+    return true;
+}
+
+void PulseAudioDevice::timingUpdated(pa_stream *s, int success, void *self)
+{
+    auto *me = static_cast<PulseAudioDevice *>(self);
+    const pa_timing_info *ti = success ? pa_stream_get_timing_info(s) : nullptr;
+    if (!ti || ti->read_index_corrupt || ti->write_index_corrupt) {
+        me->takeNext_ = true; // the next fill takes the sound, behind the queue
+        return;
+    }
+    // A server that appended the last rewrite instead of placing it ends up
+    // ahead of where our writes reached: it does not honour the rewrite.
+    if (me->checkIndex_ >= 0 && ti->write_index > me->writeIndex_) {
+        me->rewriteWorks_.store(false, std::memory_order_relaxed);
+        pa_buffer_attr attr = *pa_stream_get_buffer_attr(s);
+        attr.tlength = msToBytes(me->options_.plainQueueMs);
+        unrefOperation(pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr));
+        me->takeNext_ = true;
+        return;
+    }
+    me->checkIndex_ = -1;
+    me->rewriteFromReadPosition();
+    me->checkIndex_ = me->writeIndex_;
+    (void)ti;
+}
+
+void PulseAudioDevice::rewriteFromReadPosition()
+{
+    if (!source_->hasNewSounds())
+        return;
+    const pa_timing_info *ti = pa_stream_get_timing_info(stream_);
+    const int64_t readIndex = ti->read_index - ti->read_index % frameBytes;
+    if (readIndex >= writeIndex_) {
+        // The queue ran dry: what comes next plays at once anyway.
+        lateBlocks_.fetch_add(1, std::memory_order_relaxed);
+        takeNext_ = true;
+        const size_t writable = pa_stream_writable_size(stream_);
+        if (writable != size_t(-1) && writable >= size_t(frameBytes)) {
+            takeNext_ = false;
+            fill(writable, true);
+        }
+        return;
+    }
+    // Back to the frame the server reads next (or as near as the source can
+    // render exactly), then the unplayed queue again, the new sound in it.
+    const int64_t wanted = baseFrame_ + readIndex / frameBytes;
+    const int64_t from = source_->rewind(wanted);
+    const int64_t end = baseFrame_ + writeIndex_ / frameBytes;
+    if (from >= end) {
+        takeNext_ = true;
+        return;
+    }
+    const int64_t at = (from - baseFrame_) * frameBytes;
+    // Placed at the server's read position, as a seek back from where our
+    // writes reached (so that the client's count of requested bytes stays
+    // with the server's): a part the server read meanwhile is dropped by it,
+    // the rest lines up sample for sample.
+    if (!writeFrames(end - from, PA_SEEK_RELATIVE, at - writeIndex_, true))
+        takeNext_ = true;
+}
+
+} // namespace dorvali

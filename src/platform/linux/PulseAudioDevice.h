@@ -1,0 +1,95 @@
+#pragma once
+#include "platform/AudioDevice.h"
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace dorvali {
+
+// The output straight to a sound server that speaks the PulseAudio protocol
+// (PulseAudio, PipeWire's pulse server), run by libpulse's threaded main loop.
+// It keeps a queue of about 20 ms ahead of the server filled from the render
+// callback. When a new sound comes (soundQueued()), it asks the server where
+// it reads, rewinds the mixer to that frame and writes the unplayed part of
+// the queue again with the new sound in it, so a key is heard within about
+// one server period instead of behind the queue. A server that does not
+// honour the rewrite gets plain filling with a smaller queue.
+//
+class PulseAudioDevice final : public AudioDevice {
+public:
+    struct Options {
+        int queueMs = 20;
+        int plainQueueMs = 10; // when the server ignores the rewrite
+        bool rewrite = true;
+        bool corkWhenIdle = false;
+        int connectTimeoutMs = 2000;
+    };
+
+    PulseAudioDevice();
+    explicit PulseAudioDevice(Options options);
+    ~PulseAudioDevice() override;
+    PulseAudioDevice(const PulseAudioDevice &) = delete;
+    PulseAudioDevice &operator=(const PulseAudioDevice &) = delete;
+
+    // A plain render callback cannot render a span again: plain filling.
+    bool open(RenderCallback callback, QString *error) override;
+    bool open(AudioSource &source, QString *error) override;
+    bool isOpen() const override { return loop_ != nullptr; }
+    void start() override;
+    void pause() override;
+    bool isRunning() const override;
+    bool isLost() const override { return isOpen() && lost_.load(std::memory_order_acquire); }
+    void close() override;
+    void soundQueued() override;
+    bool staysOpenWhilePaused() const override { return options_.corkWhenIdle; }
+    Health health() const override;
+
+    // Whether the server took the last rewrite where it was asked to (false
+    // once it was found not to: plain filling since).
+    bool rewriting() const { return rewriteWorks_.load(std::memory_order_relaxed); }
+    // Whether a sound server answers at all (a quick connect and disconnect).
+    static bool serverAnswers(int timeoutMs);
+
+private:
+    static void contextState(pa_context *c, void *self);
+    static void streamState(pa_stream *s, void *self);
+    static void writeRequested(pa_stream *s, size_t bytes, void *self);
+    static void underflow(pa_stream *s, void *self);
+    static void timingUpdated(pa_stream *s, int success, void *self);
+    // Main-loop thread.
+    void fill(size_t bytes, bool takeSounds);
+    void rewriteFromReadPosition();
+    bool writeFrames(int64_t frames, int seekMode, int64_t offset, bool takeSounds);
+
+    bool connect(QString *error);
+    // With the loop locked: waits for `done` or the connect timeout.
+    bool waitUntil(const std::function<bool()> &done);
+    void release();
+
+    Options options_;
+    AudioSource *source_ = nullptr;
+    struct CallbackSource;
+    std::unique_ptr<CallbackSource> callbackSource_;
+    pa_threaded_mainloop *loop_ = nullptr;
+    pa_context *context_ = nullptr;
+    pa_stream *stream_ = nullptr;
+    bool corked_ = true;
+    // Main-loop thread: the mixer frame at stream byte index 0, and the
+    // stream index our writes reached.
+    int64_t baseFrame_ = 0;
+    int64_t writeIndex_ = 0;
+    int64_t checkIndex_ = -1; // where the server's write index must stand after a rewrite
+    bool takeNext_ = false;
+    bool timedOut_ = false;
+    std::atomic<bool> lost_{false};
+    std::atomic<bool> rewriteWorks_{true};
+    std::atomic<uint64_t> underruns_{0};
+    std::atomic<uint64_t> lateBlocks_{0};
+};
+
+} // namespace dorvali

@@ -1,0 +1,205 @@
+#include "core/sound/Keyboard.h"
+#include "core/sound/SoundEngine.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/linux/LinuxAudioDevice.h"
+#include "platform/linux/PulseAudioDevice.h"
+#include "TestEnvironment.h"
+#include "WaitFor.h"
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace dorvali;
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
+                                                           old_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+void playKey(SoundEngine &engine, const Recipe &recipe)
+{
+    engine.ensureBank(recipe);
+    engine.play(recipe, KeyKind::key, 0, false, 0);
+    QCoreApplication::processEvents();
+}
+
+QString failures(const FakeLogSink &log) { return log.lines.filter("failed").join('\n'); }
+
+struct Case {
+    const char *name;
+    bool cork;
+};
+const Case idleModes[] = {{"released when idle", false}, {"corked when idle", true}};
+
+TEST(PulseOutput, KeySoundIsWrittenAtTheServersReadPosition)
+{
+    test::TempXdg xdg;
+    test::PrivatePulse server;
+    ASSERT_TRUE(server.ok()) << "no private sound server";
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    PulseAudioDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+
+    playKey(engine, classic);
+    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+    // The key's sound leaves the ring by the rewrite, not behind the queue,
+    // and the server places it where it was asked to.
+    ASSERT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+    for (int i = 0; i < 20; ++i) {
+        engine.play(classic, KeyKind::key, i, false, 0);
+        ASSERT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+    }
+    EXPECT_TRUE(test::waitFor([&] { return engine.health().blocks > 20; }, 5000));
+    EXPECT_TRUE(device.rewriting());
+    EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();
+}
+
+TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
+{
+    for (const Case &c : idleModes) {
+        SCOPED_TRACE(c.name);
+        test::TempXdg xdg;
+        auto server = std::make_unique<test::PrivatePulse>();
+        ASSERT_TRUE(server->ok()) << "no private sound server";
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        PulseAudioDevice::Options options;
+        options.corkWhenIdle = c.cork;
+        PulseAudioDevice device(options);
+        SoundEngine engine(16, device, clock, log, random);
+        const Recipe classic = Keyboard::named("classic").recipe;
+        playKey(engine, classic);
+        ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+
+        server.reset();
+        ASSERT_TRUE(test::waitFor([&] { return device.isLost(); }, 5000));
+        EXPECT_FALSE(engine.isRunning());
+        // While it is gone every key tries again and the log hears of it once.
+        playKey(engine, classic);
+        playKey(engine, classic);
+        EXPECT_EQ(log.lines.filter("failed").size(), 1);
+        EXPECT_FALSE(engine.isRunning());
+
+        server = std::make_unique<test::PrivatePulse>();
+        ASSERT_TRUE(server->ok());
+        playKey(engine, classic);
+        EXPECT_TRUE(engine.isRunning());
+        EXPECT_FALSE(device.isLost());
+    }
+}
+
+TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
+{
+    for (const Case &c : idleModes) {
+        SCOPED_TRACE(c.name);
+        test::TempXdg xdg;
+        auto server = std::make_unique<test::PrivatePulse>();
+        ASSERT_TRUE(server->ok()) << "no private sound server";
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        PulseAudioDevice::Options options;
+        options.corkWhenIdle = c.cork;
+        PulseAudioDevice device(options);
+        SoundEngine engine(16, device, clock, log, random);
+        const Recipe classic = Keyboard::named("classic").recipe;
+        playKey(engine, classic);
+        ASSERT_TRUE(engine.isRunning());
+        clock.advance(20);
+        engine.runIdleCheck();
+        EXPECT_FALSE(engine.isRunning());
+        EXPECT_EQ(device.isOpen(), c.cork); // corked, or released
+        ASSERT_EQ(log.lines.filter("Dorvali audio: ").size(), 1);
+
+        // Paused and started again.
+        playKey(engine, classic);
+        EXPECT_TRUE(engine.isRunning());
+        clock.advance(20);
+        engine.runIdleCheck();
+
+        // The server restarts during the pause; the next key plays.
+        server.reset();
+        server = std::make_unique<test::PrivatePulse>();
+        ASSERT_TRUE(server->ok());
+        if (c.cork)
+            ASSERT_TRUE(test::waitFor([&] { return device.isLost(); }, 5000));
+        playKey(engine, classic);
+        EXPECT_TRUE(engine.isRunning()) << failures(log).toStdString();
+        EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();
+    }
+}
+
+TEST(PulseOutput, TheOutputIsChosenByTheEnvironmentAndWhatAnswers)
+{
+    const struct {
+        const char *forced;
+        const char *sdlDriver;
+        LinuxAudioDevice::Choice choice;
+    } cases[] = {
+        {nullptr, nullptr, LinuxAudioDevice::Choice::automatic},
+        {nullptr, "pulseaudio", LinuxAudioDevice::Choice::automatic},
+        {nullptr, "dummy", LinuxAudioDevice::Choice::sdl}, // `make test`: silent
+        {nullptr, "disk", LinuxAudioDevice::Choice::sdl},
+        {"pulse", "dummy", LinuxAudioDevice::Choice::pulse}, // a test that wants the server
+        {"sdl", nullptr, LinuxAudioDevice::Choice::sdl},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv forced("DORVALI_AUDIO_OUTPUT", c.forced ? QByteArray(c.forced) : QByteArray());
+        ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver ? QByteArray(c.sdlDriver) : QByteArray());
+        EXPECT_EQ(LinuxAudioDevice::choiceFromEnvironment(), c.choice)
+            << (c.forced ? c.forced : "-") << " " << (c.sdlDriver ? c.sdlDriver : "-");
+    }
+
+    // No server answers: SDL plays (here its silent driver).
+    test::TempXdg xdg;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    {
+        ScopedEnv nowhere("PULSE_SERVER", "unix:/nonexistent/dorvali-test");
+        LinuxAudioDevice device(LinuxAudioDevice::Choice::automatic);
+        QString error;
+        ASSERT_TRUE(device.open([](float *out, int n) { std::fill(out, out + 2 * n, 0.0f); }, &error))
+            << error.toStdString();
+        EXPECT_FALSE(device.usesPulse());
+        device.close();
+        // Forced to the server that is not there: a clear failure.
+        LinuxAudioDevice forced(LinuxAudioDevice::Choice::pulse);
+        EXPECT_FALSE(forced.open([](float *out, int n) { std::fill(out, out + 2 * n, 0.0f); }, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // A server answers: straight to it.
+    test::PrivatePulse server;
+    ASSERT_TRUE(server.ok());
+    LinuxAudioDevice device(LinuxAudioDevice::Choice::automatic);
+    QString error;
+    ASSERT_TRUE(device.open([](float *out, int n) { std::fill(out, out + 2 * n, 0.0f); }, &error));
+    EXPECT_TRUE(device.usesPulse());
+}
+
+} // namespace
