@@ -180,7 +180,13 @@ TEST(Program, SettingsOpenCentredAndComeToTheFront)
         ASSERT_TRUE(openSettingsFromPopover());
         EXPECT_TRUE(waitFor([&] { return activeWindow() == settings.id; }, 5000))
             << "active: " << activeWindow().toStdString();
-        const XdotoolWindow again = settingsWindow();
+        // (The window manager animates a window back from minimised: the
+        // place is read once it has arrived.)
+        XdotoolWindow again;
+        waitFor([&] {
+            again = settingsWindow();
+            return again.geometry.topLeft() == settings.geometry.topLeft();
+        }, 3000);
         EXPECT_EQ(again.id, settings.id);
         EXPECT_EQ(again.geometry.topLeft(), settings.geometry.topLeft()) << "it stays where it was";
     }

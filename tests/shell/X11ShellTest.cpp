@@ -500,7 +500,9 @@ TEST_F(X11PopoverTest, KeysTypedWhileItIsOpenSoundCountAndMoveItsCounters)
     ASSERT_TRUE(waitFor([&] { return m.tapsToday() == taps + 5; }))
         << "counted " << m.tapsToday() - taps << " of 5";
     EXPECT_EQ(scheduledSounds(m), sounds + 5);
-    EXPECT_NE(popover.menu()->goalText()->text(), goal);
+    // An open view catches up once a frame.
+    EXPECT_TRUE(waitFor([&] { return popover.menu()->goalText()->text() != goal; }))
+        << popover.menu()->goalText()->text().toStdString();
     EXPECT_TRUE(popover.isVisible()); // typing does not close it
     popover.dismiss();
 }

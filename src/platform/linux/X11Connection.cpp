@@ -52,7 +52,23 @@ X11Connection::X11Connection(const QByteArray &display)
     settle_.setSingleShot(true);
     settle_.setTimerType(Qt::CoarseTimer);
     settle_.setInterval(1000);
-    QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { releaseSpareQueue(); });
+    QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] {
+        const int reads = readsSinceSettle_;
+        readsSinceSettle_ = 0;
+        burst_ = burst_ || reads >= burstReads;
+        releaseSpareQueue();
+        if (reads > 0) {
+            settle_.start(); // still reading: wait for a quiet second
+            return;
+        }
+        // A burst has ended and everything it brought has been handled. The
+        // toolkit's event reader queued as much in its own arena (a window
+        // holding the keyboard gets every key): give that back too.
+        if (burst_) {
+            burst_ = false;
+            malloc_trim(0);
+        }
+    });
 }
 
 X11Connection::~X11Connection()
@@ -100,6 +116,7 @@ void X11Connection::watch(std::function<void()> read)
         return;
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+        ++readsSinceSettle_;
         if (!settle_.isActive())
             settle_.start();
         // A copy: the reader may close this connection.
