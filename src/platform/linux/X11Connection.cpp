@@ -55,15 +55,16 @@ X11Connection::X11Connection(const QByteArray &display)
     QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] {
         const int reads = readsSinceSettle_;
         readsSinceSettle_ = 0;
-        burst_ = burst_ || reads >= burstReads;
+        burst_ = burst_ || reads > 0;
         releaseSpareQueue();
         if (reads > 0) {
             settle_.start(); // still reading: wait for a quiet second
             return;
         }
-        // A burst has ended and everything it brought has been handled. The
-        // toolkit's event reader queued as much in its own arena (a window
-        // holding the keyboard gets every key): give that back too.
+        // Reading has paused and everything it brought has been handled. The
+        // toolkit's event reader may have queued as much in its own arena (a
+        // window holding the keyboard gets every key): give that back too,
+        // once per pause.
         if (burst_) {
             burst_ = false;
             malloc_trim(0);

@@ -70,11 +70,9 @@ private:
     std::function<void()> read_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer settle_;
-    // Reads since the last settle: a burst this long means the toolkit's own
-    // connection queued as much (a window holding the keyboard gets every key).
+    // Reads since the last settle, and whether any came since the last pause.
     int readsSinceSettle_ = 0;
     bool burst_ = false;
-    static constexpr int burstReads = 256;
 };
 
 // X errors on one connection trapped while this lives, instead of the default
