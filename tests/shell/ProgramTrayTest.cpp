@@ -176,9 +176,10 @@ TEST(Program, SettingsOpenCentredAndComeToTheFront)
             programOutput(QStringLiteral("xdotool"), {"windowactivate", "--sync", welcome.id});
         else
             programOutput(QStringLiteral("xdotool"), {"windowminimize", "--sync", settings.id});
-        ASSERT_TRUE(waitFor([&] { return activeWindow() != settings.id; }, 5000));
+        // (A window manager on a busy machine takes its time to move the focus.)
+        ASSERT_TRUE(waitFor([&] { return activeWindow() != settings.id; }, 15000));
         ASSERT_TRUE(openSettingsFromPopover());
-        EXPECT_TRUE(waitFor([&] { return activeWindow() == settings.id; }, 5000))
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == settings.id; }, 15000))
             << "active: " << activeWindow().toStdString();
         // (The window manager animates a window back from minimised: the
         // place is read once it has arrived.)
