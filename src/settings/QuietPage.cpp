@@ -5,6 +5,7 @@
 #include "formkit/FocusRing.h"
 #include "formkit/FormKit.h"
 #include "shell/BrandButton.h"
+#include "shell/RingedToolButton.h"
 #include "platform/RegularFile.h"
 #include "shell/SymbolPainter.h"
 
@@ -129,23 +130,6 @@ private:
     QString symbol_;
 };
 
-// The borderless "Add an app…" button, with the focus ring of the other
-// controls (the style draws none without a border).
-class LinkToolButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        QToolButton::paintEvent(e);
-        if (hasFocus()) {
-            QPainter p(this);
-            paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
-        }
-    }
-};
-
 } // namespace
 
 QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
@@ -180,7 +164,7 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     perApp_ = addSection(Text::perApp);
     noRules_ = plainLabel(Text::noRules, styleFont(TextStyle::Body), brand::secondaryLabel());
     noRulesRow_ = perApp_->addWideRow(noRules_);
-    addApp_ = new LinkToolButton;
+    addApp_ = new RingedToolButton;
     addApp_->setText(Text::addApp);
     addApp_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addApp_->setPopupMode(QToolButton::InstantPopup);

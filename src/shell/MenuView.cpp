@@ -11,6 +11,7 @@
 #include "mascot/ZubWidget.h"
 #include "platform/Clock.h"
 #include "shell/BrandButton.h"
+#include "shell/RingedToolButton.h"
 #include "shell/FittedLabel.h"
 #include "shell/FocusLengthButton.h"
 #include "shell/BrandTheme.h"
@@ -74,26 +75,10 @@ private:
     qreal radius_;
 };
 
-// A small borderless button with the focus ring the other controls have.
-class FooterButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        QToolButton::paintEvent(e);
-        if (hasFocus()) {
-            QPainter p(this);
-            brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
-        }
-    }
-};
-
 QToolButton *symbolButton(const QString &symbol, const QString &tooltip, const QString &accessible,
                           QWidget *parent)
 {
-    auto *b = new FooterButton(parent);
+    auto *b = new RingedToolButton(parent);
     b->setAutoRaise(true);
     b->setToolTip(tooltip);
     b->setAccessibleName(accessible);
