@@ -26,6 +26,7 @@
 
 using namespace dorvali;
 using namespace dorvali::test;
+using bench::cpuSeconds;
 using bench::residentMegabytes;
 using bench::writePastFirstRun;
 
@@ -44,19 +45,6 @@ double now()
 }
 
 void sleepSeconds(double s) { QThread::usleep((unsigned long)(std::max(0.0, s) * 1e6)); }
-
-// CPU seconds of one thread of `pid` (the main thread has the process's id).
-double threadCpuSeconds(pid_t pid, pid_t tid)
-{
-    QFile f(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = f.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
 
 // Taps `count` letters at `rate` a second.
 void typeAt(XTestKeys &keys, int count, double rate)
@@ -181,12 +169,12 @@ struct Program {
     {
         std::vector<double> bursts;
         for (int b = 0; b < 5; ++b) {
-            const double c0 = threadCpuSeconds(proc->pid(), proc->pid());
+            const double c0 = cpuSeconds(proc->pid(), proc->pid());
             type(count, rate);
             const double sent = now();
             while (stored() < typed - typed % 50 && now() - sent < 300)
                 sleepSeconds(0.05);
-            bursts.push_back((threadCpuSeconds(proc->pid(), proc->pid()) - c0) / count * 1e6);
+            bursts.push_back((cpuSeconds(proc->pid(), proc->pid()) - c0) / count * 1e6);
         }
         return bench::median(bursts);
     }
@@ -205,7 +193,7 @@ Flood flood(Program &p, double seconds)
     f.idleMb = residentMegabytes(p.proc->pid());
     const int count = int(seconds * 10000);
     const double c0 = bench::cpuSeconds(p.proc->pid());
-    const double m0 = threadCpuSeconds(p.proc->pid(), p.proc->pid());
+    const double m0 = cpuSeconds(p.proc->pid(), p.proc->pid());
     p.type(count, 10000);
     const double sent = now();
     const qint64 target = p.typed - p.typed % 50;
@@ -213,7 +201,7 @@ Flood flood(Program &p, double seconds)
         sleepSeconds(0.1);
     f.drainSeconds = now() - sent;
     f.cpuPerKeyUs = (bench::cpuSeconds(p.proc->pid()) - c0) / count * 1e6;
-    f.mainPerKeyUs = (threadCpuSeconds(p.proc->pid(), p.proc->pid()) - m0) / count * 1e6;
+    f.mainPerKeyUs = (cpuSeconds(p.proc->pid(), p.proc->pid()) - m0) / count * 1e6;
     f.peakMb = residentMegabytes(p.proc->pid());
     sleepSeconds(30);
     f.afterMb = residentMegabytes(p.proc->pid());

@@ -51,9 +51,12 @@ double processCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-double cpuSeconds(pid_t pid)
+namespace {
+
+// User and system CPU seconds from a /proc stat file; -1 when unreadable.
+double statCpuSeconds(const QString &path)
 {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray line = f.readAll();
@@ -63,6 +66,15 @@ double cpuSeconds(pid_t pid)
     if (fields.size() < 13)
         return -1;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+double cpuSeconds(pid_t pid) { return statCpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid)); }
+
+double cpuSeconds(pid_t pid, pid_t tid)
+{
+    return statCpuSeconds(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(tid));
 }
 
 std::optional<double> statusValue(const QString &path, const QByteArray &key)

@@ -32,6 +32,8 @@ double processCpuMs();
 
 // CPU seconds (user + system) the process `pid` has used; -1 when it is gone.
 double cpuSeconds(pid_t pid);
+// The same for one thread of `pid` (its main thread has the process's id).
+double cpuSeconds(pid_t pid, pid_t tid);
 
 // The first number after `key` in a /proc status file, if the file has it.
 std::optional<double> statusValue(const QString &path, const QByteArray &key);
