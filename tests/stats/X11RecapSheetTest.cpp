@@ -52,7 +52,8 @@ TEST_F(X11RecapSheetTest, RealWindowShowsTheWholeCard)
 
     RecapSheet sheet(*model);
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    // A busy machine may take a while to map a managed window.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 30000));
     EXPECT_EQ(sheet.windowHandle()->title(), QStringLiteral("Weekly Recap"))
         << "named for the window list, not in the card's capitals";
     // Let the window manager settle and the first frame reach the server.
