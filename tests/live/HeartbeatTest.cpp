@@ -47,6 +47,19 @@ TEST_F(Heartbeat, FocusPhaseThenBreakThenNothing)
     EXPECT_EQ(model->records().focusSessions, 1);
 }
 
+TEST_F(Heartbeat, AnIdleTickAndAPlainKeyEachReadTheWallClockOnce)
+{
+    type(3);
+    clock.advance(30);
+    model->heartbeatTick();
+    clock.wallReads = 0;
+    model->heartbeatTick();
+    EXPECT_EQ(clock.wallReads, 1) << "the tick";
+    clock.wallReads = 0;
+    type(1);
+    EXPECT_EQ(clock.wallReads, 1) << "the key";
+}
+
 TEST_F(Heartbeat, FocusEndCelebratesEvenWithSoundsOff)
 {
     model->setEnabled(false);

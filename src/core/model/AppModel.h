@@ -243,8 +243,10 @@ public:
     void startUp();
     // Starts the key monitor when enabled and permitted, else stops it.
     void updateMonitor();
-    // Re-evaluates the quiet rules and the engine's volume.
+    // Re-evaluates the quiet rules and the engine's volume (at `now`, when
+    // the caller has already read the wall clock).
     void applyQuiet();
+    void applyQuiet(const QDateTime &now);
     // Checks the badges; earned ones are recorded and announced unless silent.
     void checkAchievements(bool typedNow, bool silent);
     // Refreshes focusLabel from focus.
@@ -263,11 +265,13 @@ public:
     void handleCapsLock(bool on);
     // Starts a new counting day when the date has changed.
     void rollOverDayIfNeeded();
+    void rollOverDayIfNeeded(const QDateTime &now);
     // Celebrates the level of totalTaps.
     void levelUp();
 
     // Reactions.
     void refreshMood();
+    void refreshMood(const QDateTime &now);
     // A remark shown for 2.8 s unless the same key spoke within `cooldown` s.
     void say(const QString &key, const QString &text, double cooldown);
     // The only way a bubble is shown; it goes after `duration` seconds

@@ -24,8 +24,9 @@ void AppModel::heartbeatTick()
         updateMonitor();
     }
 
-    // Midnight.
-    rollOverDayIfNeeded();
+    // Midnight. The wall clock is read once per tick: every reading of the
+    // local time asks the C library to check the time zone file again.
+    rollOverDayIfNeeded(now);
 
     // End of a focus phase or of its break.
     if (focus_ && focus_->endsAt <= now) {
@@ -70,8 +71,8 @@ void AppModel::heartbeatTick()
 
     updateFocusLabel();
     updateMicInUse();
-    applyQuiet();
-    refreshMood();
+    applyQuiet(now);
+    refreshMood(now);
 }
 
 void AppModel::startFocus(std::optional<int> minutes)
@@ -128,7 +129,9 @@ void AppModel::setAppRule(const std::optional<AppRule> &rule, const QString &bun
         emit changed(Field::appRules);
 }
 
-void AppModel::applyQuiet()
+void AppModel::applyQuiet() { applyQuiet(services_.clock->now()); }
+
+void AppModel::applyQuiet(const QDateTime &now)
 {
     QuietInputs in;
     in.micInUse = micInUse_;
@@ -141,7 +144,7 @@ void AppModel::applyQuiet()
     in.quietStart = quietHours_.start;
     in.quietEnd = quietHours_.end;
     in.quietHoursMute = quietHours_.mode == QuietHours::Mode::mute;
-    in.minuteOfDay = minuteOfDay(services_.clock->now());
+    in.minuteOfDay = minuteOfDay(now);
     in.focusPhaseRunning = focus_ && focus_->phase == FocusSession::Phase::focus;
     in.focusSofter = focusSofter_;
 

@@ -64,7 +64,7 @@ void AppModel::handleKey(const KeyStroke &stroke)
     moods_.key(mono, stroke.kind == KeyKind::deleteKey);
     setTick(plusOne(tick_));
     setLastPan(stroke.pan);
-    rollOverDayIfNeeded();
+    rollOverDayIfNeeded(now);
     setTapsToday(plusOne(tapsToday_));
 
     // Counting a tap always changes the record, so it is updated in place
@@ -103,7 +103,7 @@ void AppModel::handleKey(const KeyStroke &stroke)
         checkAchievements(true, false);
     if (tapsToday_ % 50 == 0)
         saveStats();
-    refreshMood();
+    refreshMood(now);
 }
 
 void AppModel::handleModifier(const KeyStroke &stroke)
@@ -120,9 +120,11 @@ void AppModel::handleCapsLock(bool on)
     refreshMood();
 }
 
-void AppModel::rollOverDayIfNeeded()
+void AppModel::rollOverDayIfNeeded() { rollOverDayIfNeeded(services_.clock->now()); }
+
+void AppModel::rollOverDayIfNeeded(const QDateTime &now)
 {
-    const QString today = dayKey(services_.clock->now().date());
+    const QString today = dayKey(now.date());
     if (today == countingDay_)
         return;
     if (tapsToday_ > 0) {

@@ -8,10 +8,12 @@
 
 namespace dorvali {
 
-void AppModel::refreshMood()
+void AppModel::refreshMood() { refreshMood(services_.clock->now()); }
+
+void AppModel::refreshMood(const QDateTime &now)
 {
     const double mono = services_.clock->monotonic();
-    const int hour = services_.clock->now().time().hour();
+    const int hour = now.time().hour();
     const Mood next = moods_.mood(mono, hour);
     const int burst = moods_.burstWpm(mono);
     if (next != mood_) {

@@ -13,7 +13,11 @@ class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 10), QTime(10, 0), QTimeZone("UTC")))
         : now_(start) {}
-    QDateTime now() const override { return now_; }
+    QDateTime now() const override
+    {
+        ++wallReads;
+        return now_;
+    }
     double monotonic() const override { return mono_; }
     double boottime() const override { return boot_; }
 
@@ -36,6 +40,10 @@ public:
     {
         pending_.append({mono_ + seconds, context, std::move(work)});
     }
+    // Readings of the wall clock so far: each costs the real clock a check
+    // of the time zone file.
+    mutable int wallReads = 0;
+
     // Delayed work not run yet.
     int pendingWork() const { return int(pending_.size()); }
 
