@@ -1,12 +1,10 @@
 #include "platform/Updater.h"
 
 #include "platform/PreferencesStore.h"
+#include "platform/updatefeed/FeedDownload.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QVersionNumber>
 
 namespace dorvali {
@@ -89,25 +87,13 @@ UpdateCheckResult Updater::parseFeed(const QByteArray &body, const QString &curr
 
 void Updater::fetch(bool user)
 {
-    if (!net_) {
-        net_ = new QNetworkAccessManager(this);
-        net_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    }
-    QNetworkRequest req(feed_);
-    req.setTransferTimeout(15000);
-    QNetworkReply *reply = net_->get(req);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 got, qint64) {
-        if (got > kMaxFeedBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, user] {
-        reply->deleteLater();
+    downloadFeed(this, feed_, kMaxFeedBytes, [this, user](const QByteArray &body, const QString &error) {
         UpdateCheckResult r;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!error.isEmpty()) {
             r.kind = UpdateCheckResult::Kind::Failed;
-            r.error = reply->errorString();
+            r.error = error;
         } else {
-            r = parseFeed(reply->read(kMaxFeedBytes), current_);
+            r = parseFeed(body, current_);
         }
         if (user)
             emit userCheckFinished(r);

@@ -4,9 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace dorvali {
 
 class PreferencesStore;
@@ -70,7 +67,6 @@ private:
     QString current_;
     PreferencesStore *store_;
     bool automatic_ = true;
-    QNetworkAccessManager *net_ = nullptr;
 };
 
 } // namespace dorvali

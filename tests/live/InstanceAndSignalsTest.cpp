@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
 
@@ -116,6 +117,35 @@ TEST(SingleInstance, ARuntimeFolderTooDeepForASocketFallsBackToAShortOne)
 
 // A running Dorvali whose socket does not answer: a second start knows it
 // did not reach it (and says so rather than claiming the popover opened).
+TEST(SingleInstance, WhatOtherProcessesWriteToTheSocketIsReadAsShortLinesOnly)
+{
+    QTemporaryDir dir;
+    LocalSocketInstance first(dir.path());
+    QList<QByteArray> received;
+    first.onMessage = [&](const QByteArray &m) { received.append(m); };
+    ASSERT_TRUE(first.claim("x"));
+    EXPECT_EQ(modeOf(first.socketPath()) & 077, 0) << "the socket is the user's alone";
+
+    // One writer sends two lines in one go, another an endless line and
+    // keeps its end open: the lines arrive, the endless one is cut off, and
+    // a later start is still heard.
+    QLocalSocket twoLines, endless;
+    twoLines.connectToServer(first.socketPath());
+    endless.connectToServer(first.socketPath());
+    ASSERT_TRUE(twoLines.waitForConnected(1000) && endless.waitForConnected(1000));
+    twoLines.write("  one \ntwo\n");
+    twoLines.flush();
+    endless.write(QByteArray(64 * 1024, 'a'));
+    endless.flush();
+    EXPECT_TRUE(waitFor([&] { return endless.state() == QLocalSocket::UnconnectedState || !endless.isOpen(); }, 5000))
+        << "the endless writer is dropped";
+    LocalSocketInstance second(dir.path());
+    EXPECT_FALSE(second.claim("activate"));
+    EXPECT_TRUE(second.reached());
+    waitFor([&] { return received.size() >= 3; });
+    EXPECT_EQ(received, (QList<QByteArray>{"one", "two", "activate"}));
+}
+
 TEST(SingleInstance, ASecondStartKnowsWhenTheFirstCannotBeReached)
 {
     QTemporaryDir dir;

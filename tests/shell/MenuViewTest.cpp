@@ -458,7 +458,7 @@ TEST_F(MenuViewTest, ClosedPopoverFollowsNoKeyAndCatchesUpWhenOpened)
     for (int i = 0; i < 30; ++i)
         m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
     EXPECT_EQ(typing->refreshes(), 1);
-    QTest::qWaitFor([&] { return !typing->stale(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !typing->stale(); }, 1000));
     EXPECT_EQ(typing->refreshes(), 2);
     EXPECT_EQ(v.goalText()->text(), QStringLiteral("171 / 2,000 today"));
     EXPECT_TRUE(zub->animator().isAnimating()) << "the buddy bounces for keys typed while open";

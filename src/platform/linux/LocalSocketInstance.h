@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/SingleInstance.h"
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QString>
 #include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace dorvali {
 
@@ -38,14 +40,28 @@ public:
 private:
     enum class Outcome { claimed, heldByUs, unusable };
     Outcome claimIn(const QString &dir, const QByteArray &message);
+    bool send(const QByteArray &message) const;
     void listen();
-    void readClient(class QLocalSocket *client);
+    void closeServer();
+    void acceptClients();
+    // A later start's connection, read line by line as bytes arrive.
+    struct Client {
+        int fd = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
+        QByteArray pending;
+    };
+    void readClient(Client &client);
+    void dropClient(int fd);
 
     QString dir_;
     QString fallback_;
     QString shortFallback_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    // The listening socket (a plain local socket: the network module stays
+    // out of the process).
+    int serverFd_ = -1;
+    std::unique_ptr<QSocketNotifier> serverNotifier_;
+    std::vector<std::unique_ptr<Client>> clients_;
     bool reached_ = false;
 };
 
