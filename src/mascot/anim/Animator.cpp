@@ -4,25 +4,9 @@
 
 namespace dorvali {
 
-Animator::Animator(const Clock &clock, QObject *parent) : QObject(parent), clock_(clock) {}
+Animator::Animator(const Clock &clock, QObject *parent) : QObject(parent), FrameDriven(clock) {}
 
-Animator::~Animator() { clock_.frames().release(this); }
-
-bool Animator::timerRunning() const { return clock_.frames().wants(this); }
-
-void Animator::setSuspended(bool suspended)
-{
-    if (suspended == suspended_)
-        return;
-    suspended_ = suspended;
-    if (suspended_) {
-        clock_.frames().release(this);
-    } else {
-        if (isAnimating())
-            clock_.frames().request(this);
-        step();
-    }
-}
+Animator::~Animator() = default;
 
 void Animator::advanceFrame(double) { step(); }
 
@@ -73,8 +57,8 @@ void Animator::add(const QString &key, Running r)
 {
     r.order = ++counter_;
     animations_.insert(key, std::move(r));
-    if (!suspended_)
-        clock_.frames().request(this);
+    if (!suspended())
+        takeFrames();
     emit frame();
 }
 
@@ -122,7 +106,7 @@ void Animator::easeTo(const QString &property, double target, double duration, T
 void Animator::removeAll()
 {
     animations_.clear();
-    clock_.frames().release(this);
+    stopFrames();
 }
 
 void Animator::step()
@@ -135,7 +119,7 @@ void Animator::step()
             ++it;
     }
     if (animations_.isEmpty())
-        clock_.frames().release(this);
+        stopFrames();
     emit frame();
 }
 

@@ -2,7 +2,7 @@
 #include "mascot/anim/KeyframeTrack.h"
 #include "mascot/anim/Spring.h"
 #include "mascot/anim/TimingCurve.h"
-#include "platform/FrameClock.h"
+#include "mascot/anim/FrameDriven.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,7 +23,7 @@ class Clock;
 // value returns to its model value. The process's frame clock drives all of
 // them, only while something moves and the animator is not suspended;
 // frame() tells the owner to redraw.
-class Animator : public QObject, private FrameClient {
+class Animator : public QObject, public FrameDriven {
     Q_OBJECT
 public:
     explicit Animator(const Clock &clock, QObject *parent = nullptr);
@@ -42,16 +42,8 @@ public:
     void easeTo(const QString &property, double target, double duration, TimingCurve curve);
 
     void removeAll();
-    bool isAnimating() const { return !animations_.isEmpty(); }
-    // Whether the animator takes frames from the frame clock now.
-    bool timerRunning() const;
-    // Drops finished animations; stops taking frames when nothing moves.
-    // Called on each frame, and by tests after moving a fake clock.
-    void step();
-    // A suspended animator (its widget is off screen) takes no frames;
-    // animations still end on time, and resuming shows where they are by then.
-    void setSuspended(bool suspended);
-    bool suspended() const { return suspended_; }
+    bool isAnimating() const override { return !animations_.isEmpty(); }
+    void step() override;
 
 signals:
     void frame();
@@ -79,11 +71,9 @@ private:
     double valueOf(const Running &r, double now) const;
     void advanceFrame(double now) override;
 
-    const Clock &clock_;
     QHash<QString, double> model_;
     QHash<QString, Running> animations_;
     quint64 counter_ = 0;
-    bool suspended_ = false;
 };
 
 } // namespace dorvali

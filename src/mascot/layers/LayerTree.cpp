@@ -29,12 +29,12 @@ constexpr double kDefaultDuration = 0.25;
 
 } // namespace
 
-LayerTree::LayerTree(const Clock &clock, QObject *parent) : QObject(parent), clock_(clock)
+LayerTree::LayerTree(const Clock &clock, QObject *parent) : QObject(parent), FrameDriven(clock)
 {
     root_ = make(QStringLiteral("root"));
 }
 
-LayerTree::~LayerTree() { clock_.frames().release(this); }
+LayerTree::~LayerTree() = default;
 
 Layer *LayerTree::make(const QString &name)
 {
@@ -111,8 +111,8 @@ void LayerTree::addAnimation(Layer *l, const QString &key, LayerAnimation animat
     animation.start = now();
     animation.order = ++counter_;
     l->animations_.insert(key, std::move(animation));
-    if (!suspended_)
-        clock_.frames().request(this);
+    if (!suspended())
+        takeFrames();
     emit frame();
 }
 
@@ -150,23 +150,6 @@ bool LayerTree::isAnimating() const
     return false;
 }
 
-bool LayerTree::timerRunning() const { return clock_.frames().wants(this); }
-
-void LayerTree::setSuspended(bool suspended)
-{
-    if (suspended == suspended_)
-        return;
-    suspended_ = suspended;
-    if (suspended_) {
-        clock_.frames().release(this);
-    } else {
-        // Whatever ended while away is dropped at once; what still runs goes on.
-        if (isAnimating())
-            clock_.frames().request(this);
-        step();
-    }
-}
-
 void LayerTree::advanceFrame(double now) { step(now); }
 
 void LayerTree::step() { step(now()); }
@@ -186,7 +169,7 @@ void LayerTree::step(double t)
         }
     }
     if (!isAnimating())
-        clock_.frames().release(this);
+        stopFrames();
     emit frame();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "mascot/layers/Layer.h"
-#include "platform/FrameClock.h"
+#include "mascot/anim/FrameDriven.h"
 
 #include <QObject>
 #include <memory>
@@ -22,7 +22,7 @@ class Clock;
 // dropped when they end. The process's frame clock drives everything, only
 // while something moves and the tree is not suspended; frame() asks the owner
 // to repaint.
-class LayerTree : public QObject, private FrameClient {
+class LayerTree : public QObject, public FrameDriven {
     Q_OBJECT
 public:
     explicit LayerTree(const Clock &clock, QObject *parent = nullptr);
@@ -71,17 +71,9 @@ public:
     // The same at the time `t` (a frame reads the clock once for every value).
     double presentation(const Layer *l, LayerProperty p, double t) const;
 
-    bool isAnimating() const;
-    // Whether the tree takes frames from the frame clock now.
-    bool timerRunning() const;
+    bool isAnimating() const override;
     double now() const;
-    // Drops finished animations and stops taking frames when nothing moves.
-    // Called on each frame; tests call it after moving a fake clock.
-    void step();
-    // A suspended tree (its view is off screen) takes no frames; animations
-    // still end on time, and resuming shows where they are by then.
-    void setSuspended(bool suspended);
-    bool suspended() const { return suspended_; }
+    void step() override;
 
     // Key-frame track helpers: values at key times (0 … 1) over `duration`,
     // with one curve per segment; and a spring from → to.
@@ -103,12 +95,10 @@ private:
     void advanceFrame(double now) override;
     void step(double now);
 
-    const Clock &clock_;
     std::vector<std::unique_ptr<Layer>> layers_;
     Layer *root_ = nullptr;
     std::vector<Scope> scopes_;
     quint64 counter_ = 0;
-    bool suspended_ = false;
 };
 
 } // namespace dorvali
