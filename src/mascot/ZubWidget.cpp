@@ -1,9 +1,12 @@
 #include "mascot/ZubWidget.h"
 
+#include "mascot/Blur.h"
+#include "mascot/HatRules.h"
 #include "mascot/Pops.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <cmath>
@@ -30,7 +33,48 @@ const Spring kMoodSpring(0.35, 0.5);
 const Spring kPillSpring(0.3, 1);
 const Spring kTravelSpring(0.22, 0.45);
 
+// Looks kept at once: the eyes open and closed, at a pixel ratio or two.
+constexpr size_t kLooksKept = 4;
+
+// The fields of `v` that its piece images show: the key-press counter and
+// the lean only move them, and the animation is at rest but for the eyes.
+ZubView lookOf(const ZubView &v)
+{
+    ZubView look = v;
+    look.tick = 0;
+    look.lean = 0;
+    look.animation = ZubAnimationState{};
+    look.animation.blinkAmount = v.animation.blinkAmount;
+    // A blink in the animation draws the eyes by its amount alone.
+    if (look.animation.blinkAmount)
+        look.blinkState = false;
+    return look;
+}
+
+bool sameLook(const ZubView &a, const ZubView &b)
+{
+    return a.sameFields(b) && a.blinkState == b.blinkState && a.animation.blinkAmount == b.animation.blinkAmount;
+}
+
+bool between0And1(std::optional<double> v) { return v && *v > 0 && *v < 1; }
+
 } // namespace
+
+struct ZubWidget::Pieces {
+    ZubView look;   // as drawn, the status pill left out
+    QPointF origin; // the character's area in the widget
+    double scale = 1;
+    LayerTree::Trimmed skirt, extra, pops, top, capsule;
+};
+
+struct ZubWidget::PillPiece {
+    ZubView look;
+    QPointF origin;
+    double scale = 1;
+    LayerTree::Trimmed image;
+};
+
+ZubWidget::~ZubWidget() = default;
 
 ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
     : QWidget(parent), clock_(clock), random_(random), animator_(clock), blink_(random)
@@ -42,7 +86,7 @@ ZubWidget::ZubWidget(const Clock &clock, Random &random, QWidget *parent)
         animator_.setModelValue(popKey(i), 1);
     animator_.setModelValue(kMood, 1);
     animator_.setModelValue(kPill, view_.pillVisible() ? 1 : 0);
-    connect(&animator_, &Animator::frame, this, qOverload<>(&QWidget::update));
+    connect(&animator_, &Animator::frame, this, &ZubWidget::animationFrame);
 
     blink_.wanted = [this] { return isVisible() && view_.runsOwnBlink(); };
     blink_.onEyes = [this](bool closed) { setEyes(closed); };
@@ -148,10 +192,212 @@ QSize ZubWidget::sizeHint() const
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
-void ZubWidget::paintEvent(QPaintEvent *)
+LayerTree::Trimmed ZubWidget::renderPiece(const QRectF &area, double scale,
+                                         const std::function<void(QPainter &)> &draw)
+{
+    // On the device's pixel grid: a piece at rest is drawn pixel for pixel.
+    const QPoint from(int(std::floor(area.left() * scale)), int(std::floor(area.top() * scale)));
+    const QPoint to(int(std::ceil(area.right() * scale)), int(std::ceil(area.bottom() * scale)));
+    const QSize pixels(to.x() - from.x(), to.y() - from.y());
+    if (pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    ++pieceRenders_;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.translate(-QPointF(from) / scale);
+        draw(p);
+    }
+    image.setDevicePixelRatio(scale);
+    LayerTree::Trimmed piece = LayerTree::trimmed(image);
+    piece.rect.translate(QPointF(from) / scale);
+    return piece;
+}
+
+const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &origin, double scale)
+{
+    ZubView look = lookOf(v);
+    const QPointF at = origin + look.characterArea().topLeft();
+    // The pill only moves the character (which `at` says); it has its own image.
+    ZubView key = look;
+    key.wpm = 0;
+    key.pillText.reset();
+    for (auto it = pieces_.begin(); it != pieces_.end(); ++it)
+        if ((*it)->scale == scale && (*it)->origin == at && sameLook((*it)->look, key)) {
+            std::rotate(pieces_.begin(), it, it + 1);
+            return *pieces_.front();
+        }
+
+    auto made = std::make_unique<Pieces>();
+    made->look = key;
+    made->origin = at;
+    made->scale = scale;
+    const QRectF area = look.characterArea().translated(origin);
+    auto piece = [&](ZubView::Piece which) {
+        return renderPiece(area, scale, [&](QPainter &p) {
+            p.translate(origin);
+            look.paintPiece(p, which);
+        });
+    };
+    made->skirt = piece(ZubView::Piece::skirt);
+    made->extra = piece(ZubView::Piece::extra);
+    made->top = piece(ZubView::Piece::top);
+    if (look.showsPops()) {
+        made->pops = piece(ZubView::Piece::pops);
+        const Pops pops{look.size, popTint(look.season)};
+        made->capsule = renderPiece(pops.capsuleBounds(), scale, [&](QPainter &p) { pops.paintCapsule(p); });
+    }
+    pieces_.insert(pieces_.begin(), std::move(made));
+    if (pieces_.size() > kLooksKept)
+        pieces_.pop_back();
+    return *pieces_.front();
+}
+
+const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &origin, double scale)
+{
+    ZubView look = lookOf(v);
+    look.part = ZubView::Part::pill;
+    const QPointF at = origin + look.pillRect().topLeft();
+    if (!(pill_ && pill_->scale == scale && pill_->origin == at && pill_->look.wpm == look.wpm
+          && pill_->look.pillText == look.pillText)) {
+        pill_ = std::make_unique<PillPiece>();
+        pill_->look = look;
+        pill_->origin = at;
+        pill_->scale = scale;
+        // The pill's shadow reaches past its rectangle.
+        const double m = look.margin();
+        pill_->image = renderPiece(look.pillRect().translated(origin).adjusted(-m, -m, m, m), scale,
+                                   [&](QPainter &p) {
+                                       p.translate(origin);
+                                       look.paint(p);
+                                   });
+    }
+    return pill_->image;
+}
+
+std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView &v, double scale)
+{
+    const ZubAnimationState &a = v.animation;
+    // Cross-fades are drawn from the vectors; so is anything unusual.
+    if (!(v.size > 0) || !std::isfinite(v.size) || !(scale > 0) || v.part != ZubView::Part::whole
+        || (a.fromMood && a.moodProgress < 1) || a.hatAppearance < 1 || between0And1(a.blinkAmount)
+        || between0And1(a.pillAppearance))
+        return std::nullopt;
+    const QSizeF s = v.layoutSize();
+    const QPointF origin((width() - s.width()) / 2, (height() - s.height()) / 2);
+    // The character lands on whole device pixels, as a flattened image of it
+    // is drawn; the pill is drawn where it is.
+    const QPointF at = (origin + v.characterArea().topLeft()) * scale;
+    const QPointF character = origin + (QPointF(qRound(at.x()), qRound(at.y())) - at) / scale;
+    const Pieces &set = piecesFor(v, character, scale);
+
+    // The squash and the lean scale and turn the whole character about its
+    // foot, from where it really stands.
+    QTransform whole;
+    if (!(v.lean == 0 && a.squashX == 1 && a.squashY == 1 && a.hop == 0)) {
+        const QPointF f = origin + v.foot();
+        whole.translate(f.x(), f.y());
+        whole.rotate(9 * v.lean); // positive turns clockwise on screen
+        whole.translate(0, -a.hop);
+        whole.scale(a.squashX, a.squashY);
+        whole.translate(-f.x(), -f.y());
+        whole = QTransform::fromTranslate(origin.x() - character.x(), origin.y() - character.y()) * whole;
+    }
+    const QTransform top = QTransform::fromTranslate(0, a.topTravel) * whole;
+
+    std::vector<LayerImageDraw> draws;
+    auto add = [&draws](const LayerTree::Trimmed &piece, const QTransform &t) {
+        if (!piece.image.isNull())
+            draws.push_back({nullptr, &piece.image, piece.rect, t, 1});
+    };
+    add(set.skirt, whole);
+    add(set.extra, top);
+    if (a.popStretch == std::array<double, 3>{1, 1, 1}) {
+        add(set.pops, top);
+    } else if (!set.capsule.image.isNull()) {
+        // Each capsule stretches up from its own foot.
+        const Pops pops{v.size, popTint(v.season)};
+        const QTransform row = QTransform::fromTranslate(character.x(), character.y()) * top;
+        const QPointF centre = v.popsCentre();
+        for (int i = 0; i < 3; ++i)
+            add(set.capsule, QTransform::fromScale(1, a.popStretch[size_t(i)]) * pops.capsulePlacement(i, centre) * row);
+    }
+    add(set.top, top);
+    if (v.showsPill && a.pillAppearance.value_or(v.pillVisible() ? 1 : 0) > 0)
+        add(pillFor(v, origin, scale), QTransform());
+    return draws;
+}
+
+std::vector<ZubWidget::Shown> ZubWidget::shownOf(const std::vector<LayerImageDraw> &draws)
+{
+    std::vector<Shown> shown;
+    for (const LayerImageDraw &d : draws)
+        shown.push_back({d.image, d.image->cacheKey(), d.target, d.transform, d.transform.mapRect(d.target)});
+    return shown;
+}
+
+void ZubWidget::animationFrame()
+{
+    if (!isVisible()) {
+        update();
+        return;
+    }
+    // Repaint where something moved: where it was and where it is now.
+    std::optional<std::vector<Shown>> now;
+    if (const auto draws = frameImages(presentedView(), devicePixelRatioF()))
+        now = shownOf(*draws);
+    QRectF damage;
+    if (!now || !shown_) {
+        damage = rect();
+    } else {
+        // Draws are matched by the piece they show (the capsule thrice, in order).
+        std::vector<bool> matched(shown_->size(), false);
+        for (size_t i = 0; i < now->size(); ++i) {
+            const Shown &d = (*now)[i];
+            const int nth = int(std::count_if(now->begin(), now->begin() + i,
+                                              [&d](const Shown &e) { return e.piece == d.piece; }));
+            int seen = 0;
+            size_t j = 0;
+            for (; j < shown_->size(); ++j)
+                if ((*shown_)[j].piece == d.piece && seen++ == nth)
+                    break;
+            if (j < shown_->size()) {
+                matched[j] = true;
+                if (d == (*shown_)[j])
+                    continue;
+                damage |= (*shown_)[j].covered;
+            }
+            damage |= d.covered;
+        }
+        for (size_t j = 0; j < shown_->size(); ++j)
+            if (!matched[j])
+                damage |= (*shown_)[j].covered;
+    }
+    shown_ = std::move(now);
+    // Smooth scaling reaches a pixel beyond an image's edge.
+    lastDamage_ = damage.isEmpty() ? QRect() : damage.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    if (!lastDamage_.isEmpty())
+        update(lastDamage_);
+}
+
+void ZubWidget::paintEvent(QPaintEvent *event)
 {
     const ZubView v = presentedView();
     QPainter p(this);
+    const double scale = deviceScale(p);
+    if (const auto draws = frameImages(v, scale)) {
+        paintLayerImagesInBands(p, event->region(), *draws, scale);
+        if (scale == devicePixelRatioF()) // on screen: what the next frame moves from
+            shown_ = shownOf(*draws);
+        return;
+    }
+    ++vectorFrames_;
+    shown_.reset();
     p.setRenderHint(QPainter::Antialiasing);
     const QSizeF s = v.layoutSize();
     p.translate((width() - s.width()) / 2, (height() - s.height()) / 2);

@@ -2,7 +2,10 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeRandom.h"
 
+#include <QPainter>
+#include "WaitFor.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace dorvali;
 
@@ -168,4 +171,156 @@ TEST(ZubWidget, PaintsAtItsSize)
     const QPointF c = v.bodyRect().center() + QPointF(v.margin(), v.margin());
     EXPECT_EQ(qAlpha(img.pixel(int(c.x()), int(c.y()))), 255);
     EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+}
+
+namespace {
+
+// The widget as a window shows it: drawn into an image of its size.
+QImage renderAt(QWidget &w, double dpr)
+{
+    QImage img((QSizeF(w.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+// The view drawn whole from its vectors where the widget places it.
+QImage vectorsAt(const ZubView &v, const QSize &size, double dpr)
+{
+    QImage img((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF s = v.layoutSize();
+    p.translate((size.width() - s.width()) / 2, (size.height() - s.height()) / 2);
+    v.paint(p);
+    return img;
+}
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+} // namespace
+
+// At rest the images of the pieces show what the vectors draw, in every look
+// the pieces are cut into: extras behind the pops, hats and the headband in
+// front of them, glow, ear cups, the pill wider than the figure, closed eyes.
+TEST(ZubWidget, AtRestThePieceImagesShowWhatTheVectorsDraw)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ZubView &)> change;
+        // A leaning figure is turned piece by piece rather than as one image:
+        // the smoothing differs a little along the edges.
+        int tolerance = 2;
+    };
+    const Case cases[] = {
+        {"happy with the pill", [](ZubView &v) { v.wpm = 42; }},
+        {"party, a bow", [](ZubView &v) { v.mood = Mood::party; v.hat = Hat::bow; }},
+        {"focused, a flower", [](ZubView &v) { v.mood = Mood::focused; v.hat = Hat::flower; }},
+        {"sweating in winter, glowing", [](ZubView &v) { v.mood = Mood::sweating; v.season = Season::winter; v.glow = true; }},
+        {"ears, a crown", [](ZubView &v) { v.mood = Mood::ears; v.hat = Hat::crown; }},
+        {"asleep, no pill", [](ZubView &v) { v.mood = Mood::asleep; v.showsPill = false; }},
+        {"closed eyes, a wide pill", [](ZubView &v) { v.blinkOverride = true; v.pillText = QStringLiteral("Deep work session"); }},
+        {"leaning, small", [](ZubView &v) { v.lean = -1; v.size = 46; v.wpm = 7; }, 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveZub z;
+        z.widget.setView(z.with(c.change));
+        z.settle();
+        z.widget.resize(z.widget.sizeHint() + QSize(3, 1)); // off the pixel grid
+        for (double dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(dpr);
+            const int rendered = z.widget.pieceRenders();
+            const QImage shown = renderAt(z.widget, dpr);
+            EXPECT_GT(z.widget.pieceRenders(), rendered);
+            EXPECT_EQ(z.widget.vectorFrames(), 0);
+            EXPECT_LE(largestDifference(shown, vectorsAt(z.widget.presentedView(), z.widget.size(), dpr)), c.tolerance);
+        }
+    }
+}
+
+// A key press moves the pieces' images: no piece is drawn again and the
+// frames repaint only where the figure was and is: not the pill below it but
+// where the figure's ground shadow reaches into the pill's row.
+TEST(ZubWidget, ABounceRendersNoPieceAgainAndRepaintsOnlyTheFigure)
+{
+    LiveZub z;
+    z.widget.setView(z.with([](ZubView &v) { v.wpm = 42; }));
+    z.settle();
+    z.widget.resize(z.widget.sizeHint());
+    z.widget.show();
+    renderAt(z.widget, 1);
+    const int rendered = z.widget.pieceRenders();
+    ASSERT_GT(rendered, 0);
+
+    z.widget.setView(z.with([](ZubView &v) { v.tick = 1; }));
+    const ZubView &v = z.widget.view();
+    const QSizeF s = v.layoutSize();
+    const QPointF origin((z.widget.width() - s.width()) / 2, (z.widget.height() - s.height()) / 2);
+    const QRectF pill = v.pillRect().translated(origin);
+    // The squash reaches a little past the figure's own drawing area.
+    const QRectF figure = v.characterArea().translated(origin).adjusted(-8, -8, 8, 4);
+    QRect everything;
+    bool stretched = false;
+    for (int i = 0; i < 30; ++i) {
+        z.advance(1 / 60.0);
+        const QImage frame = renderAt(z.widget, 1);
+        stretched = stretched || z.widget.presentedView().animation.popStretch[1] > 1.1;
+        const QRect damage = z.widget.lastFrameDamage();
+        everything |= damage;
+        EXPECT_TRUE(damage.isEmpty() || figure.contains(QRectF(damage))) << i;
+        EXPECT_LT(damage.bottom(), pill.bottom()) << i;
+    }
+    EXPECT_TRUE(stretched);
+    EXPECT_FALSE(everything.isEmpty());
+    EXPECT_EQ(z.widget.pieceRenders(), rendered);
+    EXPECT_EQ(z.widget.vectorFrames(), 0);
+    // At rest again the figure is where it was, pixel for pixel.
+    z.settle();
+    EXPECT_LE(largestDifference(renderAt(z.widget, 1), vectorsAt(z.widget.presentedView(), z.widget.size(), 1)), 2);
+}
+
+// A blink cross-fades from the vectors; both eye states are then kept, so the
+// next blink draws no piece again.
+TEST(ZubWidget, EyeStatesAreKeptAcrossBlinks)
+{
+    LiveZub z;
+    z.widget.resize(z.widget.sizeHint());
+    z.widget.show();
+    renderAt(z.widget, 1);
+    auto fade = [&] {
+        for (int i = 0; i < 6; ++i) {
+            z.advance(0.02);
+            renderAt(z.widget, 1);
+        }
+        z.settle();
+        renderAt(z.widget, 1);
+    };
+    auto blink = [&] {
+        const_cast<BlinkLoop &>(z.widget.blinkLoop()).blinkNow();
+        fade(); // closing
+        ASSERT_TRUE(dorvali::test::waitFor([&] { return !z.widget.blinkLoop().closed(); }));
+        fade(); // opening
+    };
+    blink();
+    EXPECT_GT(z.widget.vectorFrames(), 0);
+    const int rendered = z.widget.pieceRenders();
+    blink();
+    EXPECT_EQ(z.widget.pieceRenders(), rendered);
 }
