@@ -187,6 +187,14 @@ QRectF ZubView::characterArea() const
     return characterRect().adjusted(-m, -m, m, m);
 }
 
+QRectF ZubView::faceRect() const { return faceBoxFor(topRect()); }
+
+QRectF ZubView::faceBoxFor(const QRectF &top)
+{
+    const double topW = top.width(), topH = top.height();
+    return {top.center().x() - 0.37 * topW, top.top() + 0.3 * topH, 0.74 * topW, 0.5 * topH};
+}
+
 QPointF ZubView::popsCentre() const { return stackCentreFor(topRect()) + QPointF(0, -0.3 * size); }
 
 QPointF ZubView::stackCentreFor(const QRectF &top) const
@@ -332,7 +340,7 @@ void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
     const bool fading = animation.fromMood.has_value() && p1 < 1;
 
     // The face, cross-faded from the mood being left and across a blink.
-    const QRectF faceBox(top.center().x() - 0.37 * topW, top.top() + 0.3 * topH, 0.74 * topW, 0.5 * topH);
+    const QRectF faceBox = faceBoxFor(top);
     auto drawFace = [&](Mood m, double amount) {
         if (amount <= 0)
             return;

@@ -99,6 +99,8 @@ struct ZubView {
     QRectF characterArea() const;
     // The centre of the pops' row at rest (before the top group travels).
     QPointF popsCentre() const;
+    // The box of the face (eyes, cheeks, mouth) on the top face at rest.
+    QRectF faceRect() const;
     // A transparent image of drawingSize() at the device-pixel ratio, with
     // the layout box's top-left corner at (margin(), margin()).
     QImage render(double devicePixelRatio) const;
@@ -119,6 +121,7 @@ private:
     enum TopPieces { kExtra = 1, kPops = 2, kTop = 4 };
     void paintTopGroup(QPainter &p, const QRectF &top, int pieces) const;
     QPointF stackCentreFor(const QRectF &top) const;
+    static QRectF faceBoxFor(const QRectF &top);
     void paintPill(QPainter &p) const;
     bool shows(Part piece) const { return part == Part::whole || part == piece; }
 };

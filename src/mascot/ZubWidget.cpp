@@ -3,6 +3,7 @@
 #include "mascot/Blur.h"
 #include "mascot/HatRules.h"
 #include "mascot/Pops.h"
+#include "mascot/hats/HatView.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -65,6 +66,7 @@ struct ZubWidget::Pieces {
     QPointF origin; // the character's area in the widget
     double scale = 1;
     LayerTree::Trimmed skirt, extra, pops, top, capsule;
+    LayerTree::Trimmed face; // the face alone, cut from `top`
 };
 
 struct ZubWidget::PillPiece {
@@ -247,6 +249,23 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
     made->skirt = piece(ZubView::Piece::skirt);
     made->extra = piece(ZubView::Piece::extra);
     made->top = piece(ZubView::Piece::top);
+    if (!made->top.image.isNull()) {
+        // The face cut from the top: it lies on the opaque top face, so it can
+        // be blended over another image of the top alone. Room above it for
+        // eyes that look up.
+        const QRectF face = look.faceRect().translated(origin).adjusted(0, -0.06 * look.size, 0, 0);
+        const QRectF within = made->top.rect;
+        const QRect pixels(QPoint(int(std::ceil((face.left() - within.left()) * scale)),
+                                  int(std::ceil((face.top() - within.top()) * scale))),
+                           QPoint(int(std::floor((face.right() - within.left()) * scale)) - 1,
+                                  int(std::floor((face.bottom() - within.top()) * scale)) - 1));
+        const QRect cut = pixels & made->top.image.rect();
+        if (!cut.isEmpty()) {
+            made->face.image = made->top.image.copy(cut);
+            made->face.image.setDevicePixelRatio(scale);
+            made->face.rect = QRectF(within.topLeft() + QPointF(cut.topLeft()) / scale, QSizeF(cut.size()) / scale);
+        }
+    }
     if (look.showsPops()) {
         made->pops = piece(ZubView::Piece::pops);
         const Pops pops{look.size, popTint(look.season)};
@@ -283,10 +302,12 @@ const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &or
 std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView &v, double scale)
 {
     const ZubAnimationState &a = v.animation;
-    // Cross-fades are drawn from the vectors; so is anything unusual.
+    // A blink cross-fades the eyes of two images of the face; other
+    // cross-fades are drawn from the vectors, and so is anything unusual.
+    const bool blinking = between0And1(a.blinkAmount);
     if (!(v.size > 0) || !std::isfinite(v.size) || !(scale > 0) || v.part != ZubView::Part::whole
-        || (a.fromMood && a.moodProgress < 1) || a.hatAppearance < 1 || between0And1(a.blinkAmount)
-        || between0And1(a.pillAppearance))
+        || (a.fromMood && a.moodProgress < 1) || a.hatAppearance < 1 || between0And1(a.pillAppearance)
+        || (blinking && HatView::isGlasses(v.hat)))
         return std::nullopt;
     const QSizeF s = v.layoutSize();
     const QPointF origin((width() - s.width()) / 2, (height() - s.height()) / 2);
@@ -294,7 +315,10 @@ std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView 
     // is drawn; the pill is drawn where it is.
     const QPointF at = (origin + v.characterArea().topLeft()) * scale;
     const QPointF character = origin + (QPointF(qRound(at.x()), qRound(at.y())) - at) / scale;
-    const Pieces &set = piecesFor(v, character, scale);
+    ZubView open = v;
+    if (blinking)
+        open.animation.blinkAmount = 0.0;
+    const Pieces &set = piecesFor(open, character, scale);
 
     // The squash and the lean scale and turn the whole character about its
     // foot, from where it really stands.
@@ -328,6 +352,14 @@ std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView 
             add(set.capsule, QTransform::fromScale(1, a.popStretch[size_t(i)]) * pops.capsulePlacement(i, centre) * row);
     }
     add(set.top, top);
+    if (blinking) {
+        // The closed eyes over the open ones, as the face draws them.
+        ZubView shut = v;
+        shut.animation.blinkAmount = 1.0;
+        const LayerTree::Trimmed &face = piecesFor(shut, character, scale).face;
+        if (!face.image.isNull())
+            draws.push_back({nullptr, &face.image, face.rect, top, *a.blinkAmount});
+    }
     if (v.showsPill && a.pillAppearance.value_or(v.pillVisible() ? 1 : 0) > 0)
         add(pillFor(v, origin, scale), QTransform());
     return draws;
@@ -337,7 +369,8 @@ std::vector<ZubWidget::Shown> ZubWidget::shownOf(const std::vector<LayerImageDra
 {
     std::vector<Shown> shown;
     for (const LayerImageDraw &d : draws)
-        shown.push_back({d.image, d.image->cacheKey(), d.target, d.transform, d.transform.mapRect(d.target)});
+        shown.push_back({d.image, d.image->cacheKey(), d.target, d.transform, d.opacity,
+                         d.transform.mapRect(d.target)});
     return shown;
 }
 

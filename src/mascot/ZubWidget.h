@@ -28,8 +28,9 @@ class Random;
 // the pops, the top face with all it wears, the pill) are drawn once per
 // look as images and each frame only places them (the squash and lean of
 // the whole, the travel of the top, each pop's stretch), repainting no more
-// than what moved. While the mood, the hat or the eyes cross-fade, the
-// frames are drawn whole from the vectors.
+// than what moved; a blink blends the face of an image with the eyes closed
+// over it. While the mood or the hat cross-fade, frames are drawn whole from
+// the vectors.
 class ZubWidget : public QWidget {
     Q_OBJECT
 public:
@@ -101,10 +102,11 @@ private:
         qint64 image;
         QRectF target;
         QTransform transform;
+        double opacity;
         QRectF covered;
         bool operator==(const Shown &o) const
         {
-            return image == o.image && target == o.target && transform == o.transform;
+            return image == o.image && target == o.target && transform == o.transform && opacity == o.opacity;
         }
     };
     static std::vector<Shown> shownOf(const std::vector<LayerImageDraw> &draws);

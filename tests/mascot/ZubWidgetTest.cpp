@@ -199,19 +199,32 @@ QImage vectorsAt(const ZubView &v, const QSize &size, double dpr)
     return img;
 }
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage &a, const QImage &b)
+// The largest difference of any channel of a pixel, for every pixel.
+std::vector<int> differences(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
-        return 256;
-    int worst = 0;
+        return {256};
+    std::vector<int> d;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            d.push_back(std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}));
         }
-    return worst;
+    return d;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const std::vector<int> d = differences(a, b);
+    return d.empty() ? 0 : *std::max_element(d.begin(), d.end());
+}
+
+// The share of pixels that differ by more than `by` in a channel.
+double shareDiffering(const QImage &a, const QImage &b, int by)
+{
+    const std::vector<int> d = differences(a, b);
+    return d.empty() ? 0 : double(std::count_if(d.begin(), d.end(), [by](int v) { return v > by; })) / d.size();
 }
 
 } // namespace
@@ -296,18 +309,26 @@ TEST(ZubWidget, ABounceRendersNoPieceAgainAndRepaintsOnlyTheFigure)
     EXPECT_LE(largestDifference(renderAt(z.widget, 1), vectorsAt(z.widget.presentedView(), z.widget.size(), 1)), 2);
 }
 
-// A blink cross-fades from the vectors; both eye states are then kept, so the
-// next blink draws no piece again.
-TEST(ZubWidget, EyeStatesAreKeptAcrossBlinks)
+// A blink blends images of the face with the eyes open and closed: the
+// frames look like the vectors' cross-fade (where an open and a closed eye
+// overlap, the blend of the images keeps the ink that the vectors' two
+// translucent eyes let through), and both eye states are kept, so the next
+// blink draws no piece again.
+TEST(ZubWidget, ABlinkBlendsKeptImagesOfTheEyes)
 {
     LiveZub z;
+    z.widget.setView(z.with([](ZubView &v) { v.look = QPointF(0.5, -1); v.mood = Mood::party; }));
+    z.settle();
     z.widget.resize(z.widget.sizeHint());
     z.widget.show();
     renderAt(z.widget, 1);
+    double worst = 0;
     auto fade = [&] {
         for (int i = 0; i < 6; ++i) {
-            z.advance(0.02);
-            renderAt(z.widget, 1);
+            z.advance(0.015);
+            for (double dpr : {1.0, 2.0})
+                worst = std::max(worst, shareDiffering(renderAt(z.widget, dpr),
+                                                       vectorsAt(z.widget.presentedView(), z.widget.size(), dpr), 8));
         }
         z.settle();
         renderAt(z.widget, 1);
@@ -319,7 +340,8 @@ TEST(ZubWidget, EyeStatesAreKeptAcrossBlinks)
         fade(); // opening
     };
     blink();
-    EXPECT_GT(z.widget.vectorFrames(), 0);
+    EXPECT_EQ(z.widget.vectorFrames(), 0);
+    EXPECT_LT(worst, 0.002);
     const int rendered = z.widget.pieceRenders();
     blink();
     EXPECT_EQ(z.widget.pieceRenders(), rendered);
