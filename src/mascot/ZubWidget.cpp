@@ -106,6 +106,7 @@ void ZubWidget::setView(const ZubView &next)
         return; // nothing to draw anew
     const ZubView old = view_;
     view_ = next;
+    frame_.reset();
     view_.blinkState = old.blinkState;
     view_.animation = ZubAnimationState{};
     if (!hasView_) {
@@ -271,6 +272,7 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
         const Pops pops{look.size, popTint(look.season)};
         made->capsule = renderPiece(pops.capsuleBounds(), scale, [&](QPainter &p) { pops.paintCapsule(p); });
     }
+    frame_.reset(); // it may show images about to be dropped
     pieces_.insert(pieces_.begin(), std::move(made));
     if (pieces_.size() > kLooksKept)
         pieces_.pop_back();
@@ -284,6 +286,7 @@ const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &or
     const QPointF at = origin + look.pillRect().topLeft();
     if (!(pill_ && pill_->scale == scale && pill_->origin == at && pill_->look.wpm == look.wpm
           && pill_->look.pillText == look.pillText)) {
+        frame_.reset();
         pill_ = std::make_unique<PillPiece>();
         pill_->look = look;
         pill_->origin = at;
@@ -377,13 +380,19 @@ std::vector<ZubWidget::Shown> ZubWidget::shownOf(const std::vector<LayerImageDra
 void ZubWidget::animationFrame()
 {
     if (!isVisible()) {
+        frame_.reset();
         update();
         return;
     }
-    // Repaint where something moved: where it was and where it is now.
+    // Repaint where something moved: where it was and where it is now. The
+    // paint that follows draws this very frame.
     std::optional<std::vector<Shown>> now;
-    if (const auto draws = frameImages(presentedView(), devicePixelRatioF()))
+    auto draws = frameImages(presentedView(), devicePixelRatioF());
+    if (draws)
         now = shownOf(*draws);
+    frame_ = std::move(draws);
+    frameScale_ = devicePixelRatioF();
+    frameSize_ = size();
     QRectF damage;
     if (!now || !shown_) {
         damage = rect();
@@ -420,9 +429,14 @@ void ZubWidget::animationFrame()
 
 void ZubWidget::paintEvent(QPaintEvent *event)
 {
-    const ZubView v = presentedView();
     QPainter p(this);
     const double scale = deviceScale(p);
+    if (frame_ && frameScale_ == scale && frameSize_ == size()) {
+        paintLayerImagesInBands(p, event->region(), *frame_, scale);
+        return;
+    }
+    frame_.reset();
+    const ZubView v = presentedView();
     if (const auto draws = frameImages(v, scale)) {
         paintLayerImagesInBands(p, event->region(), *draws, scale);
         if (scale == devicePixelRatioF()) // on screen: what the next frame moves from
@@ -441,6 +455,7 @@ void ZubWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Back on screen: whatever moved meanwhile is drawn as it is now.
+    frame_.reset();
     animator_.setSuspended(false);
     updateBlinkLoop();
 }
@@ -455,6 +470,7 @@ void ZubWidget::hideEvent(QHideEvent *event)
 
 void ZubWidget::updateBlinkLoop()
 {
+    frame_.reset();
     blink_.update();
     if (!blink_.scheduled() && view_.blinkState) {
         view_.blinkState = false;
@@ -464,6 +480,7 @@ void ZubWidget::updateBlinkLoop()
 
 void ZubWidget::setEyes(bool closed)
 {
+    frame_.reset();
     view_.blinkState = closed;
     if (closed)
         animator_.easeTo(kBlink, 1, 0.06, TimingCurve::easeIn());

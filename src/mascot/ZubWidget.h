@@ -111,6 +111,10 @@ private:
     };
     static std::vector<Shown> shownOf(const std::vector<LayerImageDraw> &draws);
     std::optional<std::vector<Shown>> shown_;
+    // The images of the last animation frame, for the paint that shows it.
+    std::optional<std::vector<LayerImageDraw>> frame_;
+    double frameScale_ = 0;
+    QSize frameSize_;
     QRect lastDamage_;
     int pieceRenders_ = 0;
     int vectorFrames_ = 0;

@@ -127,6 +127,9 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     : QWidget(parent), context_(context), reduceMotion_(reduceMotion)
 {
     setFixedSize(kSize);
+    // The backdrop covers every pixel: what lies under the view (the
+    // window's own background) is never painted for a repaint inside it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, brand::ink());
     pal.setColor(QPalette::Text, brand::ink());
