@@ -360,7 +360,8 @@ void OnboardingView::paintEvent(QPaintEvent *)
     if (backdrop_.isNull() || backdrop_.devicePixelRatio() != dpr || backdrop_.deviceIndependentSize() != QSizeF(size())) {
         backdrop_ = QPixmap((QSizeF(size()) * dpr).toSize());
         backdrop_.setDevicePixelRatio(dpr);
-        backdrop_.fill(Qt::transparent);
+        // Opaque, so a repaint copies its pixels rather than blending them.
+        backdrop_.fill(brand::cream());
         QPainter bp(&backdrop_);
         BrandBackdrop::paint(bp, QRectF(rect()));
     }
