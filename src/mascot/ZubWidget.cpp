@@ -59,12 +59,20 @@ bool sameLook(const ZubView &a, const ZubView &b)
 
 bool between0And1(std::optional<double> v) { return v && *v > 0 && *v < 1; }
 
+// Where a device position falls between two pixels, in 64ths: the painter's
+// transform and the widget's place in its window tell it alike.
+double pixelPhase(double device)
+{
+    const double phase = std::round((device - std::floor(device)) * 64) / 64;
+    return phase >= 1 ? 0 : phase;
+}
+
 } // namespace
 
 struct ZubWidget::Pieces {
     ZubView look;   // as drawn, the status pill left out
     QPointF origin; // the character's area in the widget
-    double scale = 1;
+    Grid grid;
     LayerTree::Trimmed skirt, extra, pops, top, capsule;
     LayerTree::Trimmed face; // the face alone, cut from `top`
 };
@@ -72,7 +80,7 @@ struct ZubWidget::Pieces {
 struct ZubWidget::PillPiece {
     ZubView look;
     QPointF origin;
-    double scale = 1;
+    Grid grid;
     LayerTree::Trimmed image;
 };
 
@@ -195,12 +203,14 @@ QSize ZubWidget::sizeHint() const
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
-LayerTree::Trimmed ZubWidget::renderPiece(const QRectF &area, double scale,
+LayerTree::Trimmed ZubWidget::renderPiece(const QRectF &area, const Grid &grid,
                                          const std::function<void(QPainter &)> &draw)
 {
     // On the device's pixel grid: a piece at rest is drawn pixel for pixel.
-    const QPoint from(int(std::floor(area.left() * scale)), int(std::floor(area.top() * scale)));
-    const QPoint to(int(std::ceil(area.right() * scale)), int(std::ceil(area.bottom() * scale)));
+    const double scale = grid.scale;
+    const QPointF phase = grid.phase;
+    const QPoint from(int(std::floor(area.left() * scale + phase.x())), int(std::floor(area.top() * scale + phase.y())));
+    const QPoint to(int(std::ceil(area.right() * scale + phase.x())), int(std::ceil(area.bottom() * scale + phase.y())));
     const QSize pixels(to.x() - from.x(), to.y() - from.y());
     if (pixels.isEmpty())
         return {};
@@ -213,16 +223,16 @@ LayerTree::Trimmed ZubWidget::renderPiece(const QRectF &area, double scale,
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
-        p.translate(-QPointF(from) / scale);
+        p.translate((phase - QPointF(from)) / scale);
         draw(p);
     }
     image.setDevicePixelRatio(scale);
     LayerTree::Trimmed piece = LayerTree::trimmed(image);
-    piece.rect.translate(QPointF(from) / scale);
+    piece.rect.translate((QPointF(from) - phase) / scale);
     return piece;
 }
 
-const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &origin, double scale)
+const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &origin, const Grid &grid)
 {
     ZubView look = lookOf(v);
     const QPointF at = origin + look.characterArea().topLeft();
@@ -231,7 +241,7 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
     key.wpm = 0;
     key.pillText.reset();
     for (auto it = pieces_.begin(); it != pieces_.end(); ++it)
-        if ((*it)->scale == scale && (*it)->origin == at && sameLook((*it)->look, key)) {
+        if ((*it)->grid == grid && (*it)->origin == at && sameLook((*it)->look, key)) {
             std::rotate(pieces_.begin(), it, it + 1);
             return *pieces_.front();
         }
@@ -239,10 +249,10 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
     auto made = std::make_unique<Pieces>();
     made->look = key;
     made->origin = at;
-    made->scale = scale;
+    made->grid = grid;
     const QRectF area = look.characterArea().translated(origin);
     auto piece = [&](ZubView::Piece which) {
-        return renderPiece(area, scale, [&](QPainter &p) {
+        return renderPiece(area, grid, [&](QPainter &p) {
             p.translate(origin);
             look.paintPiece(p, which);
         });
@@ -250,6 +260,7 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
     made->skirt = piece(ZubView::Piece::skirt);
     made->extra = piece(ZubView::Piece::extra);
     made->top = piece(ZubView::Piece::top);
+    const double scale = grid.scale;
     if (!made->top.image.isNull()) {
         // The face cut from the top: it lies on the opaque top face, so it can
         // be blended over another image of the top alone. Room above it for
@@ -270,7 +281,9 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
     if (look.showsPops()) {
         made->pops = piece(ZubView::Piece::pops);
         const Pops pops{look.size, popTint(look.season)};
-        made->capsule = renderPiece(pops.capsuleBounds(), scale, [&](QPainter &p) { pops.paintCapsule(p); });
+        // Drawn turned and stretched: no grid to keep.
+        made->capsule = renderPiece(pops.capsuleBounds(), Grid{grid.scale, {}},
+                                    [&](QPainter &p) { pops.paintCapsule(p); });
     }
     frame_.reset(); // it may show images about to be dropped
     pieces_.insert(pieces_.begin(), std::move(made));
@@ -279,21 +292,21 @@ const ZubWidget::Pieces &ZubWidget::piecesFor(const ZubView &v, const QPointF &o
     return *pieces_.front();
 }
 
-const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &origin, double scale)
+const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &origin, const Grid &grid)
 {
     ZubView look = lookOf(v);
     look.part = ZubView::Part::pill;
     const QPointF at = origin + look.pillRect().topLeft();
-    if (!(pill_ && pill_->scale == scale && pill_->origin == at && pill_->look.wpm == look.wpm
+    if (!(pill_ && pill_->grid == grid && pill_->origin == at && pill_->look.wpm == look.wpm
           && pill_->look.pillText == look.pillText)) {
         frame_.reset();
         pill_ = std::make_unique<PillPiece>();
         pill_->look = look;
         pill_->origin = at;
-        pill_->scale = scale;
+        pill_->grid = grid;
         // The pill's shadow reaches past its rectangle.
         const double m = look.margin();
-        pill_->image = renderPiece(look.pillRect().translated(origin).adjusted(-m, -m, m, m), scale,
+        pill_->image = renderPiece(look.pillRect().translated(origin).adjusted(-m, -m, m, m), grid,
                                    [&](QPainter &p) {
                                        p.translate(origin);
                                        look.paint(p);
@@ -302,8 +315,9 @@ const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &or
     return pill_->image;
 }
 
-std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView &v, double scale)
+std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView &v, const Grid &grid)
 {
+    const double scale = grid.scale;
     const ZubAnimationState &a = v.animation;
     // A blink cross-fades the eyes of two images of the face; other
     // cross-fades are drawn from the vectors, and so is anything unusual.
@@ -316,12 +330,12 @@ std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView 
     const QPointF origin((width() - s.width()) / 2, (height() - s.height()) / 2);
     // The character lands on whole device pixels, as a flattened image of it
     // is drawn; the pill is drawn where it is.
-    const QPointF at = (origin + v.characterArea().topLeft()) * scale;
+    const QPointF at = (origin + v.characterArea().topLeft()) * scale + grid.phase;
     const QPointF character = origin + (QPointF(qRound(at.x()), qRound(at.y())) - at) / scale;
     ZubView open = v;
     if (blinking)
         open.animation.blinkAmount = 0.0;
-    const Pieces &set = piecesFor(open, character, scale);
+    const Pieces &set = piecesFor(open, character, grid);
 
     // The squash and the lean scale and turn the whole character about its
     // foot, from where it really stands.
@@ -359,13 +373,18 @@ std::optional<std::vector<LayerImageDraw>> ZubWidget::frameImages(const ZubView 
         // The closed eyes over the open ones, as the face draws them.
         ZubView shut = v;
         shut.animation.blinkAmount = 1.0;
-        const LayerTree::Trimmed &face = piecesFor(shut, character, scale).face;
+        const LayerTree::Trimmed &face = piecesFor(shut, character, grid).face;
         if (!face.image.isNull())
             draws.push_back({nullptr, &face.image, face.rect, top, *a.blinkAmount});
     }
     if (v.showsPill && a.pillAppearance.value_or(v.pillVisible() ? 1 : 0) > 0)
-        add(pillFor(v, origin, scale), QTransform());
+        add(pillFor(v, origin, grid), QTransform());
     return draws;
+}
+
+ZubWidget::Grid ZubWidget::gridAt(double scale, const QPointF &deviceOrigin)
+{
+    return {scale, QPointF(pixelPhase(deviceOrigin.x()), pixelPhase(deviceOrigin.y()))};
 }
 
 std::vector<ZubWidget::Shown> ZubWidget::shownOf(const std::vector<LayerImageDraw> &draws)
@@ -375,6 +394,12 @@ std::vector<ZubWidget::Shown> ZubWidget::shownOf(const std::vector<LayerImageDra
         shown.push_back({d.image, d.image->cacheKey(), d.target, d.transform, d.opacity,
                          d.transform.mapRect(d.target)});
     return shown;
+}
+
+ZubWidget::Grid ZubWidget::screenGrid() const
+{
+    const double dpr = devicePixelRatioF();
+    return gridAt(dpr, QPointF(mapTo(window(), QPoint())) * dpr);
 }
 
 void ZubWidget::animationFrame()
@@ -387,11 +412,12 @@ void ZubWidget::animationFrame()
     // Repaint where something moved: where it was and where it is now. The
     // paint that follows draws this very frame.
     std::optional<std::vector<Shown>> now;
-    auto draws = frameImages(presentedView(), devicePixelRatioF());
+    const Grid grid = screenGrid();
+    auto draws = frameImages(presentedView(), grid);
     if (draws)
         now = shownOf(*draws);
     frame_ = std::move(draws);
-    frameScale_ = devicePixelRatioF();
+    frameGrid_ = grid;
     frameSize_ = size();
     QRectF damage;
     if (!now || !shown_) {
@@ -431,15 +457,17 @@ void ZubWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const double scale = deviceScale(p);
-    if (frame_ && frameScale_ == scale && frameSize_ == size()) {
+    const QTransform device = p.deviceTransform();
+    const Grid grid = gridAt(scale, QPointF(device.dx(), device.dy()));
+    if (frame_ && frameGrid_ == grid && frameSize_ == size()) {
         paintLayerImagesInBands(p, event->region(), *frame_, scale);
         return;
     }
     frame_.reset();
     const ZubView v = presentedView();
-    if (const auto draws = frameImages(v, scale)) {
+    if (const auto draws = frameImages(v, grid)) {
         paintLayerImagesInBands(p, event->region(), *draws, scale);
-        if (scale == devicePixelRatioF()) // on screen: what the next frame moves from
+        if (grid == screenGrid()) // on screen: what the next frame moves from
             shown_ = shownOf(*draws);
         return;
     }

@@ -57,9 +57,20 @@ public:
     int vectorFrames() const { return vectorFrames_; }
     // The part of the widget the last animation frame asked to repaint.
     QRect lastFrameDamage() const { return lastDamage_; }
-    // The images a frame of `view` draws at a device-pixel ratio, in the
-    // widget's coordinates; none when the frame is drawn from the vectors.
-    std::optional<std::vector<LayerImageDraw>> frameImages(const ZubView &view, double devicePixelRatio);
+    // The device's pixels as the widget meets them: how many to a point, and
+    // where the widget's origin falls between two (0 … 1 each way).
+    struct Grid {
+        double scale = 1;
+        QPointF phase;
+        friend bool operator==(const Grid &, const Grid &) = default;
+    };
+    // The grid of the widget's window.
+    Grid screenGrid() const;
+    // The grid at `scale` with the widget's origin at a device position.
+    static Grid gridAt(double scale, const QPointF &deviceOrigin);
+    // The images a frame of `view` draws on a grid, in the widget's
+    // coordinates; none when the frame is drawn from the vectors.
+    std::optional<std::vector<LayerImageDraw>> frameImages(const ZubView &view, const Grid &grid);
 
     // Timings of the key-press animations, in seconds.
     static constexpr double kSquashDuration = 0.42;
@@ -73,9 +84,9 @@ protected:
 private:
     struct Pieces;
     struct PillPiece;
-    const Pieces &piecesFor(const ZubView &view, const QPointF &origin, double devicePixelRatio);
-    const LayerTree::Trimmed &pillFor(const ZubView &view, const QPointF &origin, double devicePixelRatio);
-    LayerTree::Trimmed renderPiece(const QRectF &area, double devicePixelRatio,
+    const Pieces &piecesFor(const ZubView &view, const QPointF &origin, const Grid &grid);
+    const LayerTree::Trimmed &pillFor(const ZubView &view, const QPointF &origin, const Grid &grid);
+    LayerTree::Trimmed renderPiece(const QRectF &area, const Grid &grid,
                                    const std::function<void(QPainter &)> &draw);
     void animationFrame();
     void playPress();
@@ -113,7 +124,7 @@ private:
     std::optional<std::vector<Shown>> shown_;
     // The images of the last animation frame, for the paint that shows it.
     std::optional<std::vector<LayerImageDraw>> frame_;
-    double frameScale_ = 0;
+    Grid frameGrid_;
     QSize frameSize_;
     QRect lastDamage_;
     int pieceRenders_ = 0;

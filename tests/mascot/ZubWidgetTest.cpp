@@ -175,25 +175,28 @@ TEST(ZubWidget, PaintsAtItsSize)
 
 namespace {
 
-// The widget as a window shows it: drawn into an image of its size.
-QImage renderAt(QWidget &w, double dpr)
+// The widget as a window shows it: drawn into an image of its size (and
+// `offset` more), `offset` points from the image's corner.
+QImage renderAt(QWidget &w, double dpr, QPoint offset = {})
 {
-    QImage img((QSizeF(w.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage img((QSizeF(w.size() + QSize(offset.x(), offset.y())) * dpr).toSize(),
+               QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
-    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    w.render(&img, offset, QRegion(), QWidget::DrawChildren);
     return img;
 }
 
 // The view drawn whole from its vectors where the widget places it.
-QImage vectorsAt(const ZubView &v, const QSize &size, double dpr)
+QImage vectorsAt(const ZubView &v, const QSize &size, double dpr, QPoint offset = {})
 {
-    QImage img((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage img((QSizeF(size + QSize(offset.x(), offset.y())) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QSizeF s = v.layoutSize();
+    p.translate(offset);
     p.translate((size.width() - s.width()) / 2, (size.height() - s.height()) / 2);
     v.paint(p);
     return img;
@@ -257,13 +260,16 @@ TEST(ZubWidget, AtRestThePieceImagesShowWhatTheVectorsDraw)
         z.widget.setView(z.with(c.change));
         z.settle();
         z.widget.resize(z.widget.sizeHint() + QSize(3, 1)); // off the pixel grid
-        for (double dpr : {1.0, 2.0}) {
+        // A ratio of 1.5 puts a widget one point into its window half-way
+        // between two pixels.
+        for (auto [dpr, offset] : {std::pair{1.0, QPoint()}, std::pair{2.0, QPoint()}, std::pair{1.5, QPoint(1, 1)}}) {
             SCOPED_TRACE(dpr);
             const int rendered = z.widget.pieceRenders();
-            const QImage shown = renderAt(z.widget, dpr);
+            const QImage shown = renderAt(z.widget, dpr, offset);
             EXPECT_GT(z.widget.pieceRenders(), rendered);
             EXPECT_EQ(z.widget.vectorFrames(), 0);
-            EXPECT_LE(largestDifference(shown, vectorsAt(z.widget.presentedView(), z.widget.size(), dpr)), c.tolerance);
+            EXPECT_LE(largestDifference(shown, vectorsAt(z.widget.presentedView(), z.widget.size(), dpr, offset)),
+                      c.tolerance);
         }
     }
 }
