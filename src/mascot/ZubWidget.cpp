@@ -25,7 +25,12 @@ const QString kMood = QStringLiteral("moodProgress");
 const QString kPill = QStringLiteral("pill");
 const QString kBlink = QStringLiteral("blink");
 const QString kHat = QStringLiteral("hatAppearance");
-QString popKey(int i) { return QStringLiteral("pop%1").arg(i); }
+// Made once: every frame reads the three.
+const QString &popKey(int i)
+{
+    static const QString keys[3] = {QStringLiteral("pop0"), QStringLiteral("pop1"), QStringLiteral("pop2")};
+    return keys[i];
+}
 
 const Spring kSpringA(0.5, 1);
 const Spring kSpringB(0.5, 0.7);
