@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "core/model/AppModel.h"
+#include "mascot/ZubWidget.h"
 #include "onboarding/DemoStage.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingView.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <cstdio>
 #include <sys/resource.h>
@@ -117,15 +120,34 @@ int main(int argc, char **argv)
         getrusage(RUSAGE_THREAD, &u);
         return double(u.ru_nvcsw + u.ru_nivcsw);
     };
+    // The welcome step's Zub: how often it draws its pieces anew while idle.
+    auto welcomeZub = [window]() -> ZubWidget * {
+        for (ZubWidget *z : window->findChildren<ZubWidget *>())
+            if (z->isVisible())
+                return z;
+        return nullptr;
+    };
+    ZubWidget *zub = welcomeZub();
+    const int renders0 = zub ? zub->pieceRenders() : 0;
+    const int vectors0 = zub ? zub->vectorFrames() : 0;
     const double idleCpu0 = threadCpuMs();
     const double idleSwitches0 = switches();
     QElapsedTimer idle;
     idle.start();
-    QTest::qWait(6000);
+    {
+        // An event loop that sleeps between events, as the program's does
+        // (QTest::qWait would wake the thread every few milliseconds).
+        QEventLoop loop;
+        QTimer::singleShot(6000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const double idleS = idle.nsecsElapsed() / 1e9;
     const double idleCpuPct = (threadCpuMs() - idleCpu0) / 10 / idleS;
     const double idleWakeups = (switches() - idleSwitches0) / idleS;
     const double idleFrames = double(app.frames.size()) / idleS;
+    const std::vector<double> idleFrameCpu = app.cpu;
+    const int idleRenders = zub ? zub->pieceRenders() - renders0 : -1;
+    const int idleVectorFrames = zub ? zub->vectorFrames() - vectors0 : -1;
     app.window = nullptr;
 
     // The demo: frames drawn while the script types (window repainted whole).
@@ -169,8 +191,12 @@ int main(int argc, char **argv)
     table.row("first start to onboarding window painted", shown ? firstPaintMs : -1, "ms", "< 400 ms");
     table.row("  (plus connecting the application to X)", appMs, "ms", "");
     table.row("welcome step idle: frames drawn", idleFrames, "/s", "");
-    table.row("welcome step idle: main thread CPU", idleCpuPct, "%", "");
+    table.row("welcome step idle: main thread CPU", idleCpuPct, "%", "< 1 %");
     table.row("welcome step idle: main thread switches", idleWakeups, "/s", "");
+    table.row("welcome idle: Zub piece images drawn", idleRenders, "", "");
+    table.row("welcome idle: Zub frames drawn as vectors", idleVectorFrames, "", "");
+    table.row("welcome idle: frame CPU (median)", percentile(idleFrameCpu, 0.5), "ms", "");
+    table.row("welcome idle: frame CPU (95th percentile)", percentile(idleFrameCpu, 0.95), "ms", "");
     table.row("demo animation frame, CPU (median)", percentile(frameCpu, 0.5), "ms", "< 4 ms");
     table.row("demo animation frame, CPU (95th percentile)", percentile(frameCpu, 0.95), "ms", "< 4 ms");
     table.row("demo animation frame, wall (median)", percentile(frames, 0.5), "ms", "");

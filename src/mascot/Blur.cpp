@@ -75,14 +75,6 @@ void paintInto(QImage &image, double scale, const QPointF &origin, const std::fu
     draw(ip);
 }
 
-double deviceScale(const QPainter &p)
-{
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QTransform &t = p.worldTransform();
-    const double s = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-    return dpr * (s > 0 ? s : 1.0);
-}
-
 void paintBlurred(QPainter &p, const QPainterPath &shape, const QBrush &brush, double radius,
                   const QString &cacheKey)
 {
@@ -208,6 +200,16 @@ void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &bru
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     paintBlurred(p, stroker.createStroke(path), brush, radius, cacheKey);
+}
+
+double deviceScale(const QPainter &p)
+{
+    // The device transform holds the pixel ratio of what is really painted
+    // on: a widget drawn into an image of another ratio (a grab) paints
+    // through the widget, whose own ratio would not say it.
+    const QTransform t = p.deviceTransform();
+    const double s = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    return s > 0 ? s : 1.0;
 }
 
 void clearBlurCache()

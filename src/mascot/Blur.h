@@ -30,6 +30,9 @@ void paintBlurredStroke(QPainter &p, const QPainterPath &path, const QBrush &bru
 void paintCachedPicture(QPainter &p, const QRectF &area, const QString &key,
                         const std::function<void(QPainter &)> &draw);
 
+// Device pixels per point of the painter's current coordinates.
+double deviceScale(const QPainter &p);
+
 // Drops every blurred image and picture held (benchmarks start cold).
 void clearBlurCache();
 

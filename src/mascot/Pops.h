@@ -1,6 +1,8 @@
 #pragma once
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,6 +26,15 @@ struct Pops {
     QSizeF frameSize() const;
     // Draws the row with its frame centred on `centre`.
     void paint(QPainter &p, const QPointF &centre) const;
+
+    // One capsule alone, upright and unstretched, its foot at the origin:
+    // it fills capsuleBounds(), outline included.
+    void paintCapsule(QPainter &p) const;
+    QRectF capsuleBounds() const;
+    // Where capsule `index` of the row centred on `centre` stands: maps the
+    // lone capsule's coordinates onto the row's, before its stretch (a
+    // vertical scale about the foot) is applied.
+    QTransform capsulePlacement(int index, const QPointF &centre) const;
 };
 
 } // namespace dorvali

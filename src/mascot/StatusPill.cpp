@@ -1,6 +1,7 @@
 #include "mascot/StatusPill.h"
 
 #include "mascot/Blur.h"
+#include "mascot/DrawingCache.h"
 #include "mascot/Drawing.h"
 #include "mascot/Symbols.h"
 
@@ -21,7 +22,11 @@ QFont pillFont() { return pixelFont(11, QFont::DemiBold); }
 
 double textWidth(const QString &s)
 {
-    return QFontMetricsF(pillFont()).horizontalAdvance(s);
+    // Laying out a figure asks for the pill's width several times a frame:
+    // shape each label once.
+    static DrawingCache<double> widths(256);
+    return widths.obtain(s, [&s] { return QFontMetricsF(pillFont()).horizontalAdvance(s); },
+                         [](double) { return qsizetype(1); });
 }
 
 } // namespace

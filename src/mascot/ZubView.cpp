@@ -26,14 +26,6 @@ namespace {
 constexpr double kBodyTaper = 0.16;
 constexpr double kTopTaper = 0.1;
 
-double deviceScaleOf(const QPainter &p)
-{
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QTransform &t = p.worldTransform();
-    const double s = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-    return dpr * (s > 0 ? s : 1.0);
-}
-
 QString sizeKey(double S) { return QString::number(S, 'f', 3); }
 
 StatusPill pillOf(const ZubView &v) { return StatusPill{v.wpm, v.pillText}; }
@@ -137,7 +129,7 @@ void ZubView::paint(QPainter &p) const
         // Everything of the character is flattened into one image first, so
         // its many translucent layers composite once before it squashes and
         // leans as a whole.
-        const double scale = deviceScaleOf(p);
+        const double scale = deviceScale(p);
         QImage layer(QSize(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale))),
                      QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
@@ -172,8 +164,46 @@ void ZubView::paint(QPainter &p) const
 void ZubView::paintCharacter(QPainter &p, const QPointF &) const
 {
     paintSkirt(p, bodyRect());
-    if (shows(Part::top) || shows(Part::pops))
-        paintTopGroup(p, topRect().translated(0, animation.topTravel));
+    const int pieces = (shows(Part::top) ? kExtra | kTop : 0) | (shows(Part::pops) ? kPops : 0);
+    if (pieces)
+        paintTopGroup(p, topRect().translated(0, animation.topTravel), pieces);
+}
+
+void ZubView::paintPiece(QPainter &p, Piece piece) const
+{
+    if (!(size > 0) || !std::isfinite(size))
+        return;
+    switch (piece) {
+    case Piece::skirt: paintSkirt(p, bodyRect()); break;
+    case Piece::extra: paintTopGroup(p, topRect(), kExtra); break;
+    case Piece::pops: paintTopGroup(p, topRect(), kPops); break;
+    case Piece::top: paintTopGroup(p, topRect(), kTop); break;
+    }
+}
+
+QRectF ZubView::characterArea() const
+{
+    const double m = margin();
+    return characterRect().adjusted(-m, -m, m, m);
+}
+
+QRectF ZubView::faceRect() const { return faceBoxFor(topRect()); }
+
+QRectF ZubView::faceBoxFor(const QRectF &top)
+{
+    const double topW = top.width(), topH = top.height();
+    return {top.center().x() - 0.37 * topW, top.top() + 0.3 * topH, 0.74 * topW, 0.5 * topH};
+}
+
+QPointF ZubView::popsCentre() const { return stackCentreFor(topRect()) + QPointF(0, -0.3 * size); }
+
+QPointF ZubView::stackCentreFor(const QRectF &top) const
+{
+    // The extra and the pops hang from the top face's top edge.
+    double stackH = MoodExtra{mood, size}.frameSize().height();
+    if (showsPops())
+        stackH = std::max(stackH, Pops{size, popTint(season), animation.popStretch}.frameSize().height());
+    return {top.center().x(), top.top() + stackH / 2};
 }
 
 void ZubView::paintSkirt(QPainter &p, const QRectF &body) const
@@ -228,7 +258,7 @@ void ZubView::paintSkirtNow(QPainter &p, const QRectF &body) const
     p.strokePath(lower, QPen(hexColor(palette.outline, 0.35), thinStroke(0.8, S)));
 }
 
-void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
+void ZubView::paintTopGroup(QPainter &p, const QRectF &top, int pieces) const
 {
     const double S = size;
     const double p1 = std::clamp(animation.moodProgress, 0.0, 1.0);
@@ -237,14 +267,10 @@ void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
     const bool fading = animation.fromMood.has_value() && p1 < 1;
 
     // Behind the top face: the extra and the pops hang from its top edge.
-    const MoodExtra extra{mood, S};
     Pops pops{S, popTint(season), animation.popStretch};
     const bool withPops = showsPops();
-    double stackH = extra.frameSize().height();
-    if (withPops)
-        stackH = std::max(stackH, pops.frameSize().height());
-    const QPointF stackCentre(top.center().x(), top.top() + stackH / 2);
-    if (shows(Part::top)) {
+    const QPointF stackCentre = stackCentreFor(top);
+    if (pieces & kExtra) {
         auto drawExtra = [&](Mood m, double amount) {
             if (amount <= 0)
                 return;
@@ -263,9 +289,9 @@ void ZubView::paintTopGroup(QPainter &p, const QRectF &top) const
             drawExtra(fromMood, 1 - p1);
         drawExtra(mood, fading && fromMood != mood ? p1 : 1);
     }
-    if (shows(Part::pops) && withPops)
+    if ((pieces & kPops) && withPops)
         pops.paint(p, stackCentre + QPointF(0, -0.3 * S));
-    if (!shows(Part::top))
+    if (!(pieces & kTop))
         return;
 
     // The top face, drawn once per size and palette.
@@ -314,7 +340,7 @@ void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
     const bool fading = animation.fromMood.has_value() && p1 < 1;
 
     // The face, cross-faded from the mood being left and across a blink.
-    const QRectF faceBox(top.center().x() - 0.37 * topW, top.top() + 0.3 * topH, 0.74 * topW, 0.5 * topH);
+    const QRectF faceBox = faceBoxFor(top);
     auto drawFace = [&](Mood m, double amount) {
         if (amount <= 0)
             return;

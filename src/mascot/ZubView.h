@@ -85,6 +85,22 @@ struct ZubView {
 
     // Draws at layout origin (0, 0) of the painter.
     void paint(QPainter &p) const;
+
+    // The pieces of the character that a live widget keeps as images and
+    // moves on each frame (the squash and lean of the whole, the travel of
+    // the top group, each pop's stretch), back to front: the lower body, the
+    // mood extra behind the pops, the pops, the top face with all it wears.
+    enum class Piece { skirt, extra, pops, top };
+    // Draws one piece at layout origin (0, 0) as paint() draws it inside the
+    // character with no squash, travel or stretch; fades (mood, hat, blink)
+    // are drawn as the animation holds them.
+    void paintPiece(QPainter &p, Piece piece) const;
+    // characterRect() with margin() on every side: all the character draws.
+    QRectF characterArea() const;
+    // The centre of the pops' row at rest (before the top group travels).
+    QPointF popsCentre() const;
+    // The box of the face (eyes, cheeks, mouth) on the top face at rest.
+    QRectF faceRect() const;
     // A transparent image of drawingSize() at the device-pixel ratio, with
     // the layout box's top-left corner at (margin(), margin()).
     QImage render(double devicePixelRatio) const;
@@ -102,7 +118,10 @@ private:
     void paintSkirtNow(QPainter &p, const QRectF &body) const;
     void paintTopFace(QPainter &p, const QRectF &top) const;
     void paintFaceAndHats(QPainter &p, const QRectF &top) const;
-    void paintTopGroup(QPainter &p, const QRectF &top) const;
+    enum TopPieces { kExtra = 1, kPops = 2, kTop = 4 };
+    void paintTopGroup(QPainter &p, const QRectF &top, int pieces) const;
+    QPointF stackCentreFor(const QRectF &top) const;
+    static QRectF faceBoxFor(const QRectF &top);
     void paintPill(QPainter &p) const;
     bool shows(Part piece) const { return part == Part::whole || part == piece; }
 };

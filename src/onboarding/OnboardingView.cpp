@@ -127,6 +127,9 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     : QWidget(parent), context_(context), reduceMotion_(reduceMotion)
 {
     setFixedSize(kSize);
+    // The backdrop covers every pixel: what lies under the view (the
+    // window's own background) is never painted for a repaint inside it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, brand::ink());
     pal.setColor(QPalette::Text, brand::ink());
@@ -357,7 +360,8 @@ void OnboardingView::paintEvent(QPaintEvent *)
     if (backdrop_.isNull() || backdrop_.devicePixelRatio() != dpr || backdrop_.deviceIndependentSize() != QSizeF(size())) {
         backdrop_ = QPixmap((QSizeF(size()) * dpr).toSize());
         backdrop_.setDevicePixelRatio(dpr);
-        backdrop_.fill(Qt::transparent);
+        // Opaque, so a repaint copies its pixels rather than blending them.
+        backdrop_.fill(brand::cream());
         QPainter bp(&backdrop_);
         BrandBackdrop::paint(bp, QRectF(rect()));
     }

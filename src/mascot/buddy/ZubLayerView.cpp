@@ -29,8 +29,6 @@ constexpr double kFoot = buddy::kFootHeight;
 constexpr double kPopsLine = 148.64;
 constexpr double kPieceSize = 120;
 constexpr double kBottomMargin = 6;
-// The most device rows one paint call covers (see paintEvent).
-constexpr int kBandRows = 64;
 
 const TimingCurve kEase = TimingCurve::easeInEaseOut();
 const TimingCurve kOut = TimingCurve::easeOut();
@@ -598,12 +596,8 @@ QImage ZubLayerView::grabFrame(const QSize &size, double devicePixelRatio) const
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // In bands, like the view itself (see paintEvent).
-    const std::vector<LayerImageDraw> draws = layerImages(tree_, kDesignSize, QSizeF(size));
-    const int band = std::max(1, int(std::floor(kBandRows / devicePixelRatio)));
-    for (int y = 0; y < size.height(); y += band) {
-        p.setClipRect(QRect(0, y, size.width(), std::min(band, size.height() - y)));
-        paintLayerImages(p, draws);
-    }
+    paintLayerImagesInBands(p, QRegion(QRect(QPoint(), size)), layerImages(tree_, kDesignSize, QSizeF(size)),
+                            devicePixelRatio);
     return image;
 }
 
@@ -627,16 +621,9 @@ void ZubLayerView::paintEvent(QPaintEvent *event)
         // Painted in bands of rows: a blend over more rows than that is handed
         // to the toolkit's painting threads, waking them all for every frame.
         QPainter p(this);
-        const double dpr = devicePixelRatioF();
-        const int band = std::max(1, int(std::floor(kBandRows / dpr)));
         // The tree is read once for the frame; the bands paint that reading.
-        const std::vector<LayerImageDraw> draws = layerImages(tree_, kDesignSize, QSizeF(size()));
-        for (const QRect &r : event->region()) {
-            for (int y = r.top(); y <= r.bottom(); y += band) {
-                p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
-                paintLayerImages(p, draws);
-            }
-        }
+        paintLayerImagesInBands(p, event->region(), layerImages(tree_, kDesignSize, QSizeF(size())),
+                                devicePixelRatioF());
     }
     if (onFrame)
         onFrame();

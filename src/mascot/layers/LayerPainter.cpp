@@ -3,6 +3,7 @@
 #include "mascot/layers/LayerTree.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 
 namespace dorvali {
@@ -83,6 +84,20 @@ void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws)
         p.setTransform(d.transform * base);
         p.setOpacity(d.opacity * opacity);
         p.drawImage(d.target, *d.image);
+    }
+    p.restore();
+}
+
+void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vector<LayerImageDraw> &draws,
+                             double devicePixelRatio)
+{
+    const int band = std::max(1, int(std::floor(kBandRows / devicePixelRatio)));
+    p.save();
+    for (const QRect &r : region) {
+        for (int y = r.top(); y <= r.bottom(); y += band) {
+            p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+            paintLayerImages(p, draws);
+        }
     }
     p.restore();
 }

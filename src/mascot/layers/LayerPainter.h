@@ -7,6 +7,7 @@
 
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace dorvali {
 
@@ -37,6 +38,12 @@ void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QS
 // layers: a list is painted before the tree changes.
 std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize);
 void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws);
+// The same over `region` only, in bands of rows: a blend over more rows than
+// kBandRows device pixels is handed to the toolkit's painting threads, waking
+// them all for every frame.
+void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vector<LayerImageDraw> &draws,
+                             double devicePixelRatio);
+constexpr int kBandRows = 64;
 
 // Draws a layer tree as it is on screen now. The painter is in the toolkit's
 // y-down coordinates with (0, 0) at the top left of a view of `viewSize`
