@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,15 @@ TempXdg::~TempXdg()
     restoreEnv("XDG_RUNTIME_DIR", oldRuntime_);
 }
 
+// In a forked child before exec: the server goes with the test process even
+// when the test crashes or is killed, so no daemon outlives its test.
+static void dieWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+}
+
 static void stopChild(pid_t &pid)
 {
     if (pid <= 0)
@@ -70,8 +80,10 @@ XvfbServer::XvfbServer(const QString &screen)
     const QByteArray fdText = QByteArray::number(fds[1]);
     const QByteArray exe = xvfb.toUtf8();
     const QByteArray scr = screen.toUtf8();
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        dieWithParent(parent);
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
@@ -112,8 +124,10 @@ WindowManager::WindowManager()
     if (openbox.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     const QByteArray exe = openbox.toUtf8();
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        dieWithParent(parent);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         dup2(devnull, 1);
@@ -171,8 +185,10 @@ PrivatePulse::PrivatePulse()
     const QByteArray exe = pulse.toUtf8();
     const QByteArray native =
         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket).toUtf8();
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        dieWithParent(parent);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         dup2(devnull, 1);
