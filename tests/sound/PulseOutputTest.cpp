@@ -48,11 +48,34 @@ void playKey(SoundEngine &engine, const Recipe &recipe)
 
 QString failures(const FakeLogSink &log) { return log.lines.filter("failed").join('\n'); }
 
+// Streams that play into the private server, or -1 when it cannot be asked.
+int sinkInputs()
+{
+    QByteArray out;
+    if (test::runProgram(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                                   QStringLiteral("sink-inputs")},
+                         5000, &out)
+        != 0)
+        return -1;
+    return int(out.trimmed().isEmpty() ? 0 : out.trimmed().split('\n').size());
+}
+
 struct Case {
     const char *name;
     bool cork;
+    bool keepConnection;
 };
-const Case idleModes[] = {{"released when idle", false}, {"corked when idle", true}};
+const Case idleModes[] = {{"stream released when idle", false, true},
+                          {"corked when idle", true, false},
+                          {"everything released when idle", false, false}};
+
+PulseAudioDevice::Options idleOptions(const Case &c)
+{
+    PulseAudioDevice::Options options;
+    options.corkWhenIdle = c.cork;
+    options.keepConnectionWhenIdle = c.keepConnection;
+    return options;
+}
 
 TEST(PulseOutput, KeySoundIsWrittenAtTheServersReadPosition)
 {
@@ -90,9 +113,7 @@ TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
         FakeClock clock;
         FakeLogSink log;
         FakeRandom random;
-        PulseAudioDevice::Options options;
-        options.corkWhenIdle = c.cork;
-        PulseAudioDevice device(options);
+        PulseAudioDevice device(idleOptions(c));
         SoundEngine engine(16, device, clock, log, random);
         const Recipe classic = Keyboard::named("classic").recipe;
         playKey(engine, classic);
@@ -125,9 +146,7 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         FakeClock clock;
         FakeLogSink log;
         FakeRandom random;
-        PulseAudioDevice::Options options;
-        options.corkWhenIdle = c.cork;
-        PulseAudioDevice device(options);
+        PulseAudioDevice device(idleOptions(c));
         SoundEngine engine(16, device, clock, log, random);
         const Recipe classic = Keyboard::named("classic").recipe;
         playKey(engine, classic);
@@ -135,12 +154,16 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         clock.advance(20);
         engine.runIdleCheck();
         EXPECT_FALSE(engine.isRunning());
-        EXPECT_EQ(device.isOpen(), c.cork); // corked, or released
+        EXPECT_EQ(device.isOpen(), c.cork || c.keepConnection); // still connected, or released
+        // Only a corked stream stays with the server over the pause.
+        EXPECT_EQ(sinkInputs(), c.cork ? 1 : 0);
         ASSERT_EQ(log.lines.filter("Dorvali audio: ").size(), 1);
 
-        // Paused and started again.
+        // Paused and started again: the key's sound is taken at once.
         playKey(engine, classic);
         EXPECT_TRUE(engine.isRunning());
+        EXPECT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+        EXPECT_EQ(sinkInputs(), 1);
         clock.advance(20);
         engine.runIdleCheck();
 
@@ -148,8 +171,9 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         server.reset();
         server = std::make_unique<test::PrivatePulse>();
         ASSERT_TRUE(server->ok());
-        if (c.cork)
+        if (c.cork) {
             ASSERT_TRUE(test::waitFor([&] { return device.isLost(); }, 5000));
+        }
         playKey(engine, classic);
         EXPECT_TRUE(engine.isRunning()) << failures(log).toStdString();
         EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();
