@@ -5,6 +5,7 @@
 #include "platform/fake/FakeRandom.h"
 #include "platform/linux/LinuxAudioDevice.h"
 #include "platform/linux/PulseAudioDevice.h"
+#include "MonitorRecorder.h"
 #include "TestEnvironment.h"
 #include "WaitFor.h"
 #include <QCoreApplication>
@@ -101,6 +102,40 @@ TEST(PulseOutput, KeySoundIsWrittenAtTheServersReadPosition)
     EXPECT_TRUE(test::waitFor([&] { return engine.health().blocks > 20; }, 5000));
     EXPECT_TRUE(device.rewriting());
     EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();
+}
+
+TEST(PulseOutput, AKeyIsHeardOnTheServerWithAndWithoutTheRewrite)
+{
+    // A server that does not take the rewrite where it is asked to gets plain
+    // filling: forced here, the key must still reach the sink.
+    const struct {
+        const char *name;
+        bool rewrite;
+    } modes[] = {{"rewritten at the read position", true}, {"plain filling", false}};
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.name);
+        test::TempXdg xdg;
+        test::PrivatePulse server;
+        ASSERT_TRUE(server.ok()) << "no private sound server";
+        test::MonitorRecorder recorder;
+        ASSERT_TRUE(recorder.start()) << "parec missing";
+        ASSERT_TRUE(test::waitFor([&] { return recorder.latestTime() > 0; }, 5000));
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        PulseAudioDevice::Options options;
+        options.rewrite = m.rewrite;
+        PulseAudioDevice device(options);
+        SoundEngine engine(16, device, clock, log, random);
+
+        playKey(engine, Keyboard::named("classic").recipe);
+        ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+        EXPECT_EQ(device.rewriting(), m.rewrite);
+        EXPECT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+        EXPECT_TRUE(test::waitFor([&] { return recorder.lastSoundTime() > 0; }, 5000))
+            << "the key was not heard on the sink";
+        EXPECT_EQ(device.rewriting(), m.rewrite);
+    }
 }
 
 TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
