@@ -1,4 +1,5 @@
 #include "core/sound/Keyboard.h"
+#include "core/sound/Mixer.h"
 #include "core/sound/SoundEngine.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLogSink.h"
@@ -10,6 +11,8 @@
 #include "WaitFor.h"
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cmath>
 #include <memory>
 
 using namespace dorvali;
@@ -136,6 +139,55 @@ TEST(PulseOutput, AKeyIsHeardOnTheServerWithAndWithoutTheRewrite)
             << "the key was not heard on the sink";
         EXPECT_EQ(device.rewriting(), m.rewrite);
     }
+}
+
+// The mixer as the output pulls it, with the loudest sample it rendered.
+struct PeakSource final : AudioSource {
+    explicit PeakSource(Mixer &m) : mixer(m) {}
+    void render(float *out, int frames, bool takeSounds) override
+    {
+        mixer.render(out, frames, takeSounds);
+        float p = peak.load(std::memory_order_relaxed);
+        for (int i = 0; i < 2 * frames; ++i)
+            p = std::max(p, std::abs(out[i]));
+        peak.store(p, std::memory_order_relaxed);
+    }
+    int64_t frame() const override { return mixer.frame(); }
+    int64_t rewind(int64_t to) override { return mixer.rewind(to); }
+    bool hasNewSounds() const override { return mixer.hasNewSounds(); }
+    void restart() override { mixer.restart(); }
+
+    Mixer &mixer;
+    std::atomic<float> peak{0};
+};
+
+TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
+{
+    // The stream after the pause is a new one: its first block must not
+    // glide from the volume the last one ended with.
+    test::TempXdg xdg;
+    test::PrivatePulse server;
+    ASSERT_TRUE(server.ok()) << "no private sound server";
+    Mixer mixer(4);
+    PeakSource source(mixer);
+    PulseAudioDevice device; // keeps the connection over the pause
+    const SoundBuffer loud = std::make_shared<const std::vector<float>>(4800, 0.5f);
+    QString error;
+    ASSERT_TRUE(device.open(source, &error)) << error.toStdString();
+    device.start();
+    ASSERT_TRUE(mixer.schedule(0, loud, 0));
+    device.soundQueued();
+    ASSERT_TRUE(test::waitFor([&] { return source.peak.load() > 0.1f; }, 5000));
+
+    device.pause();
+    ASSERT_TRUE(device.isOpen());
+    mixer.setGain(0.0);
+    source.peak = 0;
+    ASSERT_TRUE(mixer.schedule(1, loud, 0));
+    device.start();
+    device.soundQueued();
+    ASSERT_TRUE(test::waitFor([&] { return mixer.pendingCount() == 0; }, 5000));
+    EXPECT_EQ(source.peak.load(), 0.0f);
 }
 
 TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)

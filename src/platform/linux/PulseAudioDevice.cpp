@@ -153,6 +153,9 @@ bool PulseAudioDevice::openStream(bool corked, QString *error)
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
+        // Nothing the last stream held plays on (with the loop locked no
+        // render runs meanwhile).
+        source_->restart();
         baseFrame_ = source_->frame();
         writeIndex_ = 0;
         checkIndex_ = -1;
