@@ -1,5 +1,4 @@
 #include "core/sound/Keyboard.h"
-#include "core/sound/Mixer.h"
 #include "core/sound/SoundEngine.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLogSink.h"
@@ -141,24 +140,46 @@ TEST(PulseOutput, AKeyIsHeardOnTheServerWithAndWithoutTheRewrite)
     }
 }
 
-// The mixer as the output pulls it, with the loudest sample it rendered.
+// The engine's mixer as the output pulls it, with the loudest sample it
+// rendered.
 struct PeakSource final : AudioSource {
-    explicit PeakSource(Mixer &m) : mixer(m) {}
     void render(float *out, int frames, bool takeSounds) override
     {
-        mixer.render(out, frames, takeSounds);
+        mixer->render(out, frames, takeSounds);
         float p = peak.load(std::memory_order_relaxed);
         for (int i = 0; i < 2 * frames; ++i)
             p = std::max(p, std::abs(out[i]));
         peak.store(p, std::memory_order_relaxed);
     }
-    int64_t frame() const override { return mixer.frame(); }
-    int64_t rewind(int64_t to) override { return mixer.rewind(to); }
-    bool hasNewSounds() const override { return mixer.hasNewSounds(); }
-    void restart() override { mixer.restart(); }
+    int64_t frame() const override { return mixer->frame(); }
+    int64_t rewind(int64_t to) override { return mixer->rewind(to); }
+    bool hasNewSounds() const override { return mixer->hasNewSounds(); }
+    void restart() override { mixer->restart(); }
 
-    Mixer &mixer;
+    AudioSource *mixer = nullptr;
     std::atomic<float> peak{0};
+};
+
+// The sound server's output, opened on a PeakSource around what it is given.
+class PeakDevice final : public AudioDevice {
+public:
+    PeakSource source;
+    PulseAudioDevice pulse; // keeps the connection over the idle pause
+
+    bool open(RenderCallback, QString *) override { return false; }
+    bool open(AudioSource &mixer, QString *error) override
+    {
+        source.mixer = &mixer;
+        return pulse.open(source, error);
+    }
+    bool isOpen() const override { return pulse.isOpen(); }
+    void start() override { pulse.start(); }
+    void pause() override { pulse.pause(); }
+    bool isRunning() const override { return pulse.isRunning(); }
+    bool isLost() const override { return pulse.isLost(); }
+    void close() override { pulse.close(); }
+    void soundQueued() override { pulse.soundQueued(); }
+    bool staysOpenWhilePaused() const override { return pulse.staysOpenWhilePaused(); }
 };
 
 TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
@@ -168,26 +189,25 @@ TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
     test::TempXdg xdg;
     test::PrivatePulse server;
     ASSERT_TRUE(server.ok()) << "no private sound server";
-    Mixer mixer(4);
-    PeakSource source(mixer);
-    PulseAudioDevice device; // keeps the connection over the pause
-    const SoundBuffer loud = std::make_shared<const std::vector<float>>(4800, 0.5f);
-    QString error;
-    ASSERT_TRUE(device.open(source, &error)) << error.toStdString();
-    device.start();
-    ASSERT_TRUE(mixer.schedule(0, loud, 0));
-    device.soundQueued();
-    ASSERT_TRUE(test::waitFor([&] { return source.peak.load() > 0.1f; }, 5000));
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    PeakDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+    playKey(engine, classic);
+    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
 
-    device.pause();
+    clock.advance(20);
+    engine.runIdleCheck();
     ASSERT_TRUE(device.isOpen());
-    mixer.setGain(0.0);
-    source.peak = 0;
-    ASSERT_TRUE(mixer.schedule(1, loud, 0));
-    device.start();
-    device.soundQueued();
-    ASSERT_TRUE(test::waitFor([&] { return mixer.pendingCount() == 0; }, 5000));
-    EXPECT_EQ(source.peak.load(), 0.0f);
+    engine.setVolume(0);
+    device.source.peak = 0;
+    playKey(engine, classic);
+    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+    EXPECT_EQ(device.source.peak.load(), 0.0f);
 }
 
 TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
