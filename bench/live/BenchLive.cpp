@@ -238,7 +238,10 @@ void addLiveRows(QList<Row> &rows, const QString &who, const LiveFigures &f, boo
                  f.underruns < 0 ? QStringLiteral("not logged")
                                  : QString::asprintf("%lld, %lld", f.lateBlocks, f.dropped),
                  withTargets ? QStringLiteral("-") : t("")});
-    rows.append({who + QStringLiteral(" latency cold, worst of %1").arg(f.cold.size()),
+    QStringList each;
+    for (double c : f.cold)
+        each.append(QString::number(c, 'f', 1));
+    rows.append({who + QStringLiteral(" latency cold, worst of %1 (%2)").arg(f.cold.size()).arg(each.join(", ")),
                  f.cold.empty() ? QStringLiteral("no sound") : ms(*std::max_element(f.cold.begin(), f.cold.end())),
                  t("≤ 5 ms")});
     rows.append({who + QStringLiteral(" CPU idle, %1 s (output paused)").arg(idleSeconds),

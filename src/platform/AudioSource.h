@@ -21,6 +21,10 @@ public:
     virtual int64_t rewind(int64_t frame) = 0;
     // Whether new sounds wait to be taken.
     virtual bool hasNewSounds() const = 0;
+    // Before the first frame of a new stream, on the output's thread (or
+    // with it stopped): nothing rendered so far plays on, so nothing glides
+    // from it.
+    virtual void restart() {}
 };
 
 } // namespace dorvali

@@ -5,10 +5,13 @@
 #include "platform/fake/FakeRandom.h"
 #include "platform/linux/LinuxAudioDevice.h"
 #include "platform/linux/PulseAudioDevice.h"
+#include "MonitorRecorder.h"
 #include "TestEnvironment.h"
 #include "WaitFor.h"
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cmath>
 #include <memory>
 
 using namespace dorvali;
@@ -48,11 +51,34 @@ void playKey(SoundEngine &engine, const Recipe &recipe)
 
 QString failures(const FakeLogSink &log) { return log.lines.filter("failed").join('\n'); }
 
+// Streams that play into the private server, or -1 when it cannot be asked.
+int sinkInputs()
+{
+    QByteArray out;
+    if (test::runProgram(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                                   QStringLiteral("sink-inputs")},
+                         5000, &out)
+        != 0)
+        return -1;
+    return int(out.trimmed().isEmpty() ? 0 : out.trimmed().split('\n').size());
+}
+
 struct Case {
     const char *name;
     bool cork;
+    bool keepConnection;
 };
-const Case idleModes[] = {{"released when idle", false}, {"corked when idle", true}};
+const Case idleModes[] = {{"stream released when idle", false, true},
+                          {"corked when idle", true, false},
+                          {"everything released when idle", false, false}};
+
+PulseAudioDevice::Options idleOptions(const Case &c)
+{
+    PulseAudioDevice::Options options;
+    options.corkWhenIdle = c.cork;
+    options.keepConnectionWhenIdle = c.keepConnection;
+    return options;
+}
 
 TEST(PulseOutput, KeySoundIsWrittenAtTheServersReadPosition)
 {
@@ -80,6 +106,110 @@ TEST(PulseOutput, KeySoundIsWrittenAtTheServersReadPosition)
     EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();
 }
 
+TEST(PulseOutput, AKeyIsHeardOnTheServerWithAndWithoutTheRewrite)
+{
+    // A server that does not take the rewrite where it is asked to gets plain
+    // filling: forced here, the key must still reach the sink.
+    const struct {
+        const char *name;
+        bool rewrite;
+    } modes[] = {{"rewritten at the read position", true}, {"plain filling", false}};
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.name);
+        test::TempXdg xdg;
+        test::PrivatePulse server;
+        ASSERT_TRUE(server.ok()) << "no private sound server";
+        test::MonitorRecorder recorder;
+        ASSERT_TRUE(recorder.start()) << "parec missing";
+        ASSERT_TRUE(test::waitFor([&] { return recorder.latestTime() > 0; }, 5000));
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        PulseAudioDevice::Options options;
+        options.rewrite = m.rewrite;
+        PulseAudioDevice device(options);
+        SoundEngine engine(16, device, clock, log, random);
+
+        playKey(engine, Keyboard::named("classic").recipe);
+        ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+        EXPECT_EQ(device.rewriting(), m.rewrite);
+        EXPECT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+        EXPECT_TRUE(test::waitFor([&] { return recorder.lastSoundTime() > 0; }, 5000))
+            << "the key was not heard on the sink";
+        EXPECT_EQ(device.rewriting(), m.rewrite);
+    }
+}
+
+// The engine's mixer as the output pulls it, with the loudest sample it
+// rendered.
+struct PeakSource final : AudioSource {
+    void render(float *out, int frames, bool takeSounds) override
+    {
+        mixer->render(out, frames, takeSounds);
+        float p = peak.load(std::memory_order_relaxed);
+        for (int i = 0; i < 2 * frames; ++i)
+            p = std::max(p, std::abs(out[i]));
+        peak.store(p, std::memory_order_relaxed);
+    }
+    int64_t frame() const override { return mixer->frame(); }
+    int64_t rewind(int64_t to) override { return mixer->rewind(to); }
+    bool hasNewSounds() const override { return mixer->hasNewSounds(); }
+    void restart() override { mixer->restart(); }
+
+    AudioSource *mixer = nullptr;
+    std::atomic<float> peak{0};
+};
+
+// The sound server's output, opened on a PeakSource around what it is given.
+class PeakDevice final : public AudioDevice {
+public:
+    PeakSource source;
+    PulseAudioDevice pulse; // keeps the connection over the idle pause
+
+    bool open(RenderCallback, QString *) override { return false; }
+    bool open(AudioSource &mixer, QString *error) override
+    {
+        source.mixer = &mixer;
+        return pulse.open(source, error);
+    }
+    bool isOpen() const override { return pulse.isOpen(); }
+    void start() override { pulse.start(); }
+    void pause() override { pulse.pause(); }
+    bool isRunning() const override { return pulse.isRunning(); }
+    bool isLost() const override { return pulse.isLost(); }
+    void close() override { pulse.close(); }
+    void soundQueued() override { pulse.soundQueued(); }
+    bool staysOpenWhilePaused() const override { return pulse.staysOpenWhilePaused(); }
+};
+
+TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
+{
+    // The stream after the pause is a new one: its first block must not
+    // glide from the volume the last one ended with.
+    test::TempXdg xdg;
+    test::PrivatePulse server;
+    ASSERT_TRUE(server.ok()) << "no private sound server";
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    PeakDevice device;
+    SoundEngine engine(16, device, clock, log, random);
+    const Recipe classic = Keyboard::named("classic").recipe;
+    playKey(engine, classic);
+    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
+
+    clock.advance(20);
+    engine.runIdleCheck();
+    ASSERT_TRUE(device.isOpen());
+    engine.setVolume(0);
+    device.source.peak = 0;
+    playKey(engine, classic);
+    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+    EXPECT_EQ(device.source.peak.load(), 0.0f);
+}
+
 TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
 {
     for (const Case &c : idleModes) {
@@ -90,9 +220,7 @@ TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
         FakeClock clock;
         FakeLogSink log;
         FakeRandom random;
-        PulseAudioDevice::Options options;
-        options.corkWhenIdle = c.cork;
-        PulseAudioDevice device(options);
+        PulseAudioDevice device(idleOptions(c));
         SoundEngine engine(16, device, clock, log, random);
         const Recipe classic = Keyboard::named("classic").recipe;
         playKey(engine, classic);
@@ -125,9 +253,7 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         FakeClock clock;
         FakeLogSink log;
         FakeRandom random;
-        PulseAudioDevice::Options options;
-        options.corkWhenIdle = c.cork;
-        PulseAudioDevice device(options);
+        PulseAudioDevice device(idleOptions(c));
         SoundEngine engine(16, device, clock, log, random);
         const Recipe classic = Keyboard::named("classic").recipe;
         playKey(engine, classic);
@@ -135,12 +261,16 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         clock.advance(20);
         engine.runIdleCheck();
         EXPECT_FALSE(engine.isRunning());
-        EXPECT_EQ(device.isOpen(), c.cork); // corked, or released
+        EXPECT_EQ(device.isOpen(), c.cork || c.keepConnection); // still connected, or released
+        // Only a corked stream stays with the server over the pause.
+        EXPECT_EQ(sinkInputs(), c.cork ? 1 : 0);
         ASSERT_EQ(log.lines.filter("Dorvali audio: ").size(), 1);
 
-        // Paused and started again.
+        // Paused and started again: the key's sound is taken at once.
         playKey(engine, classic);
         EXPECT_TRUE(engine.isRunning());
+        EXPECT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+        EXPECT_EQ(sinkInputs(), 1);
         clock.advance(20);
         engine.runIdleCheck();
 
@@ -148,8 +278,9 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         server.reset();
         server = std::make_unique<test::PrivatePulse>();
         ASSERT_TRUE(server->ok());
-        if (c.cork)
+        if (c.cork) {
             ASSERT_TRUE(test::waitFor([&] { return device.isLost(); }, 5000));
+        }
         playKey(engine, classic);
         EXPECT_TRUE(engine.isRunning()) << failures(log).toStdString();
         EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();

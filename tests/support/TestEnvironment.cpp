@@ -1,17 +1,22 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dorvali::test {
 
@@ -219,19 +224,86 @@ PrivatePulse::~PrivatePulse()
 
 int runProgram(const QString &program, const QStringList &args, int timeoutMs, QByteArray *output)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted(timeoutMs))
+    // Spawned by hand rather than through QProcess: QProcess starts its child
+    // with vfork semantics, and the child then runs ThreadSanitizer's hooks on
+    // our memory before it execs, which spoils the sanitizer's view of our
+    // threads for the rest of the test (it reports races between accesses
+    // that are properly ordered).
+    const QString exe = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    if (exe.isEmpty())
         return -1;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(1000);
+    QList<QByteArray> strings{QFile::encodeName(exe)};
+    for (const QString &a : args)
+        strings.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : strings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) < 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1); // stdout and stderr merged
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
         return -1;
     }
+
+    // Reads what it writes until it exits; a child still running at the
+    // timeout is killed.
+    const int exited = int(syscall(SYS_pidfd_open, pid, 0));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray text;
+    bool open = true, done = exited < 0; // no pidfd: only the end of its output is awaited
+    while (open || !done) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            break;
+        pollfd fds[2] = {{open ? out[0] : -1, POLLIN, 0}, {done ? -1 : exited, POLLIN, 0}};
+        if (poll(fds, 2, int(left)) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents) {
+            char buffer[4096];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n > 0)
+                text.append(buffer, n);
+            else if (n == 0 || errno != EINTR)
+                open = false;
+        }
+        if (fds[1].revents) {
+            done = true;
+            // Whatever it wrote is in the pipe already; its own children may
+            // hold the pipe open.
+            fcntl(out[0], F_SETFL, O_NONBLOCK);
+            char buffer[4096];
+            for (ssize_t n; open && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+                text.append(buffer, n);
+            open = false;
+        }
+    }
+    close(out[0]);
+    if (exited >= 0)
+        close(exited);
+    int status = 0;
+    if (open || !done) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
     if (output)
-        *output = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace dorvali::test

@@ -74,6 +74,12 @@ void Mixer::dropNewSounds()
     read_.store(written_.load(std::memory_order_relaxed), std::memory_order_release);
 }
 
+void Mixer::restart()
+{
+    const ExclusiveRole::Scope audio(audioRole_, "Mixer::restart");
+    appliedGain_ = targetGain_.load(std::memory_order_relaxed);
+}
+
 int64_t Mixer::rewind(int64_t frame)
 {
     const ExclusiveRole::Scope audio(audioRole_, "Mixer::rewind");

@@ -62,6 +62,9 @@ public:
     // start of the newest voice, nor more than `rewindLimit` frames back) so
     // that what follows is rendered again; returns the frame it went to.
     int64_t rewind(int64_t frame) override;
+    // Audio thread, before the first frame of a new stream: the next block
+    // starts at the current gain instead of gliding from the last one.
+    void restart() override;
     // Audio thread: whether sounds wait in the ring.
     bool hasNewSounds() const override
     {

@@ -20,10 +20,12 @@ PulseAudioDevice::Options LinuxAudioDevice::pulseOptionsFromEnvironment()
 {
     PulseAudioDevice::Options o;
     const QString idle = qEnvironmentVariable("DORVALI_AUDIO_IDLE").toLower();
-    if (idle == QLatin1String("cork"))
+    if (idle == QLatin1String("cork")) {
         o.corkWhenIdle = true;
-    else if (idle == QLatin1String("release"))
+    } else if (idle == QLatin1String("release")) {
         o.corkWhenIdle = false;
+        o.keepConnectionWhenIdle = false;
+    }
     return o;
 }
 

@@ -18,8 +18,9 @@ public:
 
     explicit LinuxAudioDevice(Choice choice = choiceFromEnvironment(),
                               PulseAudioDevice::Options pulse = pulseOptionsFromEnvironment());
-    // DORVALI_AUDIO_IDLE=cork keeps the stream open, corked, over the idle
-    // pause; =release closes it.
+    // Over the idle pause the output keeps its connection to the server and
+    // gives up its stream; DORVALI_AUDIO_IDLE=cork keeps the stream, corked,
+    // =release closes everything.
     static PulseAudioDevice::Options pulseOptionsFromEnvironment();
 
     bool open(RenderCallback callback, QString *error) override;

@@ -127,37 +127,7 @@ bool PulseAudioDevice::open(AudioSource &source, QString *error)
     rewriteWorks_.store(options_.rewrite && &source != callbackSource_.get(), std::memory_order_relaxed);
 
     pa_threaded_mainloop_lock(loop_);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(sampleRate), uint8_t(channels)};
-    stream_ = pa_stream_new(context_, "Key sounds", &spec, nullptr);
-    bool ok = stream_ != nullptr;
-    if (ok) {
-        pa_stream_set_state_callback(stream_, &PulseAudioDevice::streamState, this);
-        pa_stream_set_write_callback(stream_, &PulseAudioDevice::writeRequested, this);
-        pa_stream_set_underflow_callback(stream_, &PulseAudioDevice::underflow, this);
-        const uint32_t queue = msToBytes(rewriteWorks_ ? options_.queueMs : options_.plainQueueMs);
-        pa_buffer_attr attr;
-        attr.maxlength = uint32_t(-1);
-        attr.tlength = queue;
-        attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(-1);
-        baseFrame_ = source.frame();
-        writeIndex_ = 0;
-        checkIndex_ = -1;
-        takeNext_ = false;
-        corked_ = true;
-        ok = pa_stream_connect_playback(
-                 stream_, nullptr, &attr,
-                 pa_stream_flags_t(PA_STREAM_START_CORKED
-                                   | PA_STREAM_NOT_MONOTONIC),
-                 nullptr, nullptr)
-             == 0;
-        ok = ok && waitUntil([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; })
-             && pa_stream_get_state(stream_) == PA_STREAM_READY;
-    }
-    if (!ok && error)
-        *error = QStringLiteral("cannot open a sound stream: ")
-                 + QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
+    const bool ok = openStream(true, error);
     pa_threaded_mainloop_unlock(loop_);
     if (!ok) {
         release();
@@ -166,16 +136,89 @@ bool PulseAudioDevice::open(AudioSource &source, QString *error)
     return true;
 }
 
+bool PulseAudioDevice::openStream(bool corked, QString *error)
+{
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(sampleRate), uint8_t(channels)};
+    stream_ = pa_stream_new(context_, "Key sounds", &spec, nullptr);
+    bool ok = stream_ != nullptr;
+    if (ok) {
+        pa_stream_set_state_callback(stream_, &PulseAudioDevice::streamState, this);
+        pa_stream_set_write_callback(stream_, &PulseAudioDevice::writeRequested, this);
+        pa_stream_set_underflow_callback(stream_, &PulseAudioDevice::underflow, this);
+        const bool rewriting = rewriteWorks_.load(std::memory_order_relaxed);
+        const uint32_t queue = msToBytes(rewriting ? options_.queueMs : options_.plainQueueMs);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = queue;
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        // Nothing the last stream held plays on (with the loop locked no
+        // render runs meanwhile).
+        source_->restart();
+        baseFrame_ = source_->frame();
+        writeIndex_ = 0;
+        checkIndex_ = -1;
+        // A stream that plays at once has no queue to write a sound into
+        // again: its first write starts with the sounds that wait.
+        takeNext_ = !corked;
+        corked_ = corked;
+        ok = pa_stream_connect_playback(
+                 stream_, nullptr, &attr,
+                 pa_stream_flags_t((corked ? PA_STREAM_START_CORKED : 0) | PA_STREAM_NOT_MONOTONIC),
+                 nullptr, nullptr)
+             == 0;
+        ok = ok && waitUntil([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; })
+             && pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("cannot open a sound stream: ")
+                     + QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
+        dropStream();
+    }
+    return ok;
+}
+
+void PulseAudioDevice::dropStream()
+{
+    if (stream_) {
+        // No callback of ours runs for it any more, so its end is not taken
+        // for a lost server.
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    corked_ = true;
+    takeNext_ = false;
+}
+
 void PulseAudioDevice::start()
 {
-    if (!isOpen() || !stream_)
+    if (!isOpen() || lost_.load(std::memory_order_acquire))
         return;
     pa_threaded_mainloop_lock(loop_);
-    if (corked_) {
+    bool ok = true;
+    if (!stream_) {
+        // Paused with the connection kept: a new stream, playing at once.
+        ok = openStream(false, nullptr);
+    } else if (corked_) {
         corked_ = false;
         unrefOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
     }
     pa_threaded_mainloop_unlock(loop_);
+    if (ok)
+        return;
+    // The server went away during the pause and the connection has not
+    // heard of it yet: connect anew, as the first key did.
+    AudioSource *source = source_;
+    release();
+    if (open(*source, nullptr))
+        start();
+    // Else closed: the next key opens it again, and its failure is told.
 }
 
 void PulseAudioDevice::pause()
@@ -183,7 +226,9 @@ void PulseAudioDevice::pause()
     if (!isOpen() || !stream_)
         return;
     pa_threaded_mainloop_lock(loop_);
-    if (!corked_) {
+    if (!options_.corkWhenIdle && options_.keepConnectionWhenIdle) {
+        dropStream();
+    } else if (!corked_) {
         corked_ = true;
         unrefOperation(pa_stream_cork(stream_, 1, nullptr, nullptr));
     }
@@ -210,14 +255,7 @@ void PulseAudioDevice::release()
 {
     if (loop_)
         pa_threaded_mainloop_stop(loop_); // no callback runs after this
-    if (stream_) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
+    dropStream();
     if (context_) {
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
@@ -319,6 +357,8 @@ bool PulseAudioDevice::writeFrames(int64_t frames, int seekMode, int64_t offset,
 void PulseAudioDevice::timingUpdated(pa_stream *s, int success, void *self)
 {
     auto *me = static_cast<PulseAudioDevice *>(self);
+    if (s != me->stream_)
+        return; // the answer for a stream given up since
     const pa_timing_info *ti = success ? pa_stream_get_timing_info(s) : nullptr;
     if (!ti || ti->read_index_corrupt || ti->write_index_corrupt) {
         me->takeNext_ = true; // the next fill takes the sound, behind the queue

@@ -20,13 +20,19 @@ namespace dorvali {
 // one server period instead of behind the queue. A server that does not
 // honour the rewrite gets plain filling with a smaller queue.
 //
+// Over the idle pause it keeps the connection to the server and gives up
+// only the stream (unless told to cork it or to let go of everything): an
+// idle connection costs nothing, and the next key then waits for one new
+// stream instead of a whole new connection.
+//
 class PulseAudioDevice final : public AudioDevice {
 public:
     struct Options {
         int queueMs = 20;
         int plainQueueMs = 10; // when the server ignores the rewrite
         bool rewrite = true;
-        bool corkWhenIdle = false;
+        bool corkWhenIdle = false;          // the stream stays, corked
+        bool keepConnectionWhenIdle = true; // else the pause lets go of everything
         int connectTimeoutMs = 2000;
     };
 
@@ -46,7 +52,10 @@ public:
     bool isLost() const override { return isOpen() && lost_.load(std::memory_order_acquire); }
     void close() override;
     void soundQueued() override;
-    bool staysOpenWhilePaused() const override { return options_.corkWhenIdle; }
+    bool staysOpenWhilePaused() const override
+    {
+        return options_.corkWhenIdle || options_.keepConnectionWhenIdle;
+    }
     Health health() const override;
 
     // Whether the server took the last rewrite where it was asked to (false
@@ -67,6 +76,11 @@ private:
     bool writeFrames(int64_t frames, int seekMode, int64_t offset, bool takeSounds);
 
     bool connect(QString *error);
+    // With the loop locked: a new stream to the default sink, corked or
+    // playing from its first write (which then takes the waiting sounds).
+    bool openStream(bool corked, QString *error);
+    // With the loop locked.
+    void dropStream();
     // With the loop locked: waits for `done` or the connect timeout.
     bool waitUntil(const std::function<bool()> &done);
     void release();
