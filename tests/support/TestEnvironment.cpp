@@ -47,13 +47,32 @@ TempXdg::~TempXdg()
     restoreEnv("XDG_RUNTIME_DIR", oldRuntime_);
 }
 
-// In a forked child before exec: the server goes with the test process even
-// when the test crashes or is killed, so no daemon outlives its test.
-static void dieWithParent(pid_t parent)
+// Starts `program` with `args` (the first is the name it runs under) and
+// no input or output, killed with the test process however that ends, so no
+// server outlives its test. `closeInChild` is an end of a pipe the server
+// must not hold. -1 when it cannot be started.
+static pid_t startServer(const QByteArray &program, const std::vector<QByteArray> &args, int closeInChild = -1)
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent)
-        _exit(1);
+    std::vector<char *> argv;
+    for (const QByteArray &a : args)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+        if (closeInChild >= 0)
+            close(closeInChild);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execv(program.constData(), argv.data());
+        _exit(127);
+    }
+    return pid;
 }
 
 static void stopChild(pid_t &pid)
@@ -85,20 +104,9 @@ XvfbServer::XvfbServer(const QString &screen)
     const QByteArray fdText = QByteArray::number(fds[1]);
     const QByteArray exe = xvfb.toUtf8();
     const QByteArray scr = screen.toUtf8();
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        dieWithParent(parent);
-        close(fds[0]);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execl(exe.constData(), "Xvfb", "-displayfd", fdText.constData(), "-screen", "0",
-              scr.constData(), "-nolisten", "tcp", "+extension", "XInputExtension",
-              "+extension", "XTEST", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    pid_ = startServer(exe, {"Xvfb", "-displayfd", fdText, "-screen", "0", scr, "-nolisten", "tcp",
+                             "+extension", "XInputExtension", "+extension", "XTEST"},
+                       fds[0]);
     close(fds[1]);
     if (pid_ < 0) {
         close(fds[0]);
@@ -129,17 +137,7 @@ WindowManager::WindowManager()
     if (openbox.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     const QByteArray exe = openbox.toUtf8();
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        dieWithParent(parent);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execl(exe.constData(), "openbox", "--sm-disable", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    pid_ = startServer(exe, {"openbox", "--sm-disable"});
     if (pid_ < 0)
         return;
     // It manages the screen once it names itself on the root window.
@@ -190,20 +188,9 @@ PrivatePulse::PrivatePulse()
     const QByteArray exe = pulse.toUtf8();
     const QByteArray native =
         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket).toUtf8();
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        dieWithParent(parent);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execl(exe.constData(), "pulseaudio", "--daemonize=no", "--system=false",
-              "--exit-idle-time=-1", "-n", "--disallow-exit", "--use-pid-file=no",
-              "--load=module-null-sink sink_name=nullsink rate=48000",
-              (QByteArray("--load=") + native).constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    pid_ = startServer(exe, {"pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "-n",
+                             "--disallow-exit", "--use-pid-file=no",
+                             "--load=module-null-sink sink_name=nullsink rate=48000", "--load=" + native});
     if (pid_ < 0)
         return;
     qputenv("PULSE_SERVER", server_.toUtf8());
