@@ -25,9 +25,12 @@ public:
     // readable reason into `error`. Opening an open device does nothing.
     virtual bool open(RenderCallback callback, QString *error) = 0;
     // The same with a source that can render a span again; an output that
-    // has no use for that pulls it like a render callback.
+    // has no use for that pulls it like a render callback. Nothing renders
+    // yet, so the source starts afresh (a muted output starts muted).
     virtual bool open(AudioSource &source, QString *error)
     {
+        if (!isOpen())
+            source.restart();
         return open([&source](float *out, int frames) { source.render(out, frames, true); }, error);
     }
     virtual bool isOpen() const = 0;

@@ -42,9 +42,6 @@ public:
     // Main thread: master gain, clamped to 0…1; non-finite gives 0.
     void setGain(double gain);
     float gain() const { return targetGain_.load(std::memory_order_relaxed); }
-    // Main thread, only while no audio thread runs (output closed): the next
-    // block starts at the current gain instead of gliding from an old one.
-    void settleGain() { appliedGain_ = targetGain_.load(std::memory_order_relaxed); }
     // Main thread: releases buffers that no voice can read any more.
     void collect();
     // Main thread: buffers still held for the voices (for tests).

@@ -316,7 +316,6 @@ void SoundEngine::start()
     QString error;
     bool ok = device_.isOpen();
     if (!ok) {
-        mixer_->settleGain(); // no audio thread yet: a muted output starts muted
         ok = device_.open(*mixer_, &error);
     }
     if (ok) {
