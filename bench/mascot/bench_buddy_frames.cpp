@@ -1,0 +1,192 @@
+// What one blink and each fidget of the floating Zub cost on a real X server:
+// the window as the program makes it (translucent under a compositing
+// manager, shaped without one), each animation played alone, and the
+// process's CPU time and frames counted until it has ended. Unlike an idle
+// minute of the program, this does not depend on which fidgets happen to
+// fall into the minute.
+//   bench_buddy_frames [--rounds N] [--toolkit-defaults]
+// --toolkit-defaults leaves the toolkit's display settings as they come
+// (shared-memory images), for a before-and-after.
+#include "BenchSupport.h"
+#include "TestEnvironment.h"
+#include "core/model/AppModel.h"
+#include "mascot/buddy/ZubLayerView.h"
+#include "mascot/buddy/ZubWindowController.h"
+#include "platform/fake/FakeLogSink.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemRandom.h"
+#include "platform/linux/ToolkitEnvironment.h"
+#include "platform/linux/X11BuddyWindowSystem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+using namespace dorvali;
+
+namespace {
+
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// CPU time of the X server this process started (its child), from the
+// scheduler's nanosecond counters: what the drawing costs the other side.
+double serverCpuMs()
+{
+    static QString stat;
+    if (stat.isEmpty()) {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = f.readAll();
+            const int close = line.lastIndexOf(')');
+            if (close < 0 || !line.contains("(Xvfb)"))
+                continue;
+            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+            if (rest.size() > 1 && rest[1].toLongLong() == getpid())
+                stat = QStringLiteral("/proc/%1/schedstat").arg(pid);
+        }
+    }
+    QFile f(stat);
+    if (stat.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
+// Counts the window's repaints (one per frame that reached the screen).
+class FrameCounter : public QObject {
+public:
+    int frames = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::UpdateRequest)
+            ++frames;
+        return false;
+    }
+};
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int runMeasurements(int argc, char **argv, bool composited, int rounds, bool toolkitDefaults)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!toolkitDefaults)
+        prepareToolkitEnvironment();
+    QApplication app(argc, argv);
+    SystemClock clock;
+    SystemRandom random, viewRandom;
+    FakeLogSink log;
+    MemoryPreferencesStore store;
+    AppModel model(bench::requiredServices(clock, log, random, store));
+    X11BuddyWindowSystem system;
+    ZubWindowController controller(model, system, clock, viewRandom);
+    controller.showPanel();
+    spin(1500); // mapped, first renders done
+    ZubLayerView &view = *controller.zubView();
+    FrameCounter counter;
+    controller.panel()->installEventFilter(&counter);
+
+    struct Act {
+        const char *name;
+        std::function<void()> play;
+        int ms;
+    } acts[] = {
+        {"blink", [&] { view.blinkStep(); }, 600},
+        {"stretch", [&] { view.playStretch(); }, 1900},
+        {"wiggle", [&] { view.playWiggle(); }, 1400},
+        {"look around", [&] { view.lookAround(); }, 3500},
+        {"hum", [&] { view.playHum(); }, 2300},
+        {"hop", [&] { view.playHop(); }, 1300},
+        {"nothing (1 s)", [] {}, 1000},
+    };
+    std::printf("%s window (%s)\n", composited ? "translucent" : "shaped",
+                controller.shaped() ? "shape mask" : "alpha");
+    std::printf("  %-16s %10s %8s %12s %16s\n", "animation", "CPU ms", "frames", "ms / frame", "X server ms / frame");
+    for (const Act &a : acts) {
+        double cpu = 0, server = 0;
+        int frames = 0;
+        for (int r = 0; r < rounds; ++r) {
+            spin(300);
+            counter.frames = 0;
+            const double c0 = processCpuMs(), s0 = serverCpuMs();
+            a.play();
+            spin(a.ms);
+            cpu += processCpuMs() - c0;
+            server += serverCpuMs() - s0;
+            frames += counter.frames;
+        }
+        std::printf("  %-16s %10.2f %8.1f %12.3f %16.3f\n", a.name, cpu / rounds, double(frames) / rounds,
+                    frames ? cpu / frames : 0.0, frames ? server / frames : 0.0);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int rounds = 5;
+    bool toolkitDefaults = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
+            rounds = QByteArray(argv[++i]).toInt();
+        else if (QByteArray(argv[i]) == "--toolkit-defaults")
+            toolkitDefaults = true;
+    }
+    // Each window kind in its own process and server: the toolkit decides
+    // on translucency when it connects.
+    for (const bool composited : {true, false}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const auto run = [&] {
+                test::TempXdg xdg;
+                test::XvfbServer x;
+                if (!x.ok()) {
+                    std::puts("Xvfb did not start");
+                    return 1;
+                }
+                pid_t compositor = -1;
+                if (composited) {
+                    compositor = fork();
+                    if (compositor == 0) {
+                        execlp("xcompmgr", "xcompmgr", static_cast<char *>(nullptr));
+                        _exit(127);
+                    }
+                    usleep(300000);
+                }
+                const int code = runMeasurements(argc, argv, composited, rounds, toolkitDefaults);
+                if (compositor > 0) {
+                    kill(compositor, SIGTERM);
+                    waitpid(compositor, nullptr, 0);
+                }
+                return code;
+            };
+            _exit(run());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    return 0;
+}
