@@ -9,7 +9,6 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/PortalReduceMotionSource.h"
-#include "platform/linux/ToolkitEnvironment.h"
 #include "platform/linux/X11BuddyWindowSystem.h"
 #include "platform/linux/UnixShutdownSignals.h"
 #include "platform/linux/X11AppCatalog.h"
@@ -38,8 +37,10 @@ int main(int argc, char **argv)
                    line.action == CommandLine::Action::error ? stderr : stdout);
         return line.exitCode;
     }
-    // Without any display the program still plays sounds (no windows then).
-    prepareToolkitEnvironment();
+    // Without any display the program still plays sounds: no windows then.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("dorvali"));

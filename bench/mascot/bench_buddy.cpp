@@ -87,6 +87,33 @@ int main(int argc, char **argv)
     }
     const Stats f = stats(frames), fc = stats(frameCpu), k = stats(presses);
 
+    // Frames of a stretch (every piece scaled) at window scale 1 and DPR 1,
+    // painted in bands over the whole window as the floating window and its
+    // shape follow it.
+    std::vector<double> stretchFrames;
+    {
+        const QSize small = buddy::windowSize(1.0);
+        view.setRenderBoost(1.0);
+        view.setBackingScaleOverride(1.0);
+        view.resize(small);
+        view.syncLayers();
+        QImage window(small, QImage::Format_ARGB32_Premultiplied);
+        for (int round = 0; round < 40; ++round) {
+            view.playStretch();
+            for (int f = 0; f < 84; ++f) { // 1.4 s
+                const auto t0 = Wall::now();
+                window.fill(Qt::transparent);
+                QPainter p(&window);
+                paintLayerImagesInBands(p, QRegion(window.rect()), layerImages(view.tree(), ZubLayerView::kDesignSize,
+                                                                               QSizeF(small)), 1.0);
+                p.end();
+                stretchFrames.push_back(ms(t0, Wall::now()));
+                clock.advance(1.0 / 60);
+            }
+        }
+    }
+    const Stats st = stats(stretchFrames);
+
     // A new look (mood change): skirt, top and pops rendered again.
     std::vector<double> looks;
     const Mood moods[] = {Mood::fire, Mood::happy, Mood::party, Mood::proud};
@@ -103,6 +130,8 @@ int main(int argc, char **argv)
                 "< 4 ms");
     std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "  the same, CPU time of all threads", fc.median,
                 fc.p95, fc.max, "-");
+    std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "stretch frame in bands, scale 1, DPR 1", st.median, st.p95,
+                st.max, "-");
     std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "key press in the renderer (no image rendered)",
                 k.median, k.p95, k.max, "-");
     std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "new look: skirt, top, pops rendered, scale 3", l.median,

@@ -4,9 +4,12 @@
 // process's CPU time and frames counted until it has ended. Unlike an idle
 // minute of the program, this does not depend on which fidgets happen to
 // fall into the minute.
-//   bench_buddy_frames [--rounds N] [--toolkit-defaults]
-// --toolkit-defaults leaves the toolkit's display settings as they come
-// (shared-memory images), for a before-and-after.
+//   bench_buddy_frames [--rounds N] [--shared-memory-only]
+// Each window is measured twice: as the program runs it (the toolkit sends
+// window contents through shared memory, and waits on the X server before
+// painting over what it sent the frame before), and with the contents sent
+// inside the requests instead (QT_XCB_NO_MITSHM). The second spares the
+// program that wait at 1x, but costs the X server more, and at 2x both.
 #include "BenchSupport.h"
 #include "TestEnvironment.h"
 #include "core/model/AppModel.h"
@@ -16,7 +19,6 @@
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemRandom.h"
-#include "platform/linux/ToolkitEnvironment.h"
 #include "platform/linux/X11BuddyWindowSystem.h"
 
 #include <QApplication>
@@ -88,11 +90,11 @@ void spin(int ms)
     loop.exec();
 }
 
-int runMeasurements(int argc, char **argv, bool composited, int rounds, bool toolkitDefaults)
+int runMeasurements(int argc, char **argv, bool composited, int rounds, bool sharedMemory)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!toolkitDefaults)
-        prepareToolkitEnvironment();
+    if (!sharedMemory)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     SystemClock clock;
     SystemRandom random, viewRandom;
@@ -120,9 +122,13 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, bool too
         {"hop", [&] { view.playHop(); }, 1300},
         {"nothing (1 s)", [] {}, 1000},
     };
-    std::printf("%s window (%s)\n", composited ? "translucent" : "shaped",
-                controller.shaped() ? "shape mask" : "alpha");
+    std::printf("%s window (%s), %s\n", composited ? "translucent" : "shaped",
+                controller.shaped() ? "shape mask" : "alpha",
+                sharedMemory ? "images through shared memory (as the program runs)"
+                             : "images inside the requests (QT_XCB_NO_MITSHM)");
     std::printf("  %-16s %10s %8s %12s %16s\n", "animation", "CPU ms", "frames", "ms / frame", "X server ms / frame");
+    double allCpu = 0, allServer = 0;
+    int allFrames = 0;
     for (const Act &a : acts) {
         double cpu = 0, server = 0;
         int frames = 0;
@@ -138,7 +144,14 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, bool too
         }
         std::printf("  %-16s %10.2f %8.1f %12.3f %16.3f\n", a.name, cpu / rounds, double(frames) / rounds,
                     frames ? cpu / frames : 0.0, frames ? server / frames : 0.0);
+        allCpu += cpu;
+        allServer += server;
+        allFrames += frames;
     }
+    // Blinks and fidgets come to about 8 frames a second on average.
+    if (allFrames > 0)
+        std::printf("  all of them: %.3f ms a frame (X server %.3f); at 8 frames a second %.2f %% of a core\n",
+                    allCpu / allFrames, allServer / allFrames, allCpu / allFrames * 8 / 10);
     std::fflush(stdout);
     return 0;
 }
@@ -147,46 +160,51 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, bool too
 
 int main(int argc, char **argv)
 {
-    int rounds = 5;
-    bool toolkitDefaults = false;
+    int rounds = 3;
+    bool sharedMemoryOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
             rounds = QByteArray(argv[++i]).toInt();
-        else if (QByteArray(argv[i]) == "--toolkit-defaults")
-            toolkitDefaults = true;
+        else if (QByteArray(argv[i]) == "--shared-memory-only")
+            sharedMemoryOnly = true;
     }
-    // Each window kind in its own process and server: the toolkit decides
-    // on translucency when it connects.
+    // Each window kind in its own process and server: the toolkit decides on
+    // translucency and shared memory when it connects.
     for (const bool composited : {true, false}) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const auto run = [&] {
-                test::TempXdg xdg;
-                test::XvfbServer x;
-                if (!x.ok()) {
-                    std::puts("Xvfb did not start");
-                    return 1;
-                }
-                pid_t compositor = -1;
-                if (composited) {
-                    compositor = fork();
-                    if (compositor == 0) {
-                        execlp("xcompmgr", "xcompmgr", static_cast<char *>(nullptr));
-                        _exit(127);
+        for (const bool sharedMemory : {true, false}) {
+            if (sharedMemoryOnly && !sharedMemory)
+                continue;
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0) {
+                const auto run = [&] {
+                    test::TempXdg xdg;
+                    test::XvfbServer x;
+                    if (!x.ok()) {
+                        std::puts("Xvfb did not start");
+                        return 1;
                     }
-                    usleep(300000);
-                }
-                const int code = runMeasurements(argc, argv, composited, rounds, toolkitDefaults);
-                if (compositor > 0) {
-                    kill(compositor, SIGTERM);
-                    waitpid(compositor, nullptr, 0);
-                }
-                return code;
-            };
-            _exit(run());
+                    pid_t compositor = -1;
+                    if (composited) {
+                        compositor = fork();
+                        if (compositor == 0) {
+                            execlp("xcompmgr", "xcompmgr", static_cast<char *>(nullptr));
+                            _exit(127);
+                        }
+                        usleep(300000);
+                    }
+                    const int code = runMeasurements(argc, argv, composited, rounds, sharedMemory);
+                    if (compositor > 0) {
+                        kill(compositor, SIGTERM);
+                        waitpid(compositor, nullptr, 0);
+                    }
+                    return code;
+                };
+                _exit(run());
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
     }
     return 0;
 }
