@@ -93,9 +93,20 @@ void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vect
 {
     const int band = std::max(1, int(std::floor(kBandRows / devicePixelRatio)));
     p.save();
-    for (const QRect &r : region) {
-        for (int y = r.top(); y <= r.bottom(); y += band) {
-            p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+    if (region.rectCount() <= 4) {
+        for (const QRect &r : region) {
+            for (int y = r.top(); y <= r.bottom(); y += band) {
+                p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+                paintLayerImages(p, draws);
+            }
+        }
+    } else {
+        // A shaped window's region has a rectangle for nearly every row:
+        // painted band by band over the whole of it, not rectangle by
+        // rectangle.
+        const QRect bounds = region.boundingRect();
+        for (int y = bounds.top(); y <= bounds.bottom(); y += band) {
+            p.setClipRegion(region & QRect(bounds.left(), y, bounds.width(), std::min(band, bounds.bottom() + 1 - y)));
             paintLayerImages(p, draws);
         }
     }
