@@ -5,7 +5,7 @@
 //
 //   bench_live [--idle-seconds N] [--warm N] [--cold N] [--quick]
 //
-// DORVALI_AUDIO_OUTPUT=sdl|pulse and DORVALI_AUDIO_IDLE=cork|release are
+// DORVALI_AUDIO_OUTPUT=sdl|pulse and DORVALI_AUDIO_IDLE=stream|release are
 // passed on to the program, to compare outputs and idle modes.
 #include "BenchSupport.h"
 #include "DorvaliProcess.h"

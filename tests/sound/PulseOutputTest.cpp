@@ -163,8 +163,9 @@ struct PeakSource final : AudioSource {
 // The sound server's output, opened on a PeakSource around what it is given.
 class PeakDevice final : public AudioDevice {
 public:
+    explicit PeakDevice(PulseAudioDevice::Options options = {}) : pulse(options) {}
     PeakSource source;
-    PulseAudioDevice pulse; // keeps the connection over the idle pause
+    PulseAudioDevice pulse;
 
     bool open(RenderCallback, QString *) override { return false; }
     bool open(AudioSource &mixer, QString *error) override
@@ -184,30 +185,34 @@ public:
 
 TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
 {
-    // The stream after the pause is a new one: its first block must not
-    // glide from the volume the last one ended with.
-    test::TempXdg xdg;
-    test::PrivatePulse server;
-    ASSERT_TRUE(server.ok()) << "no private sound server";
-    FakeClock clock;
-    FakeLogSink log;
-    FakeRandom random;
-    PeakDevice device;
-    SoundEngine engine(16, device, clock, log, random);
-    const Recipe classic = Keyboard::named("classic").recipe;
-    playKey(engine, classic);
-    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
-    ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
+    // The stream after the pause is a new one, or a corked one whose queue
+    // is written anew: its first block must not glide from the volume the
+    // last one ended with.
+    for (const Case &c : idleModes) {
+        SCOPED_TRACE(c.name);
+        test::TempXdg xdg;
+        test::PrivatePulse server;
+        ASSERT_TRUE(server.ok()) << "no private sound server";
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        PeakDevice device(idleOptions(c));
+        SoundEngine engine(16, device, clock, log, random);
+        const Recipe classic = Keyboard::named("classic").recipe;
+        playKey(engine, classic);
+        ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
 
-    clock.advance(20);
-    engine.runIdleCheck();
-    ASSERT_TRUE(device.isOpen());
-    engine.setVolume(0);
-    device.source.peak = 0;
-    playKey(engine, classic);
-    ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
-    ASSERT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
-    EXPECT_EQ(device.source.peak.load(), 0.0f);
+        clock.advance(20);
+        engine.runIdleCheck();
+        ASSERT_EQ(device.isOpen(), c.cork || c.keepConnection);
+        engine.setVolume(0);
+        device.source.peak = 0;
+        playKey(engine, classic);
+        ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
+        EXPECT_EQ(device.source.peak.load(), 0.0f);
+    }
 }
 
 TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)

@@ -20,8 +20,8 @@ PulseAudioDevice::Options LinuxAudioDevice::pulseOptionsFromEnvironment()
 {
     PulseAudioDevice::Options o;
     const QString idle = qEnvironmentVariable("DORVALI_AUDIO_IDLE").toLower();
-    if (idle == QLatin1String("cork")) {
-        o.corkWhenIdle = true;
+    if (idle == QLatin1String("stream")) {
+        o.corkWhenIdle = false;
     } else if (idle == QLatin1String("release")) {
         o.corkWhenIdle = false;
         o.keepConnectionWhenIdle = false;

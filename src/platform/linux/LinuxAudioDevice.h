@@ -18,8 +18,8 @@ public:
 
     explicit LinuxAudioDevice(Choice choice = choiceFromEnvironment(),
                               PulseAudioDevice::Options pulse = pulseOptionsFromEnvironment());
-    // Over the idle pause the output keeps its connection to the server and
-    // gives up its stream; DORVALI_AUDIO_IDLE=cork keeps the stream, corked,
+    // Over the idle pause the output keeps its stream, corked;
+    // DORVALI_AUDIO_IDLE=stream gives up the stream and keeps the connection,
     // =release closes everything.
     static PulseAudioDevice::Options pulseOptionsFromEnvironment();
 

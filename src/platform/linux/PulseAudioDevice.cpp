@@ -159,6 +159,7 @@ bool PulseAudioDevice::openStream(bool corked, QString *error)
         baseFrame_ = source_->frame();
         writeIndex_ = 0;
         checkIndex_ = -1;
+        resyncing_ = false;
         // A stream that plays at once has no queue to write a sound into
         // again: its first write starts with the sounds that wait.
         takeNext_ = !corked;
@@ -194,6 +195,7 @@ void PulseAudioDevice::dropStream()
     }
     corked_ = true;
     takeNext_ = false;
+    resyncing_ = false;
 }
 
 void PulseAudioDevice::start()
@@ -206,8 +208,7 @@ void PulseAudioDevice::start()
         // Paused with the connection kept: a new stream, playing at once.
         ok = openStream(false, nullptr);
     } else if (corked_) {
-        corked_ = false;
-        unrefOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
+        uncorkWithWaitingSounds();
     }
     pa_threaded_mainloop_unlock(loop_);
     if (ok)
@@ -219,6 +220,34 @@ void PulseAudioDevice::start()
     if (open(*source, nullptr))
         start();
     // Else closed: the next key opens it again, and its failure is told.
+}
+
+void PulseAudioDevice::uncorkWithWaitingSounds()
+{
+    // What the stream held when it was corked is stale: dropped, and the
+    // queue written anew from the waiting sounds on, before the stream plays
+    // again. All three go out together and the server takes them in order,
+    // so the first sound costs one trip instead of an uncork, a question
+    // for the read position and a rewrite. Where the flush left the server's
+    // indices is learnt from the answer to the timing question that follows
+    // them; until then writes count from the flush, and answers to questions
+    // asked before it are stale.
+    corked_ = false;
+    unrefOperation(pa_stream_flush(stream_, nullptr, nullptr));
+    source_->restart();
+    baseFrame_ = source_->frame();
+    writeIndex_ = 0;
+    checkIndex_ = -1;
+    takeNext_ = false;
+    const bool rewriting = rewriteWorks_.load(std::memory_order_relaxed);
+    const int64_t frames = int64_t(msToBytes(rewriting ? options_.queueMs : options_.plainQueueMs)) / frameBytes;
+    if (writeFrames(frames, PA_SEEK_RELATIVE, 0, true))
+        writeIndex_ += frames * frameBytes;
+    else
+        takeNext_ = true;
+    unrefOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    resyncing_ = true;
+    unrefOperation(pa_stream_update_timing_info(stream_, &PulseAudioDevice::timingAfterFlush, this));
 }
 
 void PulseAudioDevice::pause()
@@ -275,10 +304,13 @@ void PulseAudioDevice::soundQueued()
     if (!isOpen() || !stream_ || lost_.load(std::memory_order_acquire))
         return;
     pa_threaded_mainloop_lock(loop_);
-    if (rewriteWorks_.load(std::memory_order_relaxed))
-        unrefOperation(pa_stream_update_timing_info(stream_, &PulseAudioDevice::timingUpdated, this));
-    else if (!corked_)
-        takeNext_ = true;
+    // A corked stream takes the waiting sounds when start() lets it play.
+    if (!corked_) {
+        if (rewriteWorks_.load(std::memory_order_relaxed))
+            unrefOperation(pa_stream_update_timing_info(stream_, &PulseAudioDevice::timingUpdated, this));
+        else
+            takeNext_ = true;
+    }
     pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -315,7 +347,8 @@ void PulseAudioDevice::writeRequested(pa_stream *, size_t bytes, void *self)
     auto *me = static_cast<PulseAudioDevice *>(self);
     // With the rewrite working, new sounds wait for it: taken here they would
     // start behind the whole queue.
-    const bool take = !me->rewriteWorks_.load(std::memory_order_relaxed) || me->takeNext_;
+    // Nor does a corked stream take them: its queue is dropped when it plays again.
+    const bool take = !me->corked_ && (!me->rewriteWorks_.load(std::memory_order_relaxed) || me->takeNext_);
     me->takeNext_ = false;
     me->fill(bytes, take);
 }
@@ -357,8 +390,10 @@ bool PulseAudioDevice::writeFrames(int64_t frames, int seekMode, int64_t offset,
 void PulseAudioDevice::timingUpdated(pa_stream *s, int success, void *self)
 {
     auto *me = static_cast<PulseAudioDevice *>(self);
-    if (s != me->stream_)
-        return; // the answer for a stream given up since
+    // The answer for a stream given up since, or from before a flush; or the
+    // stream is corked, and its queue is written anew when it plays again.
+    if (s != me->stream_ || me->resyncing_ || me->corked_)
+        return;
     const pa_timing_info *ti = success ? pa_stream_get_timing_info(s) : nullptr;
     if (!ti || ti->read_index_corrupt || ti->write_index_corrupt) {
         me->takeNext_ = true; // the next fill takes the sound, behind the queue
@@ -367,17 +402,45 @@ void PulseAudioDevice::timingUpdated(pa_stream *s, int success, void *self)
     // A server that appended the last rewrite instead of placing it ends up
     // ahead of where our writes reached: it does not honour the rewrite.
     if (me->checkIndex_ >= 0 && ti->write_index > me->writeIndex_) {
-        me->rewriteWorks_.store(false, std::memory_order_relaxed);
-        pa_buffer_attr attr = *pa_stream_get_buffer_attr(s);
-        attr.tlength = msToBytes(me->options_.plainQueueMs);
-        unrefOperation(pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr));
-        me->takeNext_ = true;
+        me->fillPlainly();
         return;
     }
     me->checkIndex_ = -1;
     me->rewriteFromReadPosition();
     me->checkIndex_ = me->writeIndex_;
     (void)ti;
+}
+
+void PulseAudioDevice::timingAfterFlush(pa_stream *s, int success, void *self)
+{
+    auto *me = static_cast<PulseAudioDevice *>(self);
+    if (s != me->stream_)
+        return;
+    me->resyncing_ = false;
+    const pa_timing_info *ti = success ? pa_stream_get_timing_info(s) : nullptr;
+    if (!ti || ti->read_index_corrupt || ti->write_index_corrupt) {
+        // Our writes cannot be placed on the server's indices: a rewrite
+        // would land anywhere.
+        if (me->rewriteWorks_.load(std::memory_order_relaxed))
+            me->fillPlainly();
+        return;
+    }
+    // The answer counts our writes up to now (the library adds those made
+    // after the question), so it is where our writes stand on the server.
+    const int64_t shift = int64_t(ti->write_index) - me->writeIndex_;
+    me->writeIndex_ += shift;
+    me->baseFrame_ -= shift / frameBytes;
+    if (me->rewriteWorks_.load(std::memory_order_relaxed))
+        me->rewriteFromReadPosition();
+}
+
+void PulseAudioDevice::fillPlainly()
+{
+    rewriteWorks_.store(false, std::memory_order_relaxed);
+    pa_buffer_attr attr = *pa_stream_get_buffer_attr(stream_);
+    attr.tlength = msToBytes(options_.plainQueueMs);
+    unrefOperation(pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr));
+    takeNext_ = true;
 }
 
 void PulseAudioDevice::rewriteFromReadPosition()

@@ -20,10 +20,12 @@ namespace dorvali {
 // one server period instead of behind the queue. A server that does not
 // honour the rewrite gets plain filling with a smaller queue.
 //
-// Over the idle pause it keeps the connection to the server and gives up
-// only the stream (unless told to cork it or to let go of everything): an
-// idle connection costs nothing, and the next key then waits for one new
-// stream instead of a whole new connection.
+// Over the idle pause it keeps its stream, corked (unless told to give up
+// the stream or to let go of everything): a corked stream wakes nobody and
+// leaves the server's sink free to go idle, and the next key costs one trip
+// to the server (the stale queue dropped, the waiting sounds written and the
+// stream let go, all sent at once) instead of a new stream's set-up, whose
+// answer the server sometimes keeps for several milliseconds.
 //
 class PulseAudioDevice final : public AudioDevice {
 public:
@@ -31,8 +33,8 @@ public:
         int queueMs = 20;
         int plainQueueMs = 10; // when the server ignores the rewrite
         bool rewrite = true;
-        bool corkWhenIdle = false;          // the stream stays, corked
-        bool keepConnectionWhenIdle = true; // else the pause lets go of everything
+        bool corkWhenIdle = true;           // the stream stays, corked
+        bool keepConnectionWhenIdle = true; // uncorked: gives up only the stream, else everything
         int connectTimeoutMs = 2000;
     };
 
@@ -70,9 +72,13 @@ private:
     static void writeRequested(pa_stream *s, size_t bytes, void *self);
     static void underflow(pa_stream *s, void *self);
     static void timingUpdated(pa_stream *s, int success, void *self);
+    static void timingAfterFlush(pa_stream *s, int success, void *self);
     // Main-loop thread.
     void fill(size_t bytes, bool takeSounds);
     void rewriteFromReadPosition();
+    // The server does not place our writes where asked: from now on plain
+    // filling, with the smaller queue, the next fill taking the new sounds.
+    void fillPlainly();
     bool writeFrames(int64_t frames, int seekMode, int64_t offset, bool takeSounds);
 
     bool connect(QString *error);
@@ -81,6 +87,9 @@ private:
     bool openStream(bool corked, QString *error);
     // With the loop locked.
     void dropStream();
+    // With the loop locked: a corked stream plays again, its queue written
+    // anew from the waiting sounds on.
+    void uncorkWithWaitingSounds();
     // With the loop locked: waits for `done` or the connect timeout.
     bool waitUntil(const std::function<bool()> &done);
     void release();
@@ -98,6 +107,9 @@ private:
     int64_t baseFrame_ = 0;
     int64_t writeIndex_ = 0;
     int64_t checkIndex_ = -1; // where the server's write index must stand after a rewrite
+    // After a flush, until the answer that places our writes on the
+    // server's indices again.
+    bool resyncing_ = false;
     bool takeNext_ = false;
     bool timedOut_ = false;
     std::atomic<bool> lost_{false};
