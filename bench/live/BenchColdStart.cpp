@@ -8,6 +8,7 @@
 //   bench_coldstart [--rounds N] [--pause-seconds S]
 //
 // DORVALI_AUDIO_IDLE=stream|release picks the idle mode, as for the program.
+#include "BenchSupport.h"
 #include "MonitorRecorder.h"
 #include "TestEnvironment.h"
 
@@ -28,23 +29,8 @@
 
 using namespace dorvali;
 using namespace dorvali::test;
-
-namespace {
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const double idx = p * double(v.size() - 1);
-    const size_t lo = size_t(idx);
-    const size_t hi = std::min(lo + 1, v.size() - 1);
-    return v[lo] + (v[hi] - v[lo]) * (idx - double(lo));
-}
-
-void sleepSeconds(double s) { QThread::usleep((unsigned long)(s * 1e6)); }
-
-} // namespace
+using bench::interpolatedPercentile;
+using bench::sleepSeconds;
 
 int main(int argc, char **argv)
 {
@@ -126,9 +112,9 @@ int main(int argc, char **argv)
     const int over5 = int(std::count_if(cold.begin(), cold.end(), [](double v) { return v > 5.0; }));
     std::printf("first sound after the pause, %zu rounds (%d silent): median %.1f ms, p95 %.1f ms, "
                 "worst %.1f ms, %d over 5 ms; output start median %.1f ms, worst %.1f ms\n",
-                cold.size(), silent, percentile(cold, 0.5), percentile(cold, 0.95),
+                cold.size(), silent, interpolatedPercentile(cold, 0.5), interpolatedPercentile(cold, 0.95),
                 cold.empty() ? -1.0 : *std::max_element(cold.begin(), cold.end()), over5,
-                percentile(starts, 0.5), starts.empty() ? -1.0 : *std::max_element(starts.begin(), starts.end()));
+                interpolatedPercentile(starts, 0.5), starts.empty() ? -1.0 : *std::max_element(starts.begin(), starts.end()));
     const AudioDevice::Health h = device.health();
     std::printf("underruns %llu, late blocks %llu, rewrite %s\n", (unsigned long long)h.underruns,
                 (unsigned long long)h.lateBlocks, device.rewriting() ? "honoured" : "given up");

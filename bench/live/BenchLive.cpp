@@ -32,7 +32,9 @@
 using namespace dorvali;
 using namespace dorvali::test;
 using bench::cpuSeconds;
+using bench::interpolatedPercentile;
 using bench::residentMegabytes;
+using bench::sleepSeconds;
 using bench::writePastFirstRun;
 
 namespace {
@@ -47,18 +49,6 @@ struct Row {
     QString figure, value, target;
 };
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const double idx = p * double(v.size() - 1);
-    const size_t lo = size_t(idx);
-    const size_t hi = std::min(lo + 1, v.size() - 1);
-    return v[lo] + (v[hi] - v[lo]) * (idx - double(lo));
-}
-
-void sleepSeconds(double s) { QThread::usleep((unsigned long)(s * 1e6)); }
 
 // One key press; the latency from sending it to the first sound after it, in ms.
 double pressAndListen(XTestKeys &keys, MonitorRecorder &rec, const char *key, double listen = 0.3)
@@ -101,7 +91,7 @@ double keyPressMicroseconds()
         const auto end = std::chrono::steady_clock::now();
         batches.push_back(std::chrono::duration<double, std::micro>(end - start).count() / batch);
     }
-    return percentile(batches, 0.5);
+    return interpolatedPercentile(batches, 0.5);
 }
 
 struct LiveFigures {
@@ -226,8 +216,8 @@ void addLiveRows(QList<Row> &rows, const QString &who, const LiveFigures &f, boo
     }
     const auto t = [&](const char *s) { return withTargets ? QString::fromUtf8(s) : QStringLiteral("reference"); };
     rows.append({who + QStringLiteral(" latency warm, median (%1 presses)").arg(f.warm.size()),
-                 ms(percentile(f.warm, 0.5)), t("≤ 3 ms")});
-    rows.append({who + QStringLiteral(" latency warm, 95th percentile"), ms(percentile(f.warm, 0.95)),
+                 ms(interpolatedPercentile(f.warm, 0.5)), t("≤ 3 ms")});
+    rows.append({who + QStringLiteral(" latency warm, 95th percentile"), ms(interpolatedPercentile(f.warm, 0.95)),
                  t("≤ 6 ms")});
     const QString perTaps = f.underruns < 0
                                 ? QStringLiteral("not logged")

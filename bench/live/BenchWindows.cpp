@@ -28,6 +28,7 @@ using namespace dorvali;
 using namespace dorvali::test;
 using bench::cpuSeconds;
 using bench::residentMegabytes;
+using bench::sleepSeconds;
 using bench::writePastFirstRun;
 
 namespace {
@@ -44,7 +45,6 @@ double now()
     return clock.nsecsElapsed() / 1e9;
 }
 
-void sleepSeconds(double s) { QThread::usleep((unsigned long)(std::max(0.0, s) * 1e6)); }
 
 // Taps `count` letters at `rate` a second.
 void typeAt(XTestKeys &keys, int count, double rate)

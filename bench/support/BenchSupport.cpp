@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -35,6 +36,23 @@ double percentile(std::vector<double> v, double q)
         return -1;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+double interpolatedPercentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const double idx = q * double(v.size() - 1);
+    const size_t lo = size_t(idx);
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (idx - double(lo));
+}
+
+void sleepSeconds(double s)
+{
+    if (s > 0)
+        QThread::usleep((unsigned long)(s * 1e6));
 }
 
 double threadCpuMs()

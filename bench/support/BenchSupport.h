@@ -21,6 +21,12 @@ double median(std::vector<double> v);
 // The value that the share `q` of the runs stays within (nearest rank, no
 // interpolation); -1 when there is none.
 double percentile(std::vector<double> v, double q);
+// The same, read between the two nearest runs (linear interpolation), for
+// the few samples of a latency; -1 when there is none.
+double interpolatedPercentile(std::vector<double> v, double q);
+
+// Sleeps for `s` seconds (none when `s` is not positive).
+void sleepSeconds(double s);
 
 // CPU time of the calling thread in milliseconds: the machine may be shared,
 // and wall time then counts other programs' turns too.

@@ -183,6 +183,19 @@ public:
     bool staysOpenWhilePaused() const override { return pulse.staysOpenWhilePaused(); }
 };
 
+// The sound engine on a new output of the sound server, idle in mode `c`,
+// with fake time, log and chance.
+template <typename Device>
+struct EngineOnServer {
+    explicit EngineOnServer(const Case &c) : device(idleOptions(c)), engine(16, device, clock, log, random) {}
+    FakeClock clock;
+    FakeLogSink log;
+    FakeRandom random;
+    Device device;
+    SoundEngine engine;
+    const Recipe classic = Keyboard::named("classic").recipe;
+};
+
 TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
 {
     // The stream after the pause is a new one, or a corked one whose queue
@@ -193,12 +206,8 @@ TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
         test::TempXdg xdg;
         test::PrivatePulse server;
         ASSERT_TRUE(server.ok()) << "no private sound server";
-        FakeClock clock;
-        FakeLogSink log;
-        FakeRandom random;
-        PeakDevice device(idleOptions(c));
-        SoundEngine engine(16, device, clock, log, random);
-        const Recipe classic = Keyboard::named("classic").recipe;
+        EngineOnServer<PeakDevice> rig(c);
+        auto &[clock, log, random, device, engine, classic] = rig;
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
         ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
@@ -222,12 +231,8 @@ TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
         test::TempXdg xdg;
         auto server = std::make_unique<test::PrivatePulse>();
         ASSERT_TRUE(server->ok()) << "no private sound server";
-        FakeClock clock;
-        FakeLogSink log;
-        FakeRandom random;
-        PulseAudioDevice device(idleOptions(c));
-        SoundEngine engine(16, device, clock, log, random);
-        const Recipe classic = Keyboard::named("classic").recipe;
+        EngineOnServer<PulseAudioDevice> rig(c);
+        auto &[clock, log, random, device, engine, classic] = rig;
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
 
@@ -255,12 +260,8 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         test::TempXdg xdg;
         auto server = std::make_unique<test::PrivatePulse>();
         ASSERT_TRUE(server->ok()) << "no private sound server";
-        FakeClock clock;
-        FakeLogSink log;
-        FakeRandom random;
-        PulseAudioDevice device(idleOptions(c));
-        SoundEngine engine(16, device, clock, log, random);
-        const Recipe classic = Keyboard::named("classic").recipe;
+        EngineOnServer<PulseAudioDevice> rig(c);
+        auto &[clock, log, random, device, engine, classic] = rig;
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning());
         clock.advance(20);
