@@ -34,6 +34,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace dorvali;
 
@@ -184,20 +185,10 @@ int main(int argc, char **argv)
                         std::puts("Xvfb did not start");
                         return 1;
                     }
-                    pid_t compositor = -1;
-                    if (composited) {
-                        compositor = fork();
-                        if (compositor == 0) {
-                            execlp("xcompmgr", "xcompmgr", static_cast<char *>(nullptr));
-                            _exit(127);
-                        }
-                        usleep(300000);
-                    }
+                    std::optional<test::Helper> compositor;
+                    if (composited)
+                        compositor.emplace(QStringLiteral("xcompmgr"), QStringList());
                     const int code = runMeasurements(argc, argv, composited, rounds, sharedMemory);
-                    if (compositor > 0) {
-                        kill(compositor, SIGTERM);
-                        waitpid(compositor, nullptr, 0);
-                    }
                     return code;
                 };
                 _exit(run());

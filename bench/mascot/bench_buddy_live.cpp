@@ -18,7 +18,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sys/wait.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace dorvali::test;
@@ -47,25 +47,6 @@ double mainThreadWakeups(pid_t pid)
     return statusValue(QStringLiteral("/proc/%1/task/%1/status").arg(pid), "voluntary_ctxt_switches:");
 }
 
-pid_t startHelper(const char *program)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp(program, program, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    QThread::msleep(300);
-    return pid;
-}
-
-void stopHelper(pid_t pid)
-{
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 enum class Mode { hidden, composited, shaped };
 
 struct Idle {
@@ -86,12 +67,13 @@ Idle measure(const QString &binary, Mode mode, double idleSeconds, bool typing)
         f.problem = QStringLiteral("Xvfb did not start");
         return f;
     }
-    const pid_t compositor = mode == Mode::composited ? startHelper("xcompmgr") : -1;
+    std::optional<Helper> compositor;
+    if (mode == Mode::composited)
+        compositor.emplace(QStringLiteral("xcompmgr"), QStringList());
     // Past the first run: the welcome window would be measured along with Zub.
     writePastFirstRun(xdg.configHome(), mode == Mode::hidden ? QByteArray(R"("showZub": false)") : QByteArray());
     PrivatePulse pulse;
     if (!pulse.ok()) {
-        stopHelper(compositor);
         f.problem = QStringLiteral("private sound server did not start");
         return f;
     }
@@ -99,7 +81,6 @@ Idle measure(const QString &binary, Mode mode, double idleSeconds, bool typing)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     DorvaliProcess program(binary, env);
     if (!program.ok() || !program.waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000)) {
-        stopHelper(compositor);
         f.problem = QStringLiteral("dorvali did not start: ") + program.output().left(60);
         return f;
     }
@@ -137,7 +118,6 @@ Idle measure(const QString &binary, Mode mode, double idleSeconds, bool typing)
         f.rss = statusValue(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
     }
     program.terminate(SIGTERM);
-    stopHelper(compositor);
     return f;
 }
 

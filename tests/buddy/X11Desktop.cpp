@@ -5,8 +5,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dorvali::test {
@@ -150,40 +148,6 @@ int X11Desktop::clicksReceived()
             ++clicks_;
     }
     return clicks_;
-}
-
-Helper::Helper(const QString &program, const QStringList &args)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<QByteArray> bytes{program.toLocal8Bit()};
-        for (const QString &a : args)
-            bytes.push_back(a.toLocal8Bit());
-        std::vector<char *> argv;
-        for (QByteArray &b : bytes)
-            argv.push_back(b.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    pid_ = pid;
-    QThread::msleep(300);
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
-        pid_ = -1; // ended at once: not installed or no display
-}
-
-Helper::~Helper()
-{
-    if (pid_ <= 0)
-        return;
-    kill(pid_t(pid_), SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid_t(pid_), nullptr, WNOHANG) == pid_t(pid_))
-            return;
-        QThread::msleep(20);
-    }
-    kill(pid_t(pid_), SIGKILL);
-    waitpid(pid_t(pid_), nullptr, 0);
 }
 
 } // namespace dorvali::test

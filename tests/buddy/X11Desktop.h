@@ -1,4 +1,6 @@
 #pragma once
+#include "TestEnvironment.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -36,17 +38,6 @@ private:
     void *display_ = nullptr;
     unsigned long target_ = 0;
     int clicks_ = 0;
-};
-
-// A program run beside the test (xcompmgr), stopped when this goes.
-class Helper {
-public:
-    Helper(const QString &program, const QStringList &args);
-    ~Helper();
-    bool ok() const { return pid_ > 0; }
-
-private:
-    long pid_ = -1;
 };
 
 } // namespace dorvali::test

@@ -183,11 +183,13 @@ public:
     bool staysOpenWhilePaused() const override { return pulse.staysOpenWhilePaused(); }
 };
 
-// The sound engine on a new output of the sound server, idle in mode `c`,
-// with fake time, log and chance.
+// The sound engine on a new output of a private sound server, idle in mode
+// `c`, with fake time, log and chance.
 template <typename Device>
 struct EngineOnServer {
     explicit EngineOnServer(const Case &c) : device(idleOptions(c)), engine(16, device, clock, log, random) {}
+    test::TempXdg xdg;
+    std::unique_ptr<test::PrivatePulse> server = std::make_unique<test::PrivatePulse>();
     FakeClock clock;
     FakeLogSink log;
     FakeRandom random;
@@ -203,11 +205,9 @@ TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
     // last one ended with.
     for (const Case &c : idleModes) {
         SCOPED_TRACE(c.name);
-        test::TempXdg xdg;
-        test::PrivatePulse server;
-        ASSERT_TRUE(server.ok()) << "no private sound server";
         EngineOnServer<PeakDevice> rig(c);
-        auto &[clock, log, random, device, engine, classic] = rig;
+        auto &[xdg, server, clock, log, random, device, engine, classic] = rig;
+        ASSERT_TRUE(server->ok()) << "no private sound server";
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
         ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
@@ -228,11 +228,9 @@ TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
 {
     for (const Case &c : idleModes) {
         SCOPED_TRACE(c.name);
-        test::TempXdg xdg;
-        auto server = std::make_unique<test::PrivatePulse>();
-        ASSERT_TRUE(server->ok()) << "no private sound server";
         EngineOnServer<PulseAudioDevice> rig(c);
-        auto &[clock, log, random, device, engine, classic] = rig;
+        auto &[xdg, server, clock, log, random, device, engine, classic] = rig;
+        ASSERT_TRUE(server->ok()) << "no private sound server";
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
 
@@ -257,11 +255,9 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
 {
     for (const Case &c : idleModes) {
         SCOPED_TRACE(c.name);
-        test::TempXdg xdg;
-        auto server = std::make_unique<test::PrivatePulse>();
-        ASSERT_TRUE(server->ok()) << "no private sound server";
         EngineOnServer<PulseAudioDevice> rig(c);
-        auto &[clock, log, random, device, engine, classic] = rig;
+        auto &[xdg, server, clock, log, random, device, engine, classic] = rig;
+        ASSERT_TRUE(server->ok()) << "no private sound server";
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning());
         clock.advance(20);

@@ -131,6 +131,34 @@ XvfbServer::XvfbServer(const QString &screen)
     qputenv("DISPLAY", display().toUtf8());
 }
 
+Helper::Helper(const QString &program, const QStringList &args)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return;
+    std::vector<QByteArray> argv{program.toLocal8Bit()};
+    for (const QString &a : args)
+        argv.push_back(a.toLocal8Bit());
+    pid_ = startServer(path.toLocal8Bit(), argv);
+    QThread::msleep(300);
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_)
+        pid_ = -1; // ended at once: no display
+}
+
+Helper::~Helper()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+            return;
+        QThread::msleep(20);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
 WindowManager::WindowManager()
 {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <sys/types.h>
@@ -50,6 +51,21 @@ public:
 private:
     pid_t pid_ = -1;
     bool ready_ = false;
+};
+
+// A program run beside the test (xcompmgr) on the current DISPLAY, given
+// 300 ms to settle, and stopped when this goes (or with the test process).
+// ok() is false when it is not installed or ended at once.
+class Helper {
+public:
+    Helper(const QString &program, const QStringList &args);
+    ~Helper();
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
+    bool ok() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
 };
 
 // A private PulseAudio with a 48 kHz null sink named "nullsink", started in its
