@@ -5,11 +5,14 @@
 // minute of the program, this does not depend on which fidgets happen to
 // fall into the minute.
 //   bench_buddy_frames [--rounds N] [--shared-memory-only]
-// Each window is measured twice: as the program runs it (the toolkit sends
-// window contents through shared memory, and waits on the X server before
-// painting over what it sent the frame before), and with the contents sent
-// inside the requests instead (QT_XCB_NO_MITSHM). The second spares the
-// program that wait at 1x, but costs the X server more, and at 2x both.
+// Each window is measured three ways: as the program runs it (frames put
+// into the window through shared memory past the toolkit's repaint), through
+// the toolkit's repaint (DORVALI_FRAMES=toolkit: the toolkit sends window
+// contents through shared memory too, but waits on the X server before it
+// paints over what it sent the frame before), and through the toolkit with
+// the contents inside the requests (QT_XCB_NO_MITSHM), which spares the
+// program that wait at 1x but costs the X server more, and at 2x both.
+// --shared-memory-only leaves out the last.
 #include "BenchSupport.h"
 #include "TestEnvironment.h"
 #include "core/model/AppModel.h"
@@ -72,7 +75,8 @@ double serverCpuMs()
     return f.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
-// Counts the window's repaints (one per frame that reached the screen).
+// Counts the window's repaints through the toolkit (one per frame that
+// reached the screen that way).
 class FrameCounter : public QObject {
 public:
     int frames = 0;
@@ -91,10 +95,14 @@ void spin(int ms)
     loop.exec();
 }
 
-int runMeasurements(int argc, char **argv, bool composited, int rounds, bool sharedMemory)
+enum class Path { direct, toolkit, toolkitInRequests };
+
+int runMeasurements(int argc, char **argv, bool composited, int rounds, Path path)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!sharedMemory)
+    if (path != Path::direct)
+        qputenv("DORVALI_FRAMES", "toolkit");
+    if (path == Path::toolkitInRequests)
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     SystemClock clock;
@@ -125,8 +133,9 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, bool sha
     };
     std::printf("%s window (%s), %s\n", composited ? "translucent" : "shaped",
                 controller.shaped() ? "shape mask" : "alpha",
-                sharedMemory ? "images through shared memory (as the program runs)"
-                             : "images inside the requests (QT_XCB_NO_MITSHM)");
+                path == Path::direct    ? "frames put through shared memory (as the program runs)"
+                : path == Path::toolkit ? "frames through the toolkit's repaint (DORVALI_FRAMES=toolkit)"
+                                        : "frames through the toolkit, inside the requests (QT_XCB_NO_MITSHM)");
     std::printf("  %-16s %10s %8s %12s %16s\n", "animation", "CPU ms", "frames", "ms / frame", "X server ms / frame");
     double allCpu = 0, allServer = 0;
     int allFrames = 0;
@@ -136,12 +145,13 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, bool sha
         for (int r = 0; r < rounds; ++r) {
             spin(300);
             counter.frames = 0;
+            const int presented = view.presentedFrames();
             const double c0 = processCpuMs(), s0 = serverCpuMs();
             a.play();
             spin(a.ms);
             cpu += processCpuMs() - c0;
             server += serverCpuMs() - s0;
-            frames += counter.frames;
+            frames += counter.frames + view.presentedFrames() - presented;
         }
         std::printf("  %-16s %10.2f %8.1f %12.3f %16.3f\n", a.name, cpu / rounds, double(frames) / rounds,
                     frames ? cpu / frames : 0.0, frames ? server / frames : 0.0);
@@ -172,8 +182,8 @@ int main(int argc, char **argv)
     // Each window kind in its own process and server: the toolkit decides on
     // translucency and shared memory when it connects.
     for (const bool composited : {true, false}) {
-        for (const bool sharedMemory : {true, false}) {
-            if (sharedMemoryOnly && !sharedMemory)
+        for (const Path path : {Path::direct, Path::toolkit, Path::toolkitInRequests}) {
+            if (sharedMemoryOnly && path == Path::toolkitInRequests)
                 continue;
             std::fflush(stdout);
             const pid_t child = fork();
@@ -188,7 +198,7 @@ int main(int argc, char **argv)
                     std::optional<test::Helper> compositor;
                     if (composited)
                         compositor.emplace(QStringLiteral("xcompmgr"), QStringList());
-                    const int code = runMeasurements(argc, argv, composited, rounds, sharedMemory);
+                    const int code = runMeasurements(argc, argv, composited, rounds, path);
                     return code;
                 };
                 _exit(run());

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/FramePresenter.h"
+
 #include <QRect>
+#include <memory>
 
 namespace dorvali {
 
@@ -20,6 +23,13 @@ public:
     // The part of the window that takes pointer input, in native pixels from
     // its top-left corner; clicks anywhere else reach the windows below.
     virtual void setInputRegion(unsigned long window, const QRect &region) = 0;
+    // A way to show animation frames in `window` without the toolkit's
+    // repaint, or null where there is none (frames go through the toolkit).
+    virtual std::unique_ptr<FramePresenter> framePresenter(unsigned long window)
+    {
+        (void)window;
+        return nullptr;
+    }
 };
 
 // For sessions without X11: no hints, and a compositor assumed.

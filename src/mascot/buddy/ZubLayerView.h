@@ -8,11 +8,13 @@
 #include "mascot/anim/BlinkLoop.h"
 #include "mascot/layers/LayerDamage.h"
 #include "mascot/layers/LayerTree.h"
+#include "platform/FramePresenter.h"
 
 #include <QHash>
 #include <QSizeF>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace dorvali {
@@ -110,13 +112,24 @@ public:
     // Called after every painted frame (the shaped window follows the alpha).
     std::function<void()> onFrame;
 
+    // Frames put straight into the window while Zub moves, past the toolkit's
+    // repaint; the toolkit still paints what it is asked to (the first show,
+    // exposes, resizes, grabs). Null: every frame goes through the toolkit,
+    // as it also does at a fractional device-pixel ratio.
+    void setPresenter(std::unique_ptr<FramePresenter> presenter);
+    bool presenting() const { return presenter_ != nullptr; }
+    // Frames put through the presenter so far (tests, benchmarks).
+    int presentedFrames() const { return presented_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool presentFrame(const QRect &rect);
     void buildTree();
     void observe(AppModel::Field field);
     void treeChanged();
@@ -149,6 +162,12 @@ private:
 
     bool stale_ = false; // model changes missed while off screen
     void catchUp();
+
+    std::unique_ptr<FramePresenter> presenter_;
+    QImage frame_;             // the view as last presented, in native pixels
+    bool frameCurrent_ = false;
+    QRegion toolkitStale_;     // presented since the toolkit last painted it
+    int presented_ = 0;
 
     BlinkLoop blink_;
     QTimer idleTimer_, lookTimer_;

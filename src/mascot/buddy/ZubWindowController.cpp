@@ -274,7 +274,12 @@ void ZubWindowController::applyVisibility()
                          << "over full screen" << (ordered_ && !visible);
     if (visible && !panel_->isVisible()) {
         // A window manager forgets a hidden window's state: set it again before each show.
-        system_.prepareWindow(panel_->winId());
+        const WId window = panel_->winId();
+        system_.prepareWindow(window);
+        if (window != presenterWindow_) {
+            presenterWindow_ = window;
+            zubView_->setPresenter(system_.framePresenter(window));
+        }
         panel_->show();
         panel_->raise();
         if (shaped_)

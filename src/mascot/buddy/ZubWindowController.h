@@ -92,6 +92,7 @@ private:
     bool ordered_ = false;      // shown by showPanel, not ordered out since
     bool hideOverFullScreen_ = false;
     bool shaped_ = false;
+    WId presenterWindow_ = 0; // the native window the view presents frames to
     QRegion mask_;
     std::optional<double> maskAt_; // when the shape was last computed (monotonic)
     // What the last shape was computed from: the images' outlines and where they lie.

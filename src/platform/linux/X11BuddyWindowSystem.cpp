@@ -1,5 +1,6 @@
 #include "platform/linux/X11BuddyWindowSystem.h"
 #include "platform/LogCategories.h"
+#include "platform/linux/X11FramePresenter.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -75,6 +76,13 @@ void X11BuddyWindowSystem::setInputRegion(unsigned long window, const QRect &reg
     r.height = ushort(std::max(region.height(), 0));
     XShapeCombineRectangles(dpy(display_), window, ShapeInput, 0, 0, &r, 1, ShapeSet, Unsorted);
     XFlush(dpy(display_));
+}
+
+std::unique_ptr<FramePresenter> X11BuddyWindowSystem::framePresenter(unsigned long window)
+{
+    if (!display_ || qEnvironmentVariable("DORVALI_FRAMES") == QLatin1String("toolkit"))
+        return nullptr;
+    return X11FramePresenter::create(QByteArray(XDisplayString(dpy(display_))), window);
 }
 
 } // namespace dorvali

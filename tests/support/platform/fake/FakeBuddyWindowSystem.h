@@ -2,6 +2,7 @@
 #include "platform/BuddyWindowSystem.h"
 
 #include <QList>
+#include <functional>
 
 namespace dorvali {
 
@@ -11,9 +12,15 @@ public:
     void prepareWindow(unsigned long window) override { prepared.append(window); }
     bool compositing() override { return compositor; }
     void setInputRegion(unsigned long, const QRect &region) override { inputRegions.append(region); }
+    std::unique_ptr<FramePresenter> framePresenter(unsigned long window) override
+    {
+        return presenters ? presenters(window) : nullptr;
+    }
     bool compositor = true;
     QList<unsigned long> prepared;
     QList<QRect> inputRegions;
+    // Makes the window's frame presenter; unset: frames through the toolkit.
+    std::function<std::unique_ptr<FramePresenter>(unsigned long)> presenters;
 };
 
 } // namespace dorvali
