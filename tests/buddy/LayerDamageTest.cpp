@@ -99,3 +99,25 @@ TEST_F(LayerDamageTest, AStillTreeReportsNothingAndAResetReportsTheWholeDrawing)
     blank.fill(Qt::transparent);
     EXPECT_TRUE(sameOutside(blank, last, repainted(all)));
 }
+
+TEST_F(LayerDamageTest, ABlinkRepaintsOnlyWhereTheEyesChange)
+{
+    QRectF top;
+    for (const LayerImageDraw &d : layerImages(view->tree(), ZubLayerView::kDesignSize, QSizeF(kView)))
+        if (d.layer->name() == QLatin1String("top"))
+            top = d.transform.mapRect(d.target);
+    ASSERT_FALSE(top.isEmpty());
+    view->setBlink(true);
+    view->syncLayers();
+    double largest = 0;
+    int frames = 0;
+    for (double t = 0; t < 0.3; t += 1 / 60.0) {
+        fakes.clock.advance(1 / 60.0);
+        view->tree().step();
+        const QRectF changed = damage.update(view->tree(), ZubLayerView::kDesignSize, QSizeF(kView));
+        frames += !changed.isEmpty();
+        largest = std::max(largest, changed.width() * changed.height());
+    }
+    EXPECT_GE(frames, 2);
+    EXPECT_LT(largest, top.width() * top.height() / 3);
+}

@@ -200,9 +200,15 @@ std::vector<ZubWindowController::OutlineDraw> ZubWindowController::outlines() co
 {
     std::vector<OutlineDraw> out;
     for (const LayerImageDraw &d : layerImages(zubView_->tree(), ZubLayerView::kDesignSize, QSizeF(panel_->size()))) {
-        const bool current = d.image == &d.layer->contents();
+        const bool current = d.image == &d.layer->contents() || d.crossFade;
         const OutlineDraw o{d.layer, current ? d.layer->outline() : d.layer->previousOutline(), d.target,
                             d.transform, d.opacity};
+        if (d.crossFade && d.layer->previousOutline() != d.layer->outline()) {
+            // Both outlines, each as strong as its image in the dissolve.
+            out.push_back({d.layer, d.layer->previousOutline(), d.target, d.transform, d.opacity * (1 - d.fade)});
+            out.push_back({d.layer, d.layer->outline(), d.target, d.transform, d.opacity * d.fade});
+            continue;
+        }
         // A cross-fade between two images of one outline (a blink) keeps the outline.
         if (!out.empty() && out.back().layer == o.layer && out.back().outline == o.outline
             && out.back().target == o.target && out.back().transform == o.transform) {

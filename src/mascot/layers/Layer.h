@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -62,6 +63,14 @@ public:
     qint64 outline() const { return outline_; }
     qint64 previousOutline() const { return previousOutline_; }
     double contentsScale() const { return contentsScale_; }
+    // The last change of contents that faded: the image it came from (its
+    // cache key) and where that image and the contents differ, in the
+    // contents' coordinates (as contentsRect, from the bounds' top-left, y
+    // down). The rectangle is null when that is not known (images of other
+    // sizes or places, or no difference): then the whole. Kept after the
+    // fade has ended.
+    qint64 fadeFrom() const { return fadeFrom_; }
+    QRectF fadeChange() const { return fadeChange_; }
     double value(LayerProperty p) const { return values_[size_t(p)]; }
     const std::vector<Layer *> &sublayers() const { return sublayers_; }
     const QHash<QString, LayerAnimation> &animations() const { return animations_; }
@@ -71,6 +80,7 @@ public:
 
 private:
     friend class LayerTree;
+    friend const QImage &crossFade(const Layer &l, double fade);
     QString name_;
     QRectF bounds_;
     QPointF anchor_{0.5, 0.5};
@@ -78,6 +88,12 @@ private:
     QRectF contentsRect_, previousRect_;
     double contentsScale_ = 1;
     qint64 outline_ = 0, previousOutline_ = 0;
+    qint64 fadeFrom_ = 0;
+    QRectF fadeChange_;
+    QRect fadeChangePixels_; // the same in the images' pixels
+    // The cross-fade as drawn at blendFade_ (see forEachLayerImage).
+    mutable QImage blend_;
+    mutable double blendFade_ = -1;
     std::array<double, kLayerPropertyCount> values_{0, 0, 0, 0, 1, 1, 1, 1};
     std::vector<Layer *> sublayers_;
     QHash<QString, LayerAnimation> animations_;

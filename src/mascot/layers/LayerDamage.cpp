@@ -1,4 +1,5 @@
 #include "mascot/layers/LayerDamage.h"
+#include "mascot/layers/Layer.h"
 
 #include <QImage>
 #include <algorithm>
@@ -29,7 +30,9 @@ QRectF LayerDamage::update(const LayerTree &tree, const QSizeF &designSize, cons
 {
     std::vector<Draw> now;
     forEachLayerImage(tree, designSize, viewSize, QTransform(), 1, [&now](const LayerImageDraw &d) {
-        now.push_back({d.layer, d.image->cacheKey(), d.target, d.transform, d.opacity,
+        const qint64 from = d.crossFade ? d.layer->fadeFrom() : d.image->cacheKey();
+        const qint64 into = d.crossFade ? d.layer->contents().cacheKey() : 0;
+        now.push_back({d.layer, from, into, d.crossFade ? d.fade : 1, d.target, d.transform, d.opacity,
                        d.transform.mapRect(d.target)});
     });
 
@@ -49,11 +52,40 @@ QRectF LayerDamage::update(const LayerTree &tree, const QSizeF &designSize, cons
             if (std::find(seen.begin(), seen.end(), d.layer) != seen.end())
                 continue;
             seen.push_back(d.layer);
-            if (!sameLayerDraws(draws_, now, d.layer))
+            if (sameLayerDraws(draws_, now, d.layer))
+                continue;
+            const QRectF fade = fadeDamage(d.layer, now);
+            if (fade.isNull())
                 addLayer(d.layer);
+            else
+                damage |= fade;
         }
     draws_ = std::move(now);
     return damage;
+}
+
+QRectF LayerDamage::fadeDamage(const Layer *l, const std::vector<Draw> &now) const
+{
+    // Only the images of the layer's last fade, drawn one at a time, at one
+    // place and opacity: they all agree outside the part that changes.
+    const QRectF change = l->fadeChange();
+    if (change.isNull() || !l->fadeFrom())
+        return {};
+    const qint64 from = l->fadeFrom(), into = l->contents().cacheKey();
+    const Draw *before = nullptr, *after = nullptr;
+    for (const auto &[list, found] : {std::pair{&draws_, &before}, std::pair{&now, &after}}) {
+        for (const Draw &d : *list) {
+            if (d.layer != l)
+                continue;
+            if (*found || (d.image != from && d.image != into) || (d.into && d.into != into))
+                return {};
+            *found = &d;
+        }
+    }
+    if (!before || !after || before->target != after->target || before->transform != after->transform
+        || before->opacity != after->opacity)
+        return {};
+    return after->transform.mapRect(change);
 }
 
 } // namespace dorvali

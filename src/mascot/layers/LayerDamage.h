@@ -21,17 +21,22 @@ public:
 private:
     struct Draw {
         const Layer *layer;
-        qint64 image;
+        qint64 image; // a cross-fade: the image it comes from
+        qint64 into;  // a cross-fade: the image it goes to; else 0
+        double fade;
         QRectF target;
         QTransform transform;
         double opacity;
         QRectF covered; // on the view
         bool operator==(const Draw &o) const
         {
-            return layer == o.layer && image == o.image && target == o.target && transform == o.transform
-                && opacity == o.opacity;
+            return layer == o.layer && image == o.image && into == o.into && fade == o.fade && target == o.target
+                && transform == o.transform && opacity == o.opacity;
         }
     };
+    // Where a layer that only went on with its cross-fade (or into or out
+    // of it) changed on the view; null when it may have changed anywhere.
+    QRectF fadeDamage(const Layer *l, const std::vector<Draw> &now) const;
     std::vector<Draw> draws_;
 };
 

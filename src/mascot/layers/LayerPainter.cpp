@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 
 namespace dorvali {
@@ -34,7 +35,17 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
         flipped.scale(1, -1);
         const QRectF whole(0, 0, b.width(), b.height());
         const double fade = std::clamp(value(LayerProperty::contentsFade), 0.0, 1.0);
-        if (!l->previousContents().isNull() && fade < 1)
+        const bool fading = !l->previousContents().isNull() && fade < 1;
+        if (fading && !l->contents().isNull() && !l->fadeChange().isNull()) {
+            // One image whose pixels outside the changing part stay as they
+            // are, so a frame of the fade repaints only that part.
+            visit({l, &crossFade(*l, fade), l->contentsRect().isEmpty() ? whole : l->contentsRect(), flipped,
+                   opacity, true, fade});
+            for (const Layer *child : l->sublayers())
+                visitLayer(tree, child, now, t, opacity, visit);
+            return;
+        }
+        if (fading)
             visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
                    opacity * (1 - fade)});
         if (!l->contents().isNull())
@@ -46,6 +57,34 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
 }
 
 } // namespace
+
+const QImage &crossFade(const Layer &l, double fade)
+{
+    if (l.blendFade_ == fade && !l.blend_.isNull())
+        return l.blend_;
+    // previous × (1 − fade) + contents × fade, channel by channel: a dissolve
+    // that keeps the pixels both images share exactly as they are (an image
+    // faded in over the other would let what lies below show through
+    // half-way). Outside the part where they differ, the contents as they are.
+    QImage blend = l.contents().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage from = l.previousContents().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect part = l.fadeChangePixels_ & blend.rect() & from.rect();
+    const quint32 w = quint32(std::lround(std::clamp(fade, 0.0, 1.0) * 256));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto *out = reinterpret_cast<quint32 *>(blend.scanLine(y));
+        const auto *a = reinterpret_cast<const quint32 *>(from.constScanLine(y));
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const quint32 pa = a[x], pb = out[x];
+            // Two channels at a time, 8 bits of weight each.
+            const quint32 rb = (((pa & 0xff00ffu) * (256 - w) + (pb & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+            const quint32 ag = ((((pa >> 8) & 0xff00ffu) * (256 - w) + ((pb >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
+            out[x] = rb | ag;
+        }
+    }
+    l.blend_ = blend;
+    l.blendFade_ = fade;
+    return l.blend_;
+}
 
 void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
                        const QTransform &base, double opacity,

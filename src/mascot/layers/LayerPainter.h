@@ -22,7 +22,17 @@ struct LayerImageDraw {
     QRectF target;
     QTransform transform;
     double opacity = 1;
+    // A cross-fade drawn as one image: `image` is the layer's previous
+    // contents dissolved into its contents by `fade` (0 … 1), and looks like
+    // both outside the layer's fadeChange().
+    bool crossFade = false;
+    double fade = 1;
 };
+
+// A layer's cross-fade at `fade`, where its previous contents and its
+// contents differ only within a known part: its contents with that part
+// dissolved from one into the other. Made once per fade value.
+const QImage &crossFade(const Layer &l, double fade);
 
 // Visits every image of a layer tree in painting order, as paintLayerTree
 // draws it. `base` is the transform already applied to the view and

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace dorvali {
 
@@ -88,6 +89,48 @@ void LayerTree::setValue(Layer *l, LayerProperty p, double v)
     implicitChange(l, p, shown, v);
 }
 
+namespace {
+
+// Where two images of one size and density differ, in their pixels and in
+// the coordinates of the rectangle they are drawn into (`rect`, empty: the
+// whole `bounds`), one pixel wider each way for smooth scaling. Both stay
+// null for images that cannot be compared; both are empty when the images
+// are the same.
+void differingPart(const QImage &a, const QImage &b, const QRectF &bounds, const QRectF &rect, QRect &pixels,
+                   QRectF &points)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.devicePixelRatio() != b.devicePixelRatio()
+        || a.depth() != 32 || a.isNull())
+        return;
+    const int w = a.width(), h = a.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto *pa = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, size_t(w) * 4) == 0)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        int x = 0;
+        while (x < left && pa[x] == pb[x])
+            ++x;
+        left = std::min(left, x);
+        x = w - 1;
+        while (x > right && pa[x] == pb[x])
+            --x;
+        right = std::max(right, x);
+    }
+    if (bottom < 0)
+        return;
+    pixels = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1) & a.rect();
+    const QRectF target = rect.isEmpty() ? QRectF(0, 0, bounds.width(), bounds.height()) : rect;
+    const double kx = target.width() / w, ky = target.height() / h;
+    points = QRectF(target.x() + pixels.x() * kx, target.y() + pixels.y() * ky, pixels.width() * kx,
+                    pixels.height() * ky);
+}
+
+} // namespace
+
 void LayerTree::setContents(Layer *l, const QImage &image, double scale, const QRectF &rect, qint64 outline)
 {
     const Scope scope = scopes_.empty() ? Scope{kDefaultDuration, false} : scopes_.back();
@@ -95,6 +138,12 @@ void LayerTree::setContents(Layer *l, const QImage &image, double scale, const Q
     l->previous_ = fade ? l->contents_ : QImage();
     l->previousRect_ = fade ? l->contentsRect_ : QRectF();
     l->previousOutline_ = fade ? l->outline_ : 0;
+    l->fadeFrom_ = fade ? l->contents_.cacheKey() : 0;
+    l->fadeChangePixels_ = QRect();
+    l->fadeChange_ = QRectF();
+    l->blend_ = QImage();
+    if (fade && rect == l->contentsRect_)
+        differingPart(l->contents_, image, l->bounds_, rect, l->fadeChangePixels_, l->fadeChange_);
     l->contents_ = image;
     l->outline_ = outline ? outline : image.cacheKey();
     l->contentsRect_ = rect;
@@ -166,6 +215,8 @@ void LayerTree::step(double t)
         if (!l->previous_.isNull() && !l->animations_.contains(implicitKey(LayerProperty::contentsFade))) {
             l->previous_ = QImage();
             l->previousOutline_ = 0;
+            l->blend_ = QImage();
+            l->blendFade_ = -1;
         }
     }
     if (!isAnimating())
