@@ -187,9 +187,14 @@ bool X11FramePresenter::present(const QImage &frame, const QRect &source, const 
     const QPoint to = target + (r.topLeft() - source.topLeft());
     if (r.isEmpty())
         return true;
-    if (!drainEvents(false))
-        return false;
+    // News from the server is read only when no segment is known to be free:
+    // with two, every other frame.
     Segment *segment = freeSegment();
+    if (!segment) {
+        if (!drainEvents(false))
+            return false;
+        segment = freeSegment();
+    }
     while (!segment) {
         ++waits_;
         if (!drainEvents(true))

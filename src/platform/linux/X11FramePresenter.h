@@ -13,9 +13,9 @@ namespace dorvali {
 
 // Frames through MIT-SHM on a connection of its own. Each frame's rectangle
 // is copied into one of two shared segments and put into the window; the
-// server says when it has read a segment, and that news is picked up before
-// the next frame without a wait or a wake-up of its own. Only when both
-// segments are still being read does a frame wait for the server.
+// server says when it has read a segment, and that news is picked up when a
+// frame finds no segment free, without a wait or a wake-up of its own. Only
+// when both segments are still being read does a frame wait for the server.
 //
 // Nothing reads the connection between frames, so it costs nothing while
 // nothing moves. Requests on it are not ordered with the toolkit's; the
