@@ -155,7 +155,12 @@ void ZubWidget::setView(const ZubView &next)
     if (next.sizeHintChanged(old))
         updateGeometry();
     updateBlinkLoop();
-    update();
+    // A press alone looks the same until its first frame, which repaints
+    // what moves; a hidden Zub takes no frames and is drawn anew when shown.
+    ZubView pressed = old;
+    pressed.tick = next.tick;
+    if (!(next.sameFields(pressed) && animator_.timerRunning()))
+        update();
 }
 
 void ZubWidget::playPress()
@@ -412,6 +417,12 @@ void ZubWidget::animationFrame()
     if (!isVisible()) {
         frame_.reset();
         update();
+        return;
+    }
+    // An animation just added starts where everything is drawn now: the
+    // clock's next frame is the first to show it (a press adds eight).
+    if (!animator_.stepping() && animator_.timerRunning()) {
+        frame_.reset();
         return;
     }
     // Repaint where something moved: where it was and where it is now. The
