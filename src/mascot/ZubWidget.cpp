@@ -5,6 +5,7 @@
 #include "mascot/Pops.h"
 #include "mascot/hats/HatView.h"
 #include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "platform/Random.h"
 
 #include <QPaintEvent>
@@ -465,7 +466,15 @@ void ZubWidget::animationFrame()
     shown_ = std::move(now);
     // Smooth scaling reaches a pixel beyond an image's edge.
     lastDamage_ = damage.isEmpty() ? QRect() : damage.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
-    if (!lastDamage_.isEmpty())
+    if (lastDamage_.isEmpty())
+        return;
+    // When Zub is the only thing the clock moves, its frame is painted at
+    // once: a posted request would wake the event loop a second time for
+    // every frame. Otherwise the frame's repaints are gathered into one.
+    const FrameClock &frames = clock_.frames();
+    if (animator_.stepping() && frames.clients() <= (animator_.timerRunning() ? 1 : 0))
+        repaint(lastDamage_);
+    else
         update(lastDamage_);
 }
 
