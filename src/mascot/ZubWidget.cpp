@@ -5,6 +5,7 @@
 #include "mascot/Pops.h"
 #include "mascot/hats/HatView.h"
 #include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "platform/Random.h"
 
 #include <QPaintEvent>
@@ -155,7 +156,12 @@ void ZubWidget::setView(const ZubView &next)
     if (next.sizeHintChanged(old))
         updateGeometry();
     updateBlinkLoop();
-    update();
+    // A press alone looks the same until its first frame, which repaints
+    // what moves; a hidden Zub takes no frames and is drawn anew when shown.
+    ZubView pressed = old;
+    pressed.tick = next.tick;
+    if (!(next.sameFields(pressed) && animator_.timerRunning()))
+        update();
 }
 
 void ZubWidget::playPress()
@@ -414,6 +420,12 @@ void ZubWidget::animationFrame()
         update();
         return;
     }
+    // An animation just added starts where everything is drawn now: the
+    // clock's next frame is the first to show it (a press adds eight).
+    if (!animator_.stepping() && animator_.timerRunning()) {
+        frame_.reset();
+        return;
+    }
     // Repaint where something moved: where it was and where it is now. The
     // paint that follows draws this very frame.
     std::optional<std::vector<Shown>> now;
@@ -454,7 +466,15 @@ void ZubWidget::animationFrame()
     shown_ = std::move(now);
     // Smooth scaling reaches a pixel beyond an image's edge.
     lastDamage_ = damage.isEmpty() ? QRect() : damage.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
-    if (!lastDamage_.isEmpty())
+    if (lastDamage_.isEmpty())
+        return;
+    // When Zub is the only thing the clock moves, its frame is painted at
+    // once: a posted request would wake the event loop a second time for
+    // every frame. Otherwise the frame's repaints are gathered into one.
+    const FrameClock &frames = clock_.frames();
+    if (animator_.stepping() && frames.clients() <= (animator_.timerRunning() ? 1 : 0))
+        repaint(lastDamage_);
+    else
         update(lastDamage_);
 }
 

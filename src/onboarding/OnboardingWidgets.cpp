@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace dorvali {
 
@@ -88,7 +89,9 @@ void CardSlot::updateCard()
 
 void CardPage::paintEvent(QPaintEvent *event)
 {
-    QPainter p(this);
+    // A repaint that meets no card (Zub's frames on the welcome step) begins
+    // no painter at all.
+    std::optional<QPainter> painter;
     const QRegion dirty = event->region();
     for (CardSlot *slot : findChildren<CardSlot *>()) {
         if (!slot->isVisibleTo(this))
@@ -97,6 +100,9 @@ void CardPage::paintEvent(QPaintEvent *event)
         // The card with the room its shadow takes.
         if (!dirty.intersects(r.adjusted(-24, -24, 24, 32).toAlignedRect()))
             continue;
+        if (!painter)
+            painter.emplace(this);
+        QPainter &p = *painter;
         // Between plain and highlighted, the two cards blend.
         const double a = slot->highlightAmount();
         if (a < 1) {

@@ -1,7 +1,9 @@
 #include "mascot/ZubWidget.h"
+#include "platform/FrameClock.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeRandom.h"
 
+#include <QApplication>
 #include <QPainter>
 #include "WaitFor.h"
 #include <gtest/gtest.h>
@@ -313,6 +315,49 @@ TEST(ZubWidget, ABounceRendersNoPieceAgainAndRepaintsOnlyTheFigure)
     // At rest again the figure is where it was, pixel for pixel.
     z.settle();
     EXPECT_LE(largestDifference(renderAt(z.widget, 1), vectorsAt(z.widget.presentedView(), z.widget.size(), 1)), 2);
+}
+
+// A press starts from where Zub stands: until the frame clock's first frame
+// the picture is the one on screen, so nothing is painted (nor worked out
+// eight times over, once per animation the press adds); that frame repaints
+// what moved.
+TEST(ZubWidget, APressPaintsNothingBeforeItsFirstFrame)
+{
+    LiveZub z;
+    z.widget.resize(z.widget.sizeHint());
+    z.widget.show();
+    ASSERT_TRUE(dorvali::test::waitFor([&] { return z.widget.isVisible(); }));
+    QApplication::processEvents();
+    // Paints while the clock has not ticked since the press; a tick of the
+    // toolkit's own timer on a slow machine may come first, and its paint
+    // counts as the first frame's.
+    struct Watch : QObject {
+        const FrameClock &frames;
+        quint64 pressedAt = 0;
+        bool pressed = false, stepped = false;
+        int early = 0, late = 0;
+        explicit Watch(const FrameClock &f) : frames(f) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && pressed)
+                ++(stepped || frames.frames() != pressedAt ? late : early);
+            return false;
+        }
+    } watch(z.clock.frames());
+    z.widget.installEventFilter(&watch);
+
+    watch.pressedAt = z.clock.frames().frames();
+    watch.pressed = true;
+    z.widget.setView(z.with([](ZubView &v) { v.tick = 1; }));
+    EXPECT_TRUE(z.widget.animator().timerRunning());
+    QApplication::processEvents();
+    EXPECT_EQ(watch.early, 0);
+
+    watch.stepped = true;
+    z.advance(0.05);
+    EXPECT_FALSE(z.widget.lastFrameDamage().isEmpty());
+    ASSERT_TRUE(dorvali::test::waitFor([&] { return watch.late > 0; }));
+    z.widget.removeEventFilter(&watch);
 }
 
 // A blink blends images of the face with the eyes open and closed: the

@@ -59,7 +59,10 @@ void Animator::add(const QString &key, Running r)
     animations_.insert(key, std::move(r));
     if (!suspended())
         takeFrames();
+    const bool outer = stepping_;
+    stepping_ = false;
     emit frame();
+    stepping_ = outer;
 }
 
 void Animator::addKeyframes(const QString &key, const QString &property, const KeyframeTrack &track)
@@ -120,7 +123,10 @@ void Animator::step()
     }
     if (animations_.isEmpty())
         stopFrames();
+    const bool outer = stepping_;
+    stepping_ = true;
     emit frame();
+    stepping_ = outer;
 }
 
 } // namespace dorvali

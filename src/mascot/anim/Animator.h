@@ -44,6 +44,9 @@ public:
     void removeAll();
     bool isAnimating() const override { return !animations_.isEmpty(); }
     void step() override;
+    // Whether the frame() being emitted is a step (a frame of the clock, or
+    // a test's step) rather than the one a newly added animation emits.
+    bool stepping() const { return stepping_; }
 
 signals:
     void frame();
@@ -74,6 +77,7 @@ private:
     QHash<QString, double> model_;
     QHash<QString, Running> animations_;
     quint64 counter_ = 0;
+    bool stepping_ = false;
 };
 
 } // namespace dorvali

@@ -109,7 +109,12 @@ std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &des
     return draws;
 }
 
-void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws)
+namespace {
+
+// Draws the images that reach into `clip` (the painter's coordinates) and
+// skips the others: a turned or scaled image costs its setting up even where
+// the clip leaves nothing of it.
+void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draws, const QRectF *clip)
 {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -120,11 +125,21 @@ void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws)
     const QTransform base = p.transform();
     const double opacity = p.opacity();
     for (const LayerImageDraw &d : draws) {
+        // Smooth scaling reaches a pixel beyond an image's edge.
+        if (clip && !d.transform.mapRect(d.target).adjusted(-2, -2, 2, 2).intersects(*clip))
+            continue;
         p.setTransform(d.transform * base);
         p.setOpacity(d.opacity * opacity);
         p.drawImage(d.target, *d.image);
     }
     p.restore();
+}
+
+} // namespace
+
+void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws)
+{
+    paintLayerImagesWithin(p, draws, nullptr);
 }
 
 void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vector<LayerImageDraw> &draws,
@@ -135,8 +150,10 @@ void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vect
     if (region.rectCount() <= 4) {
         for (const QRect &r : region) {
             for (int y = r.top(); y <= r.bottom(); y += band) {
-                p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
-                paintLayerImages(p, draws);
+                const QRect rows(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y));
+                p.setClipRect(rows);
+                const QRectF within(rows);
+                paintLayerImagesWithin(p, draws, &within);
             }
         }
     } else {
@@ -145,8 +162,10 @@ void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vect
         // rectangle.
         const QRect bounds = region.boundingRect();
         for (int y = bounds.top(); y <= bounds.bottom(); y += band) {
-            p.setClipRegion(region & QRect(bounds.left(), y, bounds.width(), std::min(band, bounds.bottom() + 1 - y)));
-            paintLayerImages(p, draws);
+            const QRect rows(bounds.left(), y, bounds.width(), std::min(band, bounds.bottom() + 1 - y));
+            p.setClipRegion(region & rows);
+            const QRectF within(rows);
+            paintLayerImagesWithin(p, draws, &within);
         }
     }
     p.restore();
