@@ -23,6 +23,7 @@
 
 using namespace dorvali::test;
 using dorvali::bench::cpuSeconds;
+using dorvali::bench::scheduledCpuSeconds;
 using dorvali::bench::writePastFirstRun;
 
 namespace {
@@ -93,12 +94,14 @@ Idle measure(const QString &binary, Mode mode, double idleSeconds, bool typing)
     keys.tap(QStringLiteral("a"));
     QThread::sleep(30);
 
-    const double cpu0 = cpuSeconds(pid), wake0 = wakeups(pid), main0 = mainThreadWakeups(pid);
+    // Idle time is measured by the scheduler's count: frames last a few
+    // hundred microseconds, too short for the ticks behind cpuSeconds().
+    const double cpu0 = scheduledCpuSeconds(pid), wake0 = wakeups(pid), main0 = mainThreadWakeups(pid);
     QElapsedTimer idle;
     idle.start();
     QThread::msleep(qint64(idleSeconds * 1000));
     const double s = idle.nsecsElapsed() / 1e9;
-    f.cpu = (cpuSeconds(pid) - cpu0) / s * 100;
+    f.cpu = (scheduledCpuSeconds(pid) - cpu0) / s * 100;
     f.wakeups = (wakeups(pid) - wake0) / s;
     f.mainWakeups = (mainThreadWakeups(pid) - main0) / s;
 

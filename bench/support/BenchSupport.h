@@ -40,6 +40,11 @@ double processCpuMs();
 double cpuSeconds(pid_t pid);
 // The same for one thread of `pid` (its main thread has the process's id).
 double cpuSeconds(pid_t pid, pid_t tid);
+// The scheduler's own count of the time every thread of `pid` ran, in
+// nanoseconds' precision (/proc/<pid>/task/*/schedstat). The ticks behind
+// cpuSeconds() are charged to whoever runs at the tick: a program that wakes
+// on timers for a few hundred microseconds at a time is charged by chance.
+double scheduledCpuSeconds(pid_t pid);
 
 // The first number after `key` in a /proc status file, if the file has it.
 std::optional<double> statusValue(const QString &path, const QByteArray &key);
