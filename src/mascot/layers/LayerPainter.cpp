@@ -41,16 +41,14 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
             // are, so a frame of the fade repaints only that part.
             visit({l, &crossFade(*l, fade), l->contentsRect().isEmpty() ? whole : l->contentsRect(), flipped,
                    opacity, true, fade});
-            for (const Layer *child : l->sublayers())
-                visitLayer(tree, child, now, t, opacity, visit);
-            return;
+        } else {
+            if (fading)
+                visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
+                       opacity * (1 - fade)});
+            if (!l->contents().isNull())
+                visit({l, &l->contents(), l->contentsRect().isEmpty() ? whole : l->contentsRect(), flipped,
+                       opacity * (l->previousContents().isNull() ? 1 : fade)});
         }
-        if (fading)
-            visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
-                   opacity * (1 - fade)});
-        if (!l->contents().isNull())
-            visit({l, &l->contents(), l->contentsRect().isEmpty() ? whole : l->contentsRect(), flipped,
-                   opacity * (l->previousContents().isNull() ? 1 : fade)});
     }
     for (const Layer *child : l->sublayers())
         visitLayer(tree, child, now, t, opacity, visit);
