@@ -12,7 +12,9 @@
 // paints over what it sent the frame before), and through the toolkit with
 // the contents inside the requests (QT_XCB_NO_MITSHM), which spares the
 // program that wait at 1x but costs the X server more, and at 2x both.
-// --shared-memory-only leaves out the last.
+// --shared-memory-only leaves out the last. The first way is measured twice:
+// with Zub upright and leaned toward a key at the left, as he stays after
+// typing, where every image of his body is drawn turned.
 #include "BenchSupport.h"
 #include "TestEnvironment.h"
 #include "core/model/AppModel.h"
@@ -97,7 +99,7 @@ void spin(int ms)
 
 enum class Path { direct, toolkit, toolkitInRequests };
 
-int runMeasurements(int argc, char **argv, bool composited, int rounds, Path path)
+int runMeasurements(int argc, char **argv, bool composited, int rounds, Path path, bool leaned)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (path != Path::direct)
@@ -112,6 +114,8 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, Path pat
     AppModel model(bench::requiredServices(clock, log, random, store));
     X11BuddyWindowSystem system;
     ZubWindowController controller(model, system, clock, viewRandom);
+    if (leaned)
+        model.setLastPan(-0.7f);
     controller.showPanel();
     spin(1500); // mapped, first renders done
     ZubLayerView &view = *controller.zubView();
@@ -131,8 +135,8 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, Path pat
         {"hop", [&] { view.playHop(); }, 1300},
         {"nothing (1 s)", [] {}, 1000},
     };
-    std::printf("%s window (%s), %s\n", composited ? "translucent" : "shaped",
-                controller.shaped() ? "shape mask" : "alpha",
+    std::printf("%s window (%s)%s, %s\n", composited ? "translucent" : "shaped",
+                controller.shaped() ? "shape mask" : "alpha", leaned ? ", Zub leaned" : "",
                 path == Path::direct    ? "frames put through shared memory (as the program runs)"
                 : path == Path::toolkit ? "frames through the toolkit's repaint (DORVALI_FRAMES=toolkit)"
                                         : "frames through the toolkit, inside the requests (QT_XCB_NO_MITSHM)");
@@ -182,7 +186,8 @@ int main(int argc, char **argv)
     // Each window kind in its own process and server: the toolkit decides on
     // translucency and shared memory when it connects.
     for (const bool composited : {true, false}) {
-        for (const Path path : {Path::direct, Path::toolkit, Path::toolkitInRequests}) {
+        for (const auto &[path, leaned] : {std::pair{Path::direct, false}, std::pair{Path::direct, true},
+                                           std::pair{Path::toolkit, false}, std::pair{Path::toolkitInRequests, false}}) {
             if (sharedMemoryOnly && path == Path::toolkitInRequests)
                 continue;
             std::fflush(stdout);
@@ -198,7 +203,7 @@ int main(int argc, char **argv)
                     std::optional<test::Helper> compositor;
                     if (composited)
                         compositor.emplace(QStringLiteral("xcompmgr"), QStringList());
-                    const int code = runMeasurements(argc, argv, composited, rounds, path);
+                    const int code = runMeasurements(argc, argv, composited, rounds, path, leaned);
                     return code;
                 };
                 _exit(run());

@@ -170,3 +170,30 @@ TEST_F(DirectFramesTest, APresenterThatStopsWorkingHandsTheWindowBackToTheToolki
     settle();
     EXPECT_GT(paints.paints, painted);
 }
+
+TEST_F(DirectFramesTest, WhileZubLeansHisImagesAreTurnedOnceAndTheWindowStillShowsTheDrawing)
+{
+    // Leaned toward a key at the left, as he stays after typing.
+    model->setLastPan(-0.7f);
+    rest();
+    const int turnsBefore = view->turnedImages().turnedCount();
+    const int before = view->presentedFrames();
+    for (const auto &play : std::vector<std::function<void()>>{[&] { view->playHop(); },
+                                                               [&] { view->blinkStep(); },
+                                                               [&] { view->playHop(); }}) {
+        play();
+        for (int i = 0; i < 20; ++i) {
+            frame(0.05);
+            // Turned sampling starts afresh at each band's and each
+            // rectangle's edge: a step or two more than upright.
+            ASSERT_LE(largestDifference(log->screen, drawing()), 4) << "frame " << i;
+        }
+        rest();
+    }
+    EXPECT_GT(view->presentedFrames() - before, 20);
+    // The body's pieces, each turned once at this lean, not once a frame.
+    const int turns = view->turnedImages().turnedCount() - turnsBefore;
+    EXPECT_GE(turns, 1);
+    EXPECT_LE(turns, 6);
+    EXPECT_EQ(paints.paints, 0);
+}

@@ -645,7 +645,8 @@ bool ZubLayerView::presentFrame(const QRect &r)
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(area, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintLayerImagesInBands(p, QRegion(area), layerImages(tree_, kDesignSize, QSizeF(size())), k);
+        turned_.nextFrame();
+        paintLayerImagesInBands(p, QRegion(area), layerImages(tree_, kDesignSize, QSizeF(size())), k, &turned_);
     }
     const QRect pixels(area.topLeft() * k, area.size() * k);
     if (!presenter_->present(frame_, pixels, mapTo(window(), area.topLeft()) * k)) {
@@ -691,8 +692,9 @@ void ZubLayerView::paintEvent(QPaintEvent *event)
         // to the toolkit's painting threads, waking them all for every frame.
         QPainter p(this);
         // The tree is read once for the frame; the bands paint that reading.
+        turned_.nextFrame();
         paintLayerImagesInBands(p, event->region(), layerImages(tree_, kDesignSize, QSizeF(size())),
-                                devicePixelRatioF());
+                                devicePixelRatioF(), &turned_);
     }
     if (onFrame)
         onFrame();

@@ -7,6 +7,7 @@
 #include "mascot/ZubView.h"
 #include "mascot/anim/BlinkLoop.h"
 #include "mascot/layers/LayerDamage.h"
+#include "mascot/layers/LayerPainter.h"
 #include "mascot/layers/LayerTree.h"
 #include "platform/FramePresenter.h"
 
@@ -120,6 +121,7 @@ public:
     bool presenting() const { return presenter_ != nullptr; }
     // Frames put through the presenter so far (tests, benchmarks).
     int presentedFrames() const { return presented_; }
+    const TurnedImages &turnedImages() const { return turned_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -165,6 +167,7 @@ private:
 
     std::unique_ptr<FramePresenter> presenter_;
     QImage frame_;             // the view as last presented, in native pixels
+    TurnedImages turned_;      // Zub's images as drawn leaning
     bool frameCurrent_ = false;
     QRegion toolkitStale_;     // presented since the toolkit last painted it
     int presented_ = 0;

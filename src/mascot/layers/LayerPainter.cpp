@@ -109,10 +109,111 @@ std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &des
 
 namespace {
 
+constexpr quint64 kKeepTurnedFrames = 240;
+constexpr size_t kMostTurnedImages = 12;
+
+bool wholePixelScale(const QTransform &t)
+{
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() == std::round(t.m11())
+        && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
+} // namespace
+
+void TurnedImages::nextFrame()
+{
+    ++frame_;
+    // An image not drawn in the frame before is no longer being drawn
+    // frame after frame; one turned already is kept a while longer, since a
+    // lean outlasts the fidgets that move Zub while he leans.
+    std::erase_if(entries_, [this](const Entry &e) {
+        return e.lastFrame + (e.turned.isNull() ? 1 : kKeepTurnedFrames) < frame_;
+    });
+    size_t kept = 0;
+    for (const Entry &e : entries_)
+        kept += !e.turned.isNull();
+    while (kept > kMostTurnedImages) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (!it->turned.isNull() && (oldest == entries_.end() || it->lastFrame < oldest->lastFrame))
+                oldest = it;
+        entries_.erase(oldest);
+        --kept;
+    }
+}
+
+struct TurnedImageDrawing {
+    // Draws `d` through the painter's transform, which turns it, with the
+    // image's origin on a whole device pixel.
+    // `toDevice` takes the painter's coordinates with no transform set to
+    // device pixels.
+    static void draw(QPainter &p, const LayerImageDraw &d, const QTransform &toDevice, TurnedImages *cache)
+    {
+        const QTransform device = p.transform() * toDevice;
+        const QTransform fromDevice = toDevice.inverted();
+        const QPoint origin(qRound(device.dx()), qRound(device.dy()));
+        const QTransform linear(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
+        const auto direct = [&] {
+            p.setTransform(QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(), origin.x(), origin.y())
+                           * fromDevice);
+            p.drawImage(d.target, *d.image);
+        };
+        // Copying the turned pixels gives what drawing gives only where
+        // points are whole device pixels.
+        if (!cache || !wholePixelScale(toDevice)) {
+            direct();
+            return;
+        }
+        const qint64 key = d.image->cacheKey();
+        auto &entries = cache->entries_;
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const TurnedImages::Entry &e) {
+            return e.image == key && e.target == d.target && e.linear == linear;
+        });
+        if (it == entries.end()) {
+            entries.push_back({key, d.target, linear, cache->frame_, cache->frame_, QImage(), QPoint()});
+            direct();
+            return;
+        }
+        it->lastFrame = cache->frame_;
+        if (it->turned.isNull()) {
+            if (it->firstFrame == cache->frame_) {
+                direct();
+                return;
+            }
+            const QRectF span = linear.mapRect(d.target);
+            const QPoint offset(int(std::floor(span.left())) - 1, int(std::floor(span.top())) - 1);
+            const QSize size(int(std::ceil(span.right())) + 1 - offset.x(),
+                             int(std::ceil(span.bottom())) + 1 - offset.y());
+            QImage turned(size, QImage::Format_ARGB32_Premultiplied);
+            if (turned.isNull()) {
+                direct();
+                return;
+            }
+            turned.fill(Qt::transparent);
+            QPainter q(&turned);
+            q.setRenderHint(QPainter::SmoothPixmapTransform);
+            q.setRenderHint(QPainter::Antialiasing, false);
+            q.setTransform(QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(), -offset.x(),
+                                      -offset.y()));
+            q.drawImage(d.target, *d.image);
+            q.end();
+            it->turned = std::move(turned);
+            it->offset = offset;
+            ++cache->turns_;
+        }
+        p.setTransform(QTransform::fromTranslate(origin.x() + it->offset.x(), origin.y() + it->offset.y())
+                       * fromDevice);
+        p.drawImage(QPointF(0, 0), it->turned);
+    }
+};
+
+namespace {
+
 // Draws the images that reach into `clip` (the painter's coordinates) and
 // skips the others: a turned or scaled image costs its setting up even where
 // the clip leaves nothing of it.
-void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draws, const QRectF *clip)
+void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draws, const QRectF *clip,
+                            TurnedImages *turned)
 {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -121,6 +222,8 @@ void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draw
     // once an image is turned).
     p.setRenderHint(QPainter::Antialiasing, false);
     const QTransform base = p.transform();
+    p.resetTransform();
+    const QTransform toDevice = p.deviceTransform();
     const double opacity = p.opacity();
     for (const LayerImageDraw &d : draws) {
         // Smooth scaling reaches a pixel beyond an image's edge.
@@ -128,7 +231,10 @@ void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draw
             continue;
         p.setTransform(d.transform * base);
         p.setOpacity(d.opacity * opacity);
-        p.drawImage(d.target, *d.image);
+        if ((d.transform * base).type() >= QTransform::TxRotate)
+            TurnedImageDrawing::draw(p, d, toDevice, turned);
+        else
+            p.drawImage(d.target, *d.image);
     }
     p.restore();
 }
@@ -137,11 +243,11 @@ void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draw
 
 void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws)
 {
-    paintLayerImagesWithin(p, draws, nullptr);
+    paintLayerImagesWithin(p, draws, nullptr, nullptr);
 }
 
 void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vector<LayerImageDraw> &draws,
-                             double devicePixelRatio)
+                             double devicePixelRatio, TurnedImages *turned)
 {
     const int band = std::max(1, int(std::floor(kBandRows / devicePixelRatio)));
     p.save();
@@ -151,7 +257,7 @@ void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vect
                 const QRect rows(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y));
                 p.setClipRect(rows);
                 const QRectF within(rows);
-                paintLayerImagesWithin(p, draws, &within);
+                paintLayerImagesWithin(p, draws, &within, turned);
             }
         }
     } else {
@@ -163,7 +269,7 @@ void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vect
             const QRect rows(bounds.left(), y, bounds.width(), std::min(band, bounds.bottom() + 1 - y));
             p.setClipRegion(region & rows);
             const QRectF within(rows);
-            paintLayerImagesWithin(p, draws, &within);
+            paintLayerImagesWithin(p, draws, &within, turned);
         }
     }
     p.restore();

@@ -1,11 +1,12 @@
 #pragma once
+#include <QImage>
+#include <QPoint>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
 #include <functional>
 #include <vector>
 
-class QImage;
 class QPainter;
 class QRegion;
 
@@ -46,13 +47,45 @@ void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QS
 // painter's transform and opacity, as often as needed (one band of rows at
 // a time) without reading the tree again. The images belong to the tree's
 // layers: a list is painted before the tree changes.
+// An image drawn turned lands at whole device pixels, as an image that is
+// only moved does: its turn and scale are sampled, its place is not.
 std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize);
 void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws);
+// Images drawn turned, kept from frame to frame. While Zub leans, every
+// image of his body is drawn turned, and sampling a turned image costs
+// several times copying one; a hop or a blink moves or changes only part of
+// him. An image drawn at the same turn and scale in an earlier frame is
+// turned once and copied from then on, to the same pixels a turned drawing
+// gives (turned images are drawn at whole device pixels: see
+// paintLayerImages). Images drawn once only (a stretch changes the scale
+// every frame) are drawn as they are.
+class TurnedImages {
+public:
+    // Starts a frame: what the frames before it drew is kept for a while.
+    void nextFrame();
+    int turnedCount() const { return turns_; }
+
+private:
+    friend struct TurnedImageDrawing;
+    struct Entry {
+        qint64 image = 0;
+        QRectF target;
+        QTransform linear; // the drawing's turn and scale, on device pixels
+        quint64 firstFrame = 0, lastFrame = 0;
+        QImage turned;     // empty until drawn a second time
+        QPoint offset;     // of `turned` from the drawing's origin, in device pixels
+    };
+    std::vector<Entry> entries_;
+    quint64 frame_ = 0;
+    int turns_ = 0;
+};
+
 // The same over `region` only, in bands of rows: a blend over more rows than
 // kBandRows device pixels is handed to the toolkit's painting threads, waking
-// them all for every frame.
+// them all for every frame. `turned`, if given, keeps the turned images
+// between frames.
 void paintLayerImagesInBands(QPainter &p, const QRegion &region, const std::vector<LayerImageDraw> &draws,
-                             double devicePixelRatio);
+                             double devicePixelRatio, TurnedImages *turned = nullptr);
 constexpr int kBandRows = 64;
 
 // Draws a layer tree as it is on screen now. The painter is in the toolkit's
