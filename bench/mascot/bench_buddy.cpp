@@ -114,6 +114,52 @@ int main(int argc, char **argv)
     }
     const Stats st = stats(stretchFrames);
 
+    // Frames of a hop while Zub leans (as he stays after typing), the same
+    // way: every image turned in every frame, and turned once and copied.
+    std::vector<double> hopTurned, hopCopied, leanedStretch;
+    {
+        const QSize small = buddy::windowSize(1.0);
+        model.setLastPan(-0.7f);
+        view.modelChanged();
+        clock.advance(2); // the lean settles
+        QImage window(small, QImage::Format_ARGB32_Premultiplied);
+        TurnedImages turned;
+        for (int round = 0; round < 80; ++round) {
+            view.playHop();
+            for (int f = 0; f < 48; ++f) { // 0.8 s
+                const std::vector<LayerImageDraw> draws =
+                    layerImages(view.tree(), ZubLayerView::kDesignSize, QSizeF(small));
+                for (TurnedImages *cache : {(TurnedImages *)nullptr, &turned}) {
+                    const auto t0 = Wall::now();
+                    window.fill(Qt::transparent);
+                    QPainter p(&window);
+                    if (cache)
+                        cache->nextFrame();
+                    paintLayerImagesInBands(p, QRegion(window.rect()), draws, 1.0, cache);
+                    p.end();
+                    (cache ? hopCopied : hopTurned).push_back(ms(t0, Wall::now()));
+                }
+                clock.advance(1.0 / 60);
+            }
+        }
+        for (int round = 0; round < 20; ++round) {
+            view.playStretch();
+            for (int f = 0; f < 84; ++f) { // 1.4 s
+                const auto t0 = Wall::now();
+                window.fill(Qt::transparent);
+                QPainter p(&window);
+                turned.nextFrame();
+                paintLayerImagesInBands(p, QRegion(window.rect()),
+                                        layerImages(view.tree(), ZubLayerView::kDesignSize, QSizeF(small)), 1.0,
+                                        &turned);
+                p.end();
+                leanedStretch.push_back(ms(t0, Wall::now()));
+                clock.advance(1.0 / 60);
+            }
+        }
+    }
+    const Stats ht = stats(hopTurned), hc = stats(hopCopied), ls = stats(leanedStretch);
+
     // A new look (mood change): skirt, top and pops rendered again.
     std::vector<double> looks;
     const Mood moods[] = {Mood::fire, Mood::happy, Mood::party, Mood::proud};
@@ -132,6 +178,12 @@ int main(int argc, char **argv)
                 fc.p95, fc.max, "-");
     std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "stretch frame in bands, scale 1, DPR 1", st.median, st.p95,
                 st.max, "-");
+    std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "leaned hop frame in bands, turned each frame", ht.median,
+                ht.p95, ht.max, "-");
+    std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "  the same, turned once and copied", hc.median, hc.p95,
+                hc.max, "-");
+    std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "leaned stretch frame in bands", ls.median, ls.p95,
+                ls.max, "-");
     std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "key press in the renderer (no image rendered)",
                 k.median, k.p95, k.max, "-");
     std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "new look: skirt, top, pops rendered, scale 3", l.median,
