@@ -144,9 +144,8 @@ void TurnedImages::nextFrame()
 
 struct TurnedImageDrawing {
     // Draws `d` through the painter's transform, which turns it, with the
-    // image's origin on a whole device pixel.
-    // `toDevice` takes the painter's coordinates with no transform set to
-    // device pixels.
+    // image's origin on a whole device pixel. `toDevice` takes the painter's
+    // coordinates (with no transform of its own) to device pixels.
     static void draw(QPainter &p, const LayerImageDraw &d, const QTransform &toDevice, TurnedImages *cache)
     {
         const QTransform device = p.transform() * toDevice;
@@ -154,8 +153,7 @@ struct TurnedImageDrawing {
         const QPoint origin(qRound(device.dx()), qRound(device.dy()));
         const QTransform linear(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
         const auto direct = [&] {
-            p.setTransform(QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(), origin.x(), origin.y())
-                           * fromDevice);
+            p.setTransform(linear * QTransform::fromTranslate(origin.x(), origin.y()) * fromDevice);
             p.drawImage(d.target, *d.image);
         };
         // Copying the turned pixels gives what drawing gives only where
