@@ -121,3 +121,22 @@ TEST_F(LayerDamageTest, ABlinkRepaintsOnlyWhereTheEyesChange)
     EXPECT_GE(frames, 2);
     EXPECT_LT(largest, top.width() * top.height() / 3);
 }
+
+TEST_F(LayerDamageTest, ABlinkOfEyesDrawnShutEitherWayChangesNothing)
+{
+    // Sleepy eyes are closed arcs, blinking or not: the blink's two pictures
+    // of the top are the same, so nothing fades and nothing is repainted.
+    model->setMood(Mood::sleepy);
+    view->syncLayers();
+    fakes.clock.advance(2);
+    view->tree().step();
+    damage.update(view->tree(), ZubLayerView::kDesignSize, QSizeF(kView));
+    for (const bool closed : {true, false}) {
+        view->setBlink(closed);
+        view->syncLayers();
+        EXPECT_FALSE(view->tree().isAnimating()) << "eyes closed: " << closed;
+        fakes.clock.advance(1 / 60.0);
+        view->tree().step();
+        EXPECT_TRUE(damage.update(view->tree(), ZubLayerView::kDesignSize, QSizeF(kView)).isEmpty());
+    }
+}

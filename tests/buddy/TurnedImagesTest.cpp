@@ -1,5 +1,6 @@
-// Images drawn turned land at whole device pixels, and an image turned in an
-// earlier frame and copied gives the pixels turning it again gives.
+// Painting with a cache of turned images puts them at whole device pixels,
+// and an image turned in an earlier frame and copied gives the pixels
+// turning it again gives.
 #include "mascot/layers/LayerPainter.h"
 
 #include <QPainter>
@@ -55,12 +56,14 @@ TEST(TurnedImages, CopiesOfATurnedImageMatchTurningItAtEveryPlace)
             t.rotate(c.degrees);
             const LayerImageDraw d{nullptr, &image, QRectF(0, 0, 60, 70), t, c.opacity};
             const QImage copied = paint(d, c.dpr, &turned);
-            const QImage drawn = paint(d, c.dpr, nullptr);
+            TurnedImages fresh;
+            const QImage drawn = paint(d, c.dpr, &fresh);
             ASSERT_EQ(copied, drawn) << "at y " << y;
             // Drawn at whole device pixels: moving by one gives the same
             // pixels one over.
             QTransform t2 = t * QTransform::fromTranslate(1 / c.dpr, 0);
-            const QImage moved = paint({nullptr, &image, QRectF(0, 0, 60, 70), t2, c.opacity}, c.dpr, nullptr);
+            TurnedImages another;
+            const QImage moved = paint({nullptr, &image, QRectF(0, 0, 60, 70), t2, c.opacity}, c.dpr, &another);
             EXPECT_EQ(moved.copy(1, 0, moved.width() - 1, moved.height()),
                       drawn.copy(0, 0, drawn.width() - 1, drawn.height()));
         }

@@ -596,9 +596,11 @@ QImage ZubLayerView::grabFrame(const QSize &size, double devicePixelRatio) const
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    // In bands, like the view itself (see paintEvent).
+    // In bands and with turned images on whole pixels, like the view itself
+    // (see paintEvent).
+    TurnedImages once;
     paintLayerImagesInBands(p, QRegion(QRect(QPoint(), size)), layerImages(tree_, kDesignSize, QSizeF(size)),
-                            devicePixelRatio);
+                            devicePixelRatio, &once);
     return image;
 }
 

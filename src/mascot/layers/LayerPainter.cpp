@@ -143,11 +143,16 @@ void TurnedImages::nextFrame()
 }
 
 struct TurnedImageDrawing {
-    // Draws `d` through the painter's transform, which turns it, with the
-    // image's origin on a whole device pixel. `toDevice` takes the painter's
-    // coordinates (with no transform of its own) to device pixels.
+    // Draws `d` through the painter's transform, which turns it; with a
+    // cache, with the image's origin on a whole device pixel. `toDevice`
+    // takes the painter's coordinates (with no transform of its own) to
+    // device pixels.
     static void draw(QPainter &p, const LayerImageDraw &d, const QTransform &toDevice, TurnedImages *cache)
     {
+        if (!cache) {
+            p.drawImage(d.target, *d.image);
+            return;
+        }
         const QTransform device = p.transform() * toDevice;
         const QTransform fromDevice = toDevice.inverted();
         const QPoint origin(qRound(device.dx()), qRound(device.dy()));
@@ -158,7 +163,7 @@ struct TurnedImageDrawing {
         };
         // Copying the turned pixels gives what drawing gives only where
         // points are whole device pixels.
-        if (!cache || !wholePixelScale(toDevice)) {
+        if (!wholePixelScale(toDevice)) {
             direct();
             return;
         }

@@ -47,18 +47,20 @@ void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QS
 // painter's transform and opacity, as often as needed (one band of rows at
 // a time) without reading the tree again. The images belong to the tree's
 // layers: a list is painted before the tree changes.
-// An image drawn turned lands at whole device pixels, as an image that is
-// only moved does: its turn and scale are sampled, its place is not.
 std::vector<LayerImageDraw> layerImages(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize);
 void paintLayerImages(QPainter &p, const std::vector<LayerImageDraw> &draws);
+
 // Images drawn turned, kept from frame to frame. While Zub leans, every
 // image of his body is drawn turned, and sampling a turned image costs
 // several times copying one; a hop or a blink moves or changes only part of
-// him. An image drawn at the same turn and scale in an earlier frame is
-// turned once and copied from then on, to the same pixels a turned drawing
-// gives (turned images are drawn at whole device pixels: see
-// paintLayerImages). Images drawn once only (a stretch changes the scale
-// every frame) are drawn as they are.
+// him. Painting with this cache puts a turned image's origin on a whole
+// device pixel, as the toolkit does for an image that is only moved (its
+// turn and scale are sampled, its place is not), so an image drawn at the
+// same turn and scale as in an earlier frame is turned once and copied from
+// then on, to the same pixels turning it gives. Images drawn once only (a
+// stretch changes the scale every frame) are drawn as they are. A view
+// paints every frame of its own with its cache, or with a new one for a
+// one-off picture of itself, so that all its pictures agree.
 class TurnedImages {
 public:
     // Starts a frame: what the frames before it drew is kept for a while.

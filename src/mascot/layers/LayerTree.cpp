@@ -133,6 +133,11 @@ void differingPart(const QImage &a, const QImage &b, const QRectF &bounds, const
 
 void LayerTree::setContents(Layer *l, const QImage &image, double scale, const QRectF &rect, qint64 outline)
 {
+    // The same picture again (a blink of eyes drawn shut either way) changes
+    // nothing: no fade, and nothing to draw again.
+    if (!image.isNull() && rect == l->contentsRect_ && scale == l->contentsScale_
+        && (image.cacheKey() == l->contents_.cacheKey() || image == l->contents_))
+        return;
     const Scope scope = scopes_.empty() ? Scope{kDefaultDuration, false} : scopes_.back();
     const bool fade = !scope.disabled && scope.duration > 0 && !l->contents_.isNull();
     l->previous_ = fade ? l->contents_ : QImage();
