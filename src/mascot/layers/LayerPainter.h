@@ -17,22 +17,37 @@ class LayerTree;
 // One image of a layer as it is drawn now: into `target` (the layer's
 // points, y down) through `transform` (onto the view) at `opacity`.
 struct LayerImageDraw {
+    // The image's pixels: a cross-fade's are made when first asked for at
+    // its fade value (see crossFade()).
+    const QImage &pixels() const;
+
     const Layer *layer = nullptr;
     const QImage *image = nullptr;
     QRectF target;
     QTransform transform;
     double opacity = 1;
-    // A cross-fade drawn as one image: `image` is the layer's previous
-    // contents dissolved into its contents by `fade` (0 … 1), and looks like
-    // both outside the layer's fadeChange().
+    // A cross-fade drawn as one image (`image` is null: see pixels()): the
+    // layer's previous contents dissolved into its contents by `fade`
+    // (0 … 1); it looks like both outside the layer's fadeChange() when that
+    // is known.
     bool crossFade = false;
     double fade = 1;
 };
 
-// A layer's cross-fade at `fade`, where its previous contents and its
-// contents differ only within a known part: its contents with that part
-// dissolved from one into the other. Made once per fade value.
-const QImage &crossFade(const Layer &l, double fade);
+// A layer's cross-fade as one image and where it is drawn (the layer's
+// points, y down).
+struct LayerCrossFade {
+    const QImage *image = nullptr;
+    QRectF target;
+};
+
+// A layer's cross-fade at `fade`: its previous contents dissolved into its
+// contents pixel by pixel, so that what both images cover stays covered all
+// the way. Where the two differ only within a known part (a blink), its
+// contents with that part dissolved; else both images laid over the union
+// of their rectangles, at the finer of their densities, and dissolved
+// there. Made once per fade value.
+LayerCrossFade crossFade(const Layer &l, double fade);
 
 // Visits every image of a layer tree in painting order, as paintLayerTree
 // draws it. `base` is the transform already applied to the view and

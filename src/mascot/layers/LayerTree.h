@@ -73,6 +73,11 @@ public:
 
     bool isAnimating() const override;
     double now() const;
+    // The moment a drawing of the tree shows: while a frame is handed out,
+    // that frame's time, so that its damage, its pixels and the window's
+    // outline are all of one moment (and a cross-fade's blend is made once);
+    // else now().
+    double drawingTime() const { return frameTime_ ? *frameTime_ : now(); }
     void step() override;
 
     // Key-frame track helpers: values at key times (0 … 1) over `duration`,
@@ -99,6 +104,7 @@ private:
     Layer *root_ = nullptr;
     std::vector<Scope> scopes_;
     quint64 counter_ = 0;
+    std::optional<double> frameTime_;
 };
 
 } // namespace dorvali
