@@ -206,3 +206,49 @@ TEST(LayerPainter, ACrossFadeDissolvesWithoutLettingWhatLiesBelowShowThrough)
         EXPECT_TRUE(l->previousContents().isNull());
     }
 }
+
+// Everything drawn while a frame is handed out (its damage, its pixels, the
+// shaped window's outline) shows the frame's one moment, however long the
+// drawing takes: a cross-fade's blend is then made once for the frame.
+TEST(LayerPainter, AFrameIsDrawnAtItsOneMomentAndItsBlendIsMadeOnce)
+{
+    FakeClock clock;
+    LayerTree tree(clock);
+    Layer *l = tree.make(QStringLiteral("top"));
+    tree.addSublayer(tree.root(), l);
+    tree.setFrame(tree.root(), kBounds);
+    tree.setFrame(l, kBounds);
+    const Piece from = gradient({30, 30}, {5, 5, 30, 30}, 1, 0), into = gradient({24, 36}, {8, 2, 24, 36}, 1, 90);
+    tree.begin(0, true);
+    tree.setContents(l, from.image, 1, from.rect);
+    tree.commit();
+    tree.begin(1);
+    tree.setContents(l, into.image, 1, into.rect);
+    tree.commit();
+
+    const auto fadeDrawn = [&](qint64 *blend) {
+        const std::vector<LayerImageDraw> draws = layerImages(tree, kBounds.size(), kBounds.size());
+        EXPECT_EQ(draws.size(), 1u);
+        EXPECT_TRUE(draws.at(0).crossFade);
+        *blend = draws.at(0).pixels().cacheKey();
+        return draws.at(0).fade;
+    };
+    int frames = 0;
+    QObject::connect(&tree, &LayerTree::frame, [&] {
+        ++frames;
+        qint64 first = 0, second = 0;
+        const double a = fadeDrawn(&first);
+        clock.advance(0.1); // a slow drawing
+        const double b = fadeDrawn(&second);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(first, second);
+    });
+    clock.advance(0.3);
+    tree.step();
+    EXPECT_EQ(frames, 1);
+    // Outside a frame, a drawing shows the present.
+    qint64 blend = 0;
+    const double before = fadeDrawn(&blend);
+    clock.advance(0.1);
+    EXPECT_GT(fadeDrawn(&blend), before);
+}
