@@ -230,7 +230,7 @@ TEST(LayerPainter, AFrameIsDrawnAtItsOneMomentAndItsBlendIsMadeOnce)
         const std::vector<LayerImageDraw> draws = layerImages(tree, kBounds.size(), kBounds.size());
         EXPECT_EQ(draws.size(), 1u);
         EXPECT_TRUE(draws.at(0).crossFade);
-        *blend = draws.at(0).pixels().cacheKey();
+        *blend = draws.at(0).image->cacheKey();
         return draws.at(0).fade;
     };
     int frames = 0;
@@ -246,9 +246,18 @@ TEST(LayerPainter, AFrameIsDrawnAtItsOneMomentAndItsBlendIsMadeOnce)
     clock.advance(0.3);
     tree.step();
     EXPECT_EQ(frames, 1);
-    // Outside a frame, a drawing shows the present.
-    qint64 blend = 0;
+    // Outside a frame, a drawing shows the present, unless a moment is held
+    // for a paint and what follows it.
+    qint64 blend = 0, again = 0;
     const double before = fadeDrawn(&blend);
     clock.advance(0.1);
-    EXPECT_GT(fadeDrawn(&blend), before);
+    const double later = fadeDrawn(&blend);
+    EXPECT_GT(later, before);
+    {
+        const LayerTree::HeldMoment moment(tree);
+        clock.advance(0.1);
+        EXPECT_EQ(fadeDrawn(&again), later);
+        EXPECT_EQ(again, blend);
+    }
+    EXPECT_GT(fadeDrawn(&again), later);
 }

@@ -93,7 +93,7 @@ QRectF crossFadeTarget(const Layer &l)
 }
 
 void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t, double parentOpacity,
-                const std::function<void(const LayerImageDraw &)> &visit)
+                bool withPixels, const std::function<void(const LayerImageDraw &)> &visit)
 {
     const auto value = [&](LayerProperty p) { return tree.presentation(l, p, now); };
     const double layerOpacity = std::clamp(value(LayerProperty::opacity), 0.0, 1.0);
@@ -120,9 +120,8 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
         if (fading && !l->contents().isNull()) {
             // One image: two drawn over each other at (1 − fade) and fade
             // would let what lies below show through where both are opaque.
-            // Its pixels are made when it is painted: the damage of a frame
-            // and the window's outline need only where it goes.
-            visit({l, nullptr, crossFadeTarget(*l), flipped, opacity, true, fade});
+            const QImage *blend = withPixels ? crossFade(*l, fade).image : nullptr;
+            visit({l, blend, crossFadeTarget(*l), flipped, opacity, true, fade});
         } else {
             if (fading)
                 visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
@@ -133,7 +132,7 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
         }
     }
     for (const Layer *child : l->sublayers())
-        visitLayer(tree, child, now, t, opacity, visit);
+        visitLayer(tree, child, now, t, opacity, withPixels, visit);
 }
 
 } // namespace
@@ -187,14 +186,13 @@ LayerCrossFade crossFade(const Layer &l, double fade)
     return {&l.blend_, l.blendRect_};
 }
 
-const QImage &LayerImageDraw::pixels() const { return crossFade ? *dorvali::crossFade(*layer, fade).image : *image; }
-
 void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
                        const QTransform &base, double opacity,
-                       const std::function<void(const LayerImageDraw &)> &visit)
+                       const std::function<void(const LayerImageDraw &)> &visit, bool withPixels)
 {
     // One reading of the clock for the whole tree: every value of a frame is of one moment.
-    visitLayer(tree, tree.root(), tree.drawingTime(), designToView(designSize, viewSize) * base, opacity, visit);
+    visitLayer(tree, tree.root(), tree.drawingTime(), designToView(designSize, viewSize) * base, opacity,
+               withPixels, visit);
 }
 
 QTransform designToView(const QSizeF &designSize, const QSizeF &viewSize)
@@ -233,7 +231,7 @@ void paintLayerImagesWithin(QPainter &p, const std::vector<LayerImageDraw> &draw
             continue;
         p.setTransform(d.transform * base);
         p.setOpacity(d.opacity * opacity);
-        p.drawImage(d.target, d.pixels());
+        p.drawImage(d.target, *d.image);
     }
     p.restore();
 }

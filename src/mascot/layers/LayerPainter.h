@@ -17,19 +17,15 @@ class LayerTree;
 // One image of a layer as it is drawn now: into `target` (the layer's
 // points, y down) through `transform` (onto the view) at `opacity`.
 struct LayerImageDraw {
-    // The image's pixels: a cross-fade's are made when first asked for at
-    // its fade value (see crossFade()).
-    const QImage &pixels() const;
 
     const Layer *layer = nullptr;
     const QImage *image = nullptr;
     QRectF target;
     QTransform transform;
     double opacity = 1;
-    // A cross-fade drawn as one image (`image` is null: see pixels()): the
-    // layer's previous contents dissolved into its contents by `fade`
-    // (0 … 1); it looks like both outside the layer's fadeChange() when that
-    // is known.
+    // A cross-fade drawn as one image: `image` is the layer's previous
+    // contents dissolved into its contents by `fade` (0 … 1), and looks like
+    // both outside the layer's fadeChange() when that is known.
     bool crossFade = false;
     double fade = 1;
 };
@@ -51,10 +47,12 @@ LayerCrossFade crossFade(const Layer &l, double fade);
 
 // Visits every image of a layer tree in painting order, as paintLayerTree
 // draws it. `base` is the transform already applied to the view and
-// `opacity` the opacity the view is drawn at.
+// `opacity` the opacity the view is drawn at. Without `withPixels` a
+// cross-fade's image is left null and its blend is not made: for readers
+// that need only where images go and which they are.
 void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
                        const QTransform &base, double opacity,
-                       const std::function<void(const LayerImageDraw &)> &visit);
+                       const std::function<void(const LayerImageDraw &)> &visit, bool withPixels = true);
 
 // Every image of the tree as it is drawn now, in painting order, with no
 // base transform; paintLayerImages() draws such a list through the
