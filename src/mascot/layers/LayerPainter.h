@@ -17,7 +17,6 @@ class LayerTree;
 // One image of a layer as it is drawn now: into `target` (the layer's
 // points, y down) through `transform` (onto the view) at `opacity`.
 struct LayerImageDraw {
-
     const Layer *layer = nullptr;
     const QImage *image = nullptr;
     QRectF target;
