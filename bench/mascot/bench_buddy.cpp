@@ -1,6 +1,7 @@
 // Cost of the floating buddy's layer renderer: one frame of a key press at
 // window scale 1.5 and device-pixel ratio 2 (target below 4 ms), the work a
-// key press does in the renderer, and the images rendered for a new look.
+// key press does in the renderer, the images rendered for a new look, and a
+// frame of the cross-fade a mood or hat change plays.
 #include "BenchSupport.h"
 #include "platform/AppServices.h"
 #include "core/model/AppModel.h"
@@ -171,6 +172,39 @@ int main(int argc, char **argv)
     }
     const Stats l = stats(looks);
 
+    // Frames of a mood change and of a hat change: the skirt, top and pops
+    // cross-fade into images of other sizes, at scale 1.5 and DPR 2.
+    std::vector<double> fadeFrames;
+    {
+        view.setRenderBoost(scale);
+        view.setBackingScaleOverride(dpr);
+        view.resize(size);
+        view.syncLayers();
+        clock.advance(1);
+        view.tree().step();
+        model.setOwnedHats({Hat::crown, Hat::wizard});
+        for (int i = 0; i < 20; ++i) {
+            if (i % 2)
+                model.setHat(i % 4 == 1 ? Hat::crown : Hat::wizard);
+            else
+                model.setMood(moods[i % 4]);
+            view.syncLayers();
+            for (int f = 0; f < 14; ++f) { // 0.22 s
+                clock.advance(1.0 / 60);
+                view.tree().step();
+                const auto t0 = Wall::now();
+                target.fill(Qt::transparent);
+                QPainter p(&target);
+                paintLayerTree(p, view.tree(), ZubLayerView::kDesignSize, QSizeF(size));
+                p.end();
+                fadeFrames.push_back(ms(t0, Wall::now()));
+            }
+            clock.advance(0.1);
+            view.tree().step();
+        }
+    }
+    const Stats fd = stats(fadeFrames);
+
     std::printf("%-48s %10s %10s %10s %s\n", "figure", "median", "p95", "max", "target");
     std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "press frame, scale 1.5, DPR 2", f.median, f.p95, f.max,
                 "< 4 ms");
@@ -188,5 +222,7 @@ int main(int argc, char **argv)
                 k.median, k.p95, k.max, "-");
     std::printf("%-48s %8.2f ms %7.2f ms %7.2f ms %s\n", "new look: skirt, top, pops rendered, scale 3", l.median,
                 l.p95, l.max, "-");
+    std::printf("%-48s %8.3f ms %7.3f ms %7.3f ms %s\n", "mood or hat change frame, scale 1.5, DPR 2", fd.median,
+                fd.p95, fd.max, "-");
     return f.median < 4 ? 0 : 1;
 }

@@ -119,6 +119,7 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, Path pat
     controller.showPanel();
     spin(1500); // mapped, first renders done
     ZubLayerView &view = *controller.zubView();
+    model.setOwnedHats({Hat::crown, Hat::wizard});
     FrameCounter counter;
     controller.panel()->installEventFilter(&counter);
 
@@ -133,6 +134,8 @@ int runMeasurements(int argc, char **argv, bool composited, int rounds, Path pat
         {"look around", [&] { view.lookAround(); }, 3500},
         {"hum", [&] { view.playHum(); }, 2300},
         {"hop", [&] { view.playHop(); }, 1300},
+        {"mood change", [&] { model.setMood(model.mood() == Mood::fire ? Mood::party : Mood::fire); }, 600},
+        {"hat change", [&] { model.setHat(model.wornHat() == Hat::crown ? Hat::wizard : Hat::crown); }, 600},
         {"nothing (1 s)", [] {}, 1000},
     };
     std::printf("%s window (%s)%s, %s\n", composited ? "translucent" : "shaped",

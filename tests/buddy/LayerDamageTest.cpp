@@ -73,8 +73,8 @@ protected:
 
 TEST_F(LayerDamageTest, RepaintingTheDamageOfEachFrameGivesTheFullFrame)
 {
-    // A blink's cross-fade of the top, a press with its lean, and the idle
-    // stretch, wiggle, hop and hum.
+    // A blink's cross-fade of the top, a press with its lean, the idle
+    // stretch, wiggle, hop and hum, a new mood and a new hat.
     view->setBlink(true);
     view->syncLayers();
     checkFrames(0.2);
@@ -88,6 +88,16 @@ TEST_F(LayerDamageTest, RepaintingTheDamageOfEachFrameGivesTheFullFrame)
     checkFrames(1);
     view->playHum();
     checkFrames(2);
+    // A mood change and a hat change: images of other sizes and places
+    // cross-fade into each other, and the hat changes as Zub presses.
+    model->setMood(Mood::fire);
+    view->syncLayers();
+    checkFrames(0.4);
+    model->setOwnedHats({Hat::crown});
+    model->setHat(Hat::crown);
+    view->syncLayers();
+    view->playPress();
+    checkFrames(0.5);
 }
 
 TEST_F(LayerDamageTest, AStillTreeReportsNothingAndAResetReportsTheWholeDrawing)

@@ -1,11 +1,13 @@
 // Pictures of the buddy window for people to judge: Zub on a patterned
 // desktop at three sizes, with a bubble, with the pill, in the shaped
-// fall-back, with its menu open, and strips of frames across a press and
-// the idle fidgets. Written under build/artifacts/buddy/ at DPR 1 and 2.
+// fall-back, with its menu open, and strips of frames across a press, the
+// idle fidgets, a mood change and a hat change. Written under build/artifacts/buddy/ at DPR 1 and 2.
 #include "BuddyFixture.h"
 #include "mascot/buddy/ZubHost.h"
 #include "mascot/buddy/ZubLayerView.h"
 #include "mascot/buddy/BuddyGeometry.h"
+#include "mascot/layers/LayerPainter.h"
+#include "mascot/layers/LayerTree.h"
 
 #include <QBitmap>
 #include <QDir>
@@ -220,6 +222,71 @@ TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
             }
             p.end();
             save(strip, QString::fromLatin1(s.name), dpr);
+        }
+}
+
+// A new mood and a new hat cross-fade Zub's images into ones of other sizes:
+// at every frame of the fade, what Zub covers before and after stays
+// covered, so the desk never shows through its body.
+TEST_F(ScreenshotTest, StripsOfFramesAcrossAMoodChangeAndAHatChange)
+{
+    model->setOwnedHats({Hat::crown});
+    struct Strip {
+        const char *name;
+        std::function<void()> change;
+    } strips[] = {
+        {"strip-mood-change", [&] { model->setMood(Mood::fire); }},
+        {"strip-hat-change", [&] { model->setHat(Hat::crown); }},
+    };
+    const int frames = 8;
+    for (double dpr : kRatios)
+        for (const Strip &s : strips) {
+            SCOPED_TRACE(s.name);
+            prepare(dpr, 1.0);
+            // From the happy look with no hat, as it rests.
+            model->setMood(Mood::happy);
+            model->setHat(Hat::none);
+            view->tree().begin(0, true);
+            view->syncLayers();
+            view->tree().commit();
+            fakes.clock.advance(3);
+            view->tree().step();
+            const QImage before = frame(dpr, 1.0);
+            const QSize w = buddy::windowSize(1.0);
+            // The pops leave as the flame or the hat comes: two things that
+            // cross each other, each fading on its own.
+            QRect pops;
+            for (const LayerImageDraw &d : layerImages(view->tree(), ZubLayerView::kDesignSize, QSizeF(w)))
+                if (d.layer->name() == QLatin1String("pops"))
+                    pops = QRectF(d.transform.mapRect(d.target).topLeft() * dpr, d.transform.mapRect(d.target).size() * dpr)
+                               .toAlignedRect();
+            ASSERT_FALSE(pops.isEmpty());
+            QImage strip(QSize(w.width() * frames, w.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
+            strip.setDevicePixelRatio(dpr);
+            QPainter p(&strip);
+            paintDesk(p, QSizeF(w.width() * frames, w.height()));
+            s.change();
+            view->syncLayers();
+            std::vector<QImage> shots;
+            for (int i = 0; i < frames; ++i) {
+                shots.push_back(frame(dpr, 1.0));
+                p.drawImage(QPointF(i * w.width(), 0), shots.back());
+                fakes.clock.advance(0.28 / (frames - 1));
+            }
+            p.end();
+            save(strip, QString::fromLatin1(s.name), dpr);
+            fakes.clock.advance(1);
+            view->tree().step();
+            const QImage after = frame(dpr, 1.0);
+            ASSERT_NE(before, after);
+            for (int i = 1; i + 1 < frames; ++i) {
+                int shownThrough = 0;
+                for (int y = 0; y < before.height(); ++y)
+                    for (int x = 0; x < before.width(); ++x)
+                        shownThrough += qAlpha(before.pixel(x, y)) == 255 && qAlpha(after.pixel(x, y)) == 255
+                                        && !pops.contains(x, y) && qAlpha(shots[size_t(i)].pixel(x, y)) < 255;
+                EXPECT_EQ(shownThrough, 0) << "frame " << i << " at " << dpr << "x";
+            }
         }
 }
 

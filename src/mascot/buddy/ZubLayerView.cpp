@@ -687,6 +687,8 @@ bool ZubLayerView::eventFilter(QObject *watched, QEvent *event)
 
 void ZubLayerView::paintEvent(QPaintEvent *event)
 {
+    // The paint and the window shape it leads to show one moment.
+    const LayerTree::HeldMoment moment(tree_);
     toolkitStale_ -= event->region();
     {
         // The translucent window's backing store is cleared before each paint.

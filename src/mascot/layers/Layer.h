@@ -38,6 +38,8 @@ struct LayerAnimation {
     quint64 order = 0;
 };
 
+struct LayerCrossFade;
+
 // A node of the buddy's layer tree, in a y-up coordinate space: `bounds` has
 // its origin at the bottom left; the layer's anchor point (a fraction of its
 // bounds) sits at `position` in its parent. Contents are an image drawn
@@ -80,7 +82,14 @@ public:
 
 private:
     friend class LayerTree;
-    friend const QImage &crossFade(const Layer &l, double fade);
+    friend LayerCrossFade crossFade(const Layer &l, double fade);
+    void forgetBlend() const
+    {
+        blend_ = QImage();
+        blendFade_ = -1;
+        blendFrom_ = QImage();
+        blendInto_ = QImage();
+    }
     QString name_;
     QRectF bounds_;
     QPointF anchor_{0.5, 0.5};
@@ -91,9 +100,14 @@ private:
     qint64 fadeFrom_ = 0;
     QRectF fadeChange_;
     QRect fadeChangePixels_; // the same in the images' pixels
-    // The cross-fade as drawn at blendFade_ (see forEachLayerImage).
+    // The cross-fade as drawn at blendFade_ (see forEachLayerImage), over
+    // blendRect_ (points, as contentsRect).
     mutable QImage blend_;
     mutable double blendFade_ = -1;
+    mutable QRectF blendRect_;
+    // Images of other sizes or places: both laid out once per fade over
+    // blendRect_, pixel for pixel with the blend.
+    mutable QImage blendFrom_, blendInto_;
     std::array<double, kLayerPropertyCount> values_{0, 0, 0, 0, 1, 1, 1, 1};
     std::vector<Layer *> sublayers_;
     QHash<QString, LayerAnimation> animations_;

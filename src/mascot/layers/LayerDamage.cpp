@@ -29,12 +29,14 @@ bool sameLayerDraws(const Draws &a, const Draws &b, const Layer *l)
 QRectF LayerDamage::update(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize)
 {
     std::vector<Draw> now;
+    // A cross-fade is known by its images and its fade: its blend is made
+    // when the frame is painted, not here as well.
     forEachLayerImage(tree, designSize, viewSize, QTransform(), 1, [&now](const LayerImageDraw &d) {
         const qint64 from = d.crossFade ? d.layer->fadeFrom() : d.image->cacheKey();
         const qint64 into = d.crossFade ? d.layer->contents().cacheKey() : 0;
         now.push_back({d.layer, from, into, d.crossFade ? d.fade : 1, d.target, d.transform, d.opacity,
                        d.transform.mapRect(d.target)});
-    });
+    }, false);
 
     // A layer that changes at all is repainted where it was and where it is:
     // the images of a cross-fade blend with each other, so every pixel under

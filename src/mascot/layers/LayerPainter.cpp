@@ -6,13 +6,94 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dorvali {
 
 namespace {
 
+// previous × (1 − w) + contents × w per premultiplied channel, w in 256ths:
+// opaque stays opaque, and a pixel both images share stays as it is.
+inline quint32 dissolve(quint32 pa, quint32 pb, quint32 w)
+{
+    // Two channels at a time, 8 bits of weight each.
+    const quint32 rb = (((pa & 0xff00ffu) * (256 - w) + (pb & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+    const quint32 ag = ((((pa >> 8) & 0xff00ffu) * (256 - w) + ((pb >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+QRectF drawnRect(const Layer &l, const QRectF &rect)
+{
+    return rect.isEmpty() ? QRectF(0, 0, l.bounds().width(), l.bounds().height()) : rect;
+}
+
+// Pixels per point of an image drawn stretched over `target`.
+double density(const QImage &image, const QRectF &target)
+{
+    const double k = std::max(image.width() / target.width(), image.height() / target.height());
+    // An image cut on whole pixels at its own ratio is drawn at that ratio exactly.
+    return std::abs(k - image.devicePixelRatio()) < 1e-6 ? image.devicePixelRatio() : k;
+}
+
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// `image` as drawn over `target` (points), laid into a transparent image of
+// `size` pixels whose top-left corner is `origin` at `k` pixels per point.
+QImage laidOut(const QImage &image, const QRectF &target, const QPointF &origin, double k, const QSize &size)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    source.setDevicePixelRatio(1);
+    const QRectF at((target.x() - origin.x()) * k, (target.y() - origin.y()) * k, target.width() * k,
+                    target.height() * k);
+    if (whole(at.x()) && whole(at.y()) && std::abs(at.width() - source.width()) < 1e-6
+        && std::abs(at.height() - source.height()) < 1e-6) {
+        // On whole pixels at the image's own density: copied as it is, so
+        // the last frame of the fade is the image drawn alone.
+        const QRect place(int(std::lround(at.x())), int(std::lround(at.y())), source.width(), source.height());
+        const QRect kept = place & out.rect();
+        for (int y = kept.top(); y <= kept.bottom(); ++y)
+            std::memcpy(out.scanLine(y) + size_t(kept.left()) * 4,
+                        source.constScanLine(y - place.y()) + size_t(kept.left() - place.x()) * 4,
+                        size_t(kept.width()) * 4);
+    } else {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(at, source, QRectF(source.rect()));
+    }
+    return out;
+}
+
+// Where a fade between images of other sizes or places is laid out: over
+// the union of the two rectangles (points), at the finer of their densities
+// (`k` pixels per point), in an image of `size` pixels drawn over `target`.
+struct FadeArea {
+    QRectF from, into, target;
+    double k = 1;
+    QSize size;
+};
+
+FadeArea fadeArea(const Layer &l)
+{
+    FadeArea a;
+    a.from = drawnRect(l, l.previousRect());
+    a.into = drawnRect(l, l.contentsRect());
+    a.k = std::max(density(l.previousContents(), a.from), density(l.contents(), a.into));
+    const QRectF area = a.from | a.into;
+    a.size = QSize(int(std::ceil(area.width() * a.k - 1e-6)), int(std::ceil(area.height() * a.k - 1e-6)));
+    a.target = QRectF(area.topLeft(), QSizeF(a.size.width() / a.k, a.size.height() / a.k));
+    return a;
+}
+
+QRectF crossFadeTarget(const Layer &l)
+{
+    return l.fadeChange().isNull() ? fadeArea(l).target : drawnRect(l, l.contentsRect());
+}
+
 void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t, double parentOpacity,
-                const std::function<void(const LayerImageDraw &)> &visit)
+                bool withPixels, const std::function<void(const LayerImageDraw &)> &visit)
 {
     const auto value = [&](LayerProperty p) { return tree.presentation(l, p, now); };
     const double layerOpacity = std::clamp(value(LayerProperty::opacity), 0.0, 1.0);
@@ -36,11 +117,11 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
         const QRectF whole(0, 0, b.width(), b.height());
         const double fade = std::clamp(value(LayerProperty::contentsFade), 0.0, 1.0);
         const bool fading = !l->previousContents().isNull() && fade < 1;
-        if (fading && !l->contents().isNull() && !l->fadeChange().isNull()) {
-            // One image whose pixels outside the changing part stay as they
-            // are, so a frame of the fade repaints only that part.
-            visit({l, &crossFade(*l, fade), l->contentsRect().isEmpty() ? whole : l->contentsRect(), flipped,
-                   opacity, true, fade});
+        if (fading && !l->contents().isNull()) {
+            // One image: two drawn over each other at (1 − fade) and fade
+            // would let what lies below show through where both are opaque.
+            const QImage *blend = withPixels ? crossFade(*l, fade).image : nullptr;
+            visit({l, blend, crossFadeTarget(*l), flipped, opacity, true, fade});
         } else {
             if (fading)
                 visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
@@ -51,45 +132,67 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
         }
     }
     for (const Layer *child : l->sublayers())
-        visitLayer(tree, child, now, t, opacity, visit);
+        visitLayer(tree, child, now, t, opacity, withPixels, visit);
 }
 
 } // namespace
 
-const QImage &crossFade(const Layer &l, double fade)
+LayerCrossFade crossFade(const Layer &l, double fade)
 {
-    if (l.blendFade_ == fade && !l.blend_.isNull())
-        return l.blend_;
-    // previous × (1 − fade) + contents × fade, channel by channel: a dissolve
-    // that keeps the pixels both images share exactly as they are (an image
-    // faded in over the other would let what lies below show through
-    // half-way). Outside the part where they differ, the contents as they are.
-    QImage blend = l.contents().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage from = l.previousContents().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRect part = l.fadeChangePixels_ & blend.rect() & from.rect();
     const quint32 w = quint32(std::lround(std::clamp(fade, 0.0, 1.0) * 256));
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        auto *out = reinterpret_cast<quint32 *>(blend.scanLine(y));
-        const auto *a = reinterpret_cast<const quint32 *>(from.constScanLine(y));
-        for (int x = part.left(); x <= part.right(); ++x) {
-            const quint32 pa = a[x], pb = out[x];
-            // Two channels at a time, 8 bits of weight each.
-            const quint32 rb = (((pa & 0xff00ffu) * (256 - w) + (pb & 0xff00ffu) * w) >> 8) & 0xff00ffu;
-            const quint32 ag = ((((pa >> 8) & 0xff00ffu) * (256 - w) + ((pb >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
-            out[x] = rb | ag;
+    if (!l.fadeChange().isNull()) {
+        // Images of one size at one place that differ only within a known
+        // part: outside it, the contents as they are, so a frame of the fade
+        // repaints only that part.
+        if (!(l.blendFade_ == fade && !l.blend_.isNull())) {
+            QImage blend = l.contents().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage from = l.previousContents().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QRect part = l.fadeChangePixels_ & blend.rect() & from.rect();
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto *out = reinterpret_cast<quint32 *>(blend.scanLine(y));
+                const auto *a = reinterpret_cast<const quint32 *>(from.constScanLine(y));
+                for (int x = part.left(); x <= part.right(); ++x)
+                    out[x] = dissolve(a[x], out[x], w);
+            }
+            l.blend_ = blend;
+            l.blendFade_ = fade;
+            l.blendRect_ = drawnRect(l, l.contentsRect());
         }
+        return {&l.blend_, l.blendRect_};
     }
-    l.blend_ = blend;
+    if (l.blendFade_ == fade && !l.blend_.isNull())
+        return {&l.blend_, l.blendRect_};
+    if (l.blendFrom_.isNull()) {
+        // Images of other sizes or places (a new mood, a new hat): both over
+        // the union of their rectangles, once per fade. Rectangles cut on
+        // whole pixels stay on whole pixels there.
+        const FadeArea a = fadeArea(l);
+        l.blendRect_ = a.target;
+        l.blendFrom_ = laidOut(l.previousContents(), a.from, a.target.topLeft(), a.k, a.size);
+        l.blendInto_ = laidOut(l.contents(), a.into, a.target.topLeft(), a.k, a.size);
+        l.blend_ = QImage(a.size, QImage::Format_ARGB32_Premultiplied);
+        l.blend_.setDevicePixelRatio(a.k);
+    }
+    // Written over the last fade value's blend: nothing holds it past a frame.
+    const int width = l.blend_.width();
+    for (int y = 0; y < l.blend_.height(); ++y) {
+        auto *out = reinterpret_cast<quint32 *>(l.blend_.scanLine(y));
+        const auto *a = reinterpret_cast<const quint32 *>(l.blendFrom_.constScanLine(y));
+        const auto *b = reinterpret_cast<const quint32 *>(l.blendInto_.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = a[x] == b[x] ? a[x] : dissolve(a[x], b[x], w);
+    }
     l.blendFade_ = fade;
-    return l.blend_;
+    return {&l.blend_, l.blendRect_};
 }
 
 void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
                        const QTransform &base, double opacity,
-                       const std::function<void(const LayerImageDraw &)> &visit)
+                       const std::function<void(const LayerImageDraw &)> &visit, bool withPixels)
 {
     // One reading of the clock for the whole tree: every value of a frame is of one moment.
-    visitLayer(tree, tree.root(), tree.now(), designToView(designSize, viewSize) * base, opacity, visit);
+    visitLayer(tree, tree.root(), tree.drawingTime(), designToView(designSize, viewSize) * base, opacity,
+               withPixels, visit);
 }
 
 QTransform designToView(const QSizeF &designSize, const QSizeF &viewSize)

@@ -25,22 +25,34 @@ struct LayerImageDraw {
     double opacity = 1;
     // A cross-fade drawn as one image: `image` is the layer's previous
     // contents dissolved into its contents by `fade` (0 … 1), and looks like
-    // both outside the layer's fadeChange().
+    // both outside the layer's fadeChange() when that is known.
     bool crossFade = false;
     double fade = 1;
 };
 
-// A layer's cross-fade at `fade`, where its previous contents and its
-// contents differ only within a known part: its contents with that part
-// dissolved from one into the other. Made once per fade value.
-const QImage &crossFade(const Layer &l, double fade);
+// A layer's cross-fade as one image and where it is drawn (the layer's
+// points, y down).
+struct LayerCrossFade {
+    const QImage *image = nullptr;
+    QRectF target;
+};
+
+// A layer's cross-fade at `fade`: its previous contents dissolved into its
+// contents pixel by pixel, so that what both images cover stays covered all
+// the way. Where the two differ only within a known part (a blink), its
+// contents with that part dissolved; else both images laid over the union
+// of their rectangles, at the finer of their densities, and dissolved
+// there. Made once per fade value.
+LayerCrossFade crossFade(const Layer &l, double fade);
 
 // Visits every image of a layer tree in painting order, as paintLayerTree
 // draws it. `base` is the transform already applied to the view and
-// `opacity` the opacity the view is drawn at.
+// `opacity` the opacity the view is drawn at. Without `withPixels` a
+// cross-fade's image is left null and its blend is not made: for readers
+// that need only where images go and which they are.
 void forEachLayerImage(const LayerTree &tree, const QSizeF &designSize, const QSizeF &viewSize,
                        const QTransform &base, double opacity,
-                       const std::function<void(const LayerImageDraw &)> &visit);
+                       const std::function<void(const LayerImageDraw &)> &visit, bool withPixels = true);
 
 // Every image of the tree as it is drawn now, in painting order, with no
 // base transform; paintLayerImages() draws such a list through the

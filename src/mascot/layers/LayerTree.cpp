@@ -146,7 +146,7 @@ void LayerTree::setContents(Layer *l, const QImage &image, double scale, const Q
     l->fadeFrom_ = fade ? l->contents_.cacheKey() : 0;
     l->fadeChangePixels_ = QRect();
     l->fadeChange_ = QRectF();
-    l->blend_ = QImage();
+    l->forgetBlend();
     if (fade && rect == l->contentsRect_)
         differingPart(l->contents_, image, l->bounds_, rect, l->fadeChangePixels_, l->fadeChange_);
     l->contents_ = image;
@@ -176,7 +176,8 @@ double LayerTree::presentation(const Layer *l, LayerProperty p, double t) const
     double added = 0;
     quint64 latest = 0;
     for (const LayerAnimation &a : l->animations_) {
-        double local = t - a.start;
+        // An animation added while a frame is handed out starts after it.
+        double local = std::max(0.0, t - a.start);
         if (local >= a.duration)
             continue;
         if (!(a.timing == TimingCurve::linear()) && a.duration > 0)
@@ -220,13 +221,15 @@ void LayerTree::step(double t)
         if (!l->previous_.isNull() && !l->animations_.contains(implicitKey(LayerProperty::contentsFade))) {
             l->previous_ = QImage();
             l->previousOutline_ = 0;
-            l->blend_ = QImage();
-            l->blendFade_ = -1;
+            l->forgetBlend();
         }
     }
     if (!isAnimating())
         stopFrames();
+    const std::optional<double> outer = frameTime_;
+    frameTime_ = t;
     emit frame();
+    frameTime_ = outer;
 }
 
 LayerTree::Trimmed LayerTree::trimmed(const QImage &source)

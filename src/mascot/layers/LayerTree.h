@@ -73,6 +73,27 @@ public:
 
     bool isAnimating() const override;
     double now() const;
+    // The moment a drawing of the tree shows: while a frame is handed out
+    // or a moment is held, that time, so that a frame's damage, its pixels
+    // and the window's outline are all of one moment (and a cross-fade's
+    // blend is made once for them); else now().
+    double drawingTime() const { return frameTime_ ? *frameTime_ : now(); }
+    // Holds drawingTime() where it is while it lives: a paint and what
+    // follows from it (the window's shape) show one moment.
+    class HeldMoment {
+    public:
+        explicit HeldMoment(LayerTree &tree) : tree_(tree), outer_(tree.frameTime_)
+        {
+            tree.frameTime_ = tree.drawingTime();
+        }
+        ~HeldMoment() { tree_.frameTime_ = outer_; }
+        HeldMoment(const HeldMoment &) = delete;
+        HeldMoment &operator=(const HeldMoment &) = delete;
+
+    private:
+        LayerTree &tree_;
+        std::optional<double> outer_;
+    };
     void step() override;
 
     // Key-frame track helpers: values at key times (0 … 1) over `duration`,
@@ -99,6 +120,7 @@ private:
     Layer *root_ = nullptr;
     std::vector<Scope> scopes_;
     quint64 counter_ = 0;
+    std::optional<double> frameTime_;
 };
 
 } // namespace dorvali
