@@ -431,9 +431,10 @@ TEST(BuddyLive, InAWindowManagerZubFollowsACompositorThatStartsAndStops)
             // 24 points from the screen's right and bottom edges, in the frame's place.
             const QRect shown(QPoint(1280 - 180 - 24, 800 - 244 - 24) * scale, QSize(180, 244) * scale);
             ASSERT_TRUE(waitUntilPainted(screen, shown));
-            // The window's clear top corner, the desktop just outside the window, Zub's body.
-            const QPoint corner = shown.topLeft() + QPoint(3, 3) * scale;
-            const QPoint outside = shown.topLeft() - QPoint(10, 10) * scale;
+            // The window's clear bottom corner (no speech bubble reaches it),
+            // the desktop just outside the window, Zub's body.
+            const QPoint corner = shown.bottomLeft() + QPoint(3, -3) * scale;
+            const QPoint outside = shown.bottomLeft() + QPoint(-10, 10) * scale;
             const QPoint body = shown.topLeft() + QPoint(90, 150) * scale;
             auto pixel = [&](const QPoint &p) { return screen.grab(QRect(p, QSize(1, 1))).pixel(0, 0) & 0xffffffu; };
             auto hex = [](QRgb rgb) { return QString::number(rgb, 16).toStdString(); };
@@ -451,9 +452,11 @@ TEST(BuddyLive, InAWindowManagerZubFollowsACompositorThatStartsAndStops)
                         << "the window's clear corner shows " << hex(pixel(corner)) << ", not the desktop";
                 }
                 EXPECT_NE(pixel(body), pixel(outside)) << "Zub is not drawn";
-                if (atStart)
-                    EXPECT_TRUE(settledShot(screen, shown.adjusted(-20 * scale, -20 * scale, 20 * scale, 20 * scale))
-                                    .save(artifact(shot + (scale == 1 ? QString() : QStringLiteral("@2x")))));
+                if (atStart) {
+                    const QImage picture =
+                        settledShot(screen, shown.adjusted(-20 * scale, -20 * scale, 20 * scale, 20 * scale));
+                    EXPECT_TRUE(picture.save(artifact(shot + (scale == 1 ? QString() : QStringLiteral("@2x")))));
+                }
             };
 
             expectShown(atStart, atStart ? QStringLiteral("live-wm-composited") : QString());

@@ -67,15 +67,15 @@ public:
     ZubLayerView *zubView() const { return zubView_; }
     ZubHost *host() const { return host_; }
     bool shaped() const { return shaped_; }
-    // Follows a compositing manager that starts or stops while the window
-    // exists: translucent with one, cut to Zub's outline without.
-    void setCompositing(bool on);
     // How often the window's shape was computed from the drawing (tests, benchmarks).
     int shapeUpdates() const { return shapeUpdates_; }
     bool hiddenOverFullScreen();
 
 private:
     QWidget *makePanel();
+    // Follows a compositing manager that starts or stops while the window
+    // exists: translucent with one, cut to Zub's outline without.
+    void setCompositing(bool on);
     void setFrame(const QRectF &frame);
     void applyVisibility();
     void updateInputRegion();
