@@ -2,6 +2,7 @@
 #include "platform/FramePresenter.h"
 
 #include <QRect>
+#include <functional>
 #include <memory>
 
 namespace dorvali {
@@ -20,6 +21,11 @@ public:
     // Whether a compositing manager runs (translucent windows blend with what
     // lies below); without one the window shapes itself.
     virtual bool compositing() = 0;
+    // Called on the main thread when a compositing manager starts or stops
+    // while the program runs, with whether one runs now. Desktops start and
+    // restart theirs at any time: a window that stayed translucent after it
+    // left would show black where it should be clear.
+    std::function<void(bool)> onCompositingChanged;
     // The part of the window that takes pointer input, in native pixels from
     // its top-left corner; clicks anywhere else reach the windows below.
     virtual void setInputRegion(unsigned long window, const QRect &region) = 0;

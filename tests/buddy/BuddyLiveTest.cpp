@@ -373,6 +373,112 @@ TEST(BuddyLive, AfterHideAndShowZubIsStillOnEveryDesktopAndOutOfTheTaskbar)
 
 namespace {
 
+// A picture of `area` once what it shows holds still (a speech bubble has
+// popped in, a fade has ended), or the last one taken when it keeps moving.
+QImage settledShot(X11Desktop &screen, const QRect &area)
+{
+    QImage last = screen.grab(area);
+    for (int i = 0; i < 40; ++i) {
+        QThread::msleep(100);
+        QImage now = screen.grab(area);
+        if (now == last)
+            return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
+} // namespace
+
+// Zub's window in a window manager's frame, on a desktop whose compositing
+// manager starts or stops while the program runs: translucent with its soft
+// shadow while one runs, cut to Zub's outline while none does, never a black
+// box around Zub. The program starts with and without one; screenshots at
+// both scales.
+TEST(BuddyLive, InAWindowManagerZubFollowsACompositorThatStartsAndStops)
+{
+    const QRgb background = 0x3a6ea5;
+    for (int scale : {1, 2}) {
+        for (bool atStart : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("scale %1, compositor at start %2").arg(scale).arg(atStart).toStdString());
+            // A screen as large in points at either scale; the first-run
+            // window is done with, so nothing but the desktop lies below Zub.
+            Desk desk(QStringLiteral("%1x%2x24").arg(1280 * scale).arg(800 * scale));
+            ASSERT_TRUE(desk.x.ok());
+            QDir().mkpath(desk.xdg.configHome() + QStringLiteral("/dorvali"));
+            {
+                QFile f(desk.xdg.configHome() + QStringLiteral("/dorvali/preferences.json"));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(R"({"onboarded": true})");
+            }
+            WindowManager wm;
+            ASSERT_TRUE(wm.ok()) << "openbox did not start (`make deps` installs it)";
+            X11Desktop screen(desk.x.display());
+            screen.setBackground(background);
+            auto compositor = [&](bool on) {
+                if (!on) {
+                    desk.compositor.reset();
+                    return;
+                }
+                desk.compositor = std::make_unique<Helper>(QStringLiteral("xcompmgr"), QStringList{});
+                ASSERT_TRUE(desk.compositor->ok()) << "xcompmgr did not start (is it installed?)";
+            };
+            compositor(atStart);
+            ASSERT_TRUE(desk.start({{QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale)}}).isEmpty());
+            const QString id = windowId(kWindow, 10000);
+            ASSERT_FALSE(id.isEmpty()) << desk.program->output().toStdString();
+            const unsigned long window = id.toULong(nullptr, 0);
+            // 24 points from the screen's right and bottom edges, in the frame's place.
+            const QRect shown(QPoint(1280 - 180 - 24, 800 - 244 - 24) * scale, QSize(180, 244) * scale);
+            ASSERT_TRUE(waitUntilPainted(screen, shown));
+            // The window's clear bottom corner (no speech bubble reaches it),
+            // the desktop just outside the window, Zub's body.
+            const QPoint corner = shown.bottomLeft() + QPoint(3, -3) * scale;
+            const QPoint outside = shown.bottomLeft() + QPoint(-10, 10) * scale;
+            const QPoint body = shown.topLeft() + QPoint(90, 150) * scale;
+            auto pixel = [&](const QPoint &p) { return screen.grab(QRect(p, QSize(1, 1))).pixel(0, 0) & 0xffffffu; };
+            auto hex = [](QRgb rgb) { return QString::number(rgb, 16).toStdString(); };
+            // What the desktop shows of Zub with and without a compositor; a
+            // screenshot of the first run of each.
+            auto expectShown = [&](bool composited, const QString &shot) {
+                if (composited) {
+                    EXPECT_TRUE(waitFor([&] { return !screen.boundingShaped(window); }, 5000))
+                        << "still cut to Zub's outline under a compositor: no soft edges or shadow";
+                    EXPECT_TRUE(waitFor([&] { return pixel(corner) == pixel(outside); }, 5000))
+                        << hex(pixel(corner)) << " in the clear corner, " << hex(pixel(outside)) << " outside";
+                } else {
+                    EXPECT_TRUE(waitFor([&] { return screen.boundingShaped(window); }, 5000));
+                    EXPECT_TRUE(waitFor([&] { return pixel(corner) == background; }, 5000))
+                        << "the window's clear corner shows " << hex(pixel(corner)) << ", not the desktop";
+                }
+                EXPECT_NE(pixel(body), pixel(outside)) << "Zub is not drawn";
+                if (atStart) {
+                    const QImage picture =
+                        settledShot(screen, shown.adjusted(-20 * scale, -20 * scale, 20 * scale, 20 * scale));
+                    EXPECT_TRUE(picture.save(artifact(shot + (scale == 1 ? QString() : QStringLiteral("@2x")))));
+                }
+            };
+
+            expectShown(atStart, atStart ? QStringLiteral("live-wm-composited") : QString());
+            compositor(!atStart);
+            expectShown(!atStart, QStringLiteral("live-wm-no-compositor"));
+            compositor(atStart);
+            expectShown(atStart, QStringLiteral("live-wm-compositor-back"));
+            // Said each time the window had to be shaped: when the compositor
+            // went, and at the start without one.
+            const qsizetype said = atStart ? 1 : 2;
+            EXPECT_TRUE(waitFor([&] {
+                return desk.program->output().count(QStringLiteral("no compositing manager, Zub uses a shaped window"))
+                       == said;
+            }, 5000)) << desk.program->output().toStdString();
+            // Still above others, on every desktop, out of the taskbar and pager.
+            expectFloatingOnEveryDesktop(id);
+        }
+    }
+}
+
+namespace {
+
 // Visible tooltip windows of the program.
 QStringList tooltipWindows(pid_t pid)
 {

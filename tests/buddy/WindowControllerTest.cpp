@@ -199,6 +199,37 @@ TEST_F(WindowControllerTest, WithoutACompositorTheWindowIsShapedAndSaysSoOnce)
     EXPECT_LT(c.panel()->mask().boundingRect().width(), 180);
 }
 
+// Desktops start, stop and restart their compositing manager while programs
+// run: the window follows, shaped while none runs (a translucent window would
+// show black around Zub), whole and translucent again once one is back.
+TEST_F(WindowControllerTest, TheWindowFollowsACompositorThatStopsAndStartsAgain)
+{
+    ZubWindowController &c = make();
+    system.setCompositor(false); // before the window exists: read when it is made
+    c.showPanel();
+    ASSERT_TRUE(c.shaped());
+    system.setCompositor(true);
+    EXPECT_FALSE(c.shaped());
+    EXPECT_TRUE(c.panel()->mask().isEmpty());
+
+    system.setCompositor(false);
+    EXPECT_TRUE(c.shaped());
+    ASSERT_FALSE(c.panel()->mask().isEmpty());
+    EXPECT_LT(c.panel()->mask().boundingRect().width(), 180);
+    EXPECT_EQ(fakes.log.lines.count("Dorvali: no compositing manager, Zub uses a shaped window"), 2);
+    // Hidden meanwhile: shown again as it was left.
+    c.orderOut();
+    system.setCompositor(true);
+    c.showPanel();
+    EXPECT_FALSE(c.shaped());
+    EXPECT_TRUE(c.panel()->mask().isEmpty());
+    EXPECT_EQ(fakes.log.lines.count("Dorvali: no compositing manager, Zub uses a shaped window"), 2);
+
+    // The controller gone, the window system no longer calls it.
+    controller.reset();
+    EXPECT_FALSE(system.onCompositingChanged);
+}
+
 // A window manager drops a hidden window's state (every desktop, no taskbar
 // entry), so each show sets it again: after "Hide Zub" and after a full-screen
 // application hid it.

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <unistd.h>
 
 namespace dorvali::test {
@@ -121,6 +122,23 @@ bool X11Desktop::waitUntilGone(const QString &name, int timeoutMs)
         QThread::msleep(50);
     } while (t.elapsed() < timeoutMs);
     return false;
+}
+
+void X11Desktop::setBackground(QRgb rgb)
+{
+    Display *d = dpy(display_);
+    XSetWindowBackground(d, DefaultRootWindow(d), rgb & 0xffffffu);
+    XClearWindow(d, DefaultRootWindow(d));
+    XSync(d, False);
+}
+
+bool X11Desktop::boundingShaped(unsigned long window)
+{
+    Display *d = dpy(display_);
+    Bool bounding = False, clip = False;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    unsigned w = 0, h = 0, cw = 0, ch = 0;
+    return XShapeQueryExtents(d, window, &bounding, &x, &y, &w, &h, &clip, &cx, &cy, &cw, &ch) && bounding;
 }
 
 void X11Desktop::openClickTarget(const QRect &area)

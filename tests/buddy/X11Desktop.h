@@ -27,6 +27,11 @@ public:
     bool waitUntilGone(const QString &name, int timeoutMs);
     // How many top-level windows are viewable now (a menu popping up adds one).
     int viewableWindows();
+    // Paints the desktop (the root window's background) in `rgb`; a
+    // compositing manager may paint its own over it while it runs.
+    void setBackground(QRgb rgb);
+    // Whether a window has a bounding shape: it is cut to an outline.
+    bool boundingShaped(unsigned long window);
 
     // A window that counts button presses; mapped at `area`.
     void openClickTarget(const QRect &area);

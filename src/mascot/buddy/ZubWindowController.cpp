@@ -100,19 +100,24 @@ ZubWindowController::ZubWindowController(AppModel &model, BuddyWindowSystem &sys
       desktop_(std::move(desktop))
 {
     hideOverFullScreen_ = model_.hideOverFullScreen();
+    QPointer<ZubWindowController> self(this);
     if (FrontAppSource *apps = model_.services().frontApps) {
-        QPointer<ZubWindowController> self(this);
         apps->onFullScreenChanged = [self](bool) {
             if (self)
                 self->applyVisibility();
         };
     }
+    system_.onCompositingChanged = [self](bool on) {
+        if (self)
+            self->setCompositing(on);
+    };
 }
 
 ZubWindowController::~ZubWindowController()
 {
     if (FrontAppSource *apps = model_.services().frontApps)
         apps->onFullScreenChanged = nullptr;
+    system_.onCompositingChanged = nullptr;
     delete panel_;
 }
 
@@ -150,16 +155,35 @@ QWidget *ZubWindowController::makePanel()
     applyScale(model_.zubScale(), false, true);
     hideOverFullScreen_ = model_.hideOverFullScreen();
 
-    if (!system_.compositing()) {
+    if (!system_.compositing())
+        setCompositing(false);
+    updateInputRegion();
+    return panel_;
+}
+
+void ZubWindowController::setCompositing(bool on)
+{
+    if (!panel_ || on != shaped_)
+        return;
+    shaped_ = !on;
+    maskOutlines_.clear();
+    maskAt_.reset();
+    if (shaped_) {
         // Without a compositor translucency turns black: cut the window to Zub's outline.
-        shaped_ = true;
         qCDebug(lcBuddy) << "no compositing manager: shaped window";
         if (LogSink *log = model_.services().log)
             log->log(QStringLiteral("Dorvali: no compositing manager, Zub uses a shaped window"));
         zubView_->onFrame = [this] { updateShape(); };
+        updateShape();
+    } else {
+        // Translucent again, with Zub's soft edges and shadow: the whole window
+        // shows, and what the shape hid is painted afresh.
+        qCDebug(lcBuddy) << "compositing manager: translucent window";
+        zubView_->onFrame = nullptr;
+        mask_ = QRegion();
+        panel_->clearMask();
+        zubView_->update();
     }
-    updateInputRegion();
-    return panel_;
 }
 
 std::optional<QRectF> ZubWindowController::storedFrame() const

@@ -73,6 +73,9 @@ public:
 
 private:
     QWidget *makePanel();
+    // Follows a compositing manager that starts or stops while the window
+    // exists: translucent with one, cut to Zub's outline without.
+    void setCompositing(bool on);
     void setFrame(const QRectF &frame);
     void applyVisibility();
     void updateInputRegion();

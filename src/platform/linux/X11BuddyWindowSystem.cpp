@@ -4,10 +4,14 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
+
+#include <cstdint>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 namespace dorvali {
@@ -15,6 +19,19 @@ namespace dorvali {
 namespace {
 
 Display *dpy(void *d) { return static_cast<Display *>(d); }
+
+// XFixes' selection notice as it comes off the wire (the toolkit hands over
+// raw xcb events).
+struct SelectionNotice {
+    uint8_t responseType;
+    uint8_t subtype;
+    uint16_t sequence;
+    uint32_t window;
+    uint32_t owner;
+    uint32_t selection;
+    uint32_t timestamp;
+    uint32_t selectionTimestamp;
+};
 
 } // namespace
 
@@ -27,7 +44,54 @@ X11BuddyWindowSystem::X11BuddyWindowSystem()
         // Input shapes came with version 1.1 of the extension.
         shape_ = XShapeQueryExtension(dpy(display_), &event, &error)
                  && XShapeQueryVersion(dpy(display_), &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
+
+        Display *d = dpy(display_);
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d));
+        cmSelection_ = XInternAtom(d, name.constData(), False);
+        if (XFixesQueryExtension(d, &event, &error)) {
+            fixesEvent_ = event;
+            XFixesSelectSelectionInput(d, DefaultRootWindow(d), cmSelection_,
+                                       XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                                           | XFixesSelectionClientCloseNotifyMask);
+            XFlush(d);
+            qGuiApp->installNativeEventFilter(this);
+        }
+        compositing_ = compositing();
     }
+}
+
+X11BuddyWindowSystem::~X11BuddyWindowSystem()
+{
+    if (fixesEvent_ >= 0 && qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+}
+
+bool X11BuddyWindowSystem::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto *notice = static_cast<const SelectionNotice *>(message);
+    if ((notice->responseType & 0x7f) != fixesEvent_ + XFixesSelectionNotify || notice->selection != cmSelection_)
+        return false;
+    // Asked again once the events in hand are through: a compositor that
+    // restarts gives up the selection and takes it again in one go.
+    if (!checkQueued_) {
+        checkQueued_ = true;
+        QTimer::singleShot(0, &context_, [this] { compositorChanged(); });
+    }
+    return false; // the toolkit follows the compositor too
+}
+
+void X11BuddyWindowSystem::compositorChanged()
+{
+    checkQueued_ = false;
+    const bool now = compositing();
+    if (now == compositing_)
+        return;
+    compositing_ = now;
+    qCDebug(lcBuddy) << (now ? "a compositing manager started" : "the compositing manager stopped");
+    if (onCompositingChanged)
+        onCompositingChanged(now);
 }
 
 void X11BuddyWindowSystem::prepareWindow(unsigned long window)

@@ -16,6 +16,13 @@ public:
     {
         return presenters ? presenters(window) : nullptr;
     }
+    // A compositing manager starting or stopping, as the window system tells it.
+    void setCompositor(bool on)
+    {
+        compositor = on;
+        if (onCompositingChanged)
+            onCompositingChanged(on);
+    }
     bool compositor = true;
     QList<unsigned long> prepared;
     QList<QRect> inputRegions;
