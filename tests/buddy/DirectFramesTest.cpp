@@ -81,6 +81,20 @@ protected:
         }
     }
     QImage drawing() const { return view->grabFrame(view->size(), 1.0); }
+    // Plays each animation for 20 frames; after every frame the window shows
+    // what the view draws now, at most `tolerance` steps away where a band's
+    // edge falls elsewhere.
+    void playChecked(const std::vector<std::function<void()>> &plays, int tolerance)
+    {
+        for (const auto &play : plays) {
+            play();
+            for (int i = 0; i < 20; ++i) {
+                frame(0.05);
+                ASSERT_LE(largestDifference(log->screen, drawing()), tolerance) << "frame " << i;
+            }
+            rest();
+        }
+    }
     // What frames presented since the set-up covered.
     QRegion presentedSinceSetUp() const
     {
@@ -104,18 +118,7 @@ TEST_F(DirectFramesTest, FramesWhileZubMovesSkipTheToolkitAndTheWindowShowsTheDr
 {
     ASSERT_TRUE(view->presenting());
     const int before = view->presentedFrames();
-    for (const auto &play : std::vector<std::function<void()>>{[&] { view->playStretch(); },
-                                                               [&] { view->blinkStep(); },
-                                                               [&] { view->playHop(); }}) {
-        play();
-        for (int i = 0; i < 20; ++i) {
-            frame(0.05);
-            // Every frame as drawn now, at most a rounding step away where a
-            // band's edge falls elsewhere.
-            ASSERT_LE(largestDifference(log->screen, drawing()), 2) << "frame " << i;
-        }
-        rest();
-    }
+    ASSERT_NO_FATAL_FAILURE(playChecked({[&] { view->playStretch(); }, [&] { view->blinkStep(); }, [&] { view->playHop(); }}, 2));
     EXPECT_GT(view->presentedFrames() - before, 30);
     EXPECT_EQ(paints.paints, 0);
     // After the first whole frame, each frame puts only what changed.
@@ -178,18 +181,9 @@ TEST_F(DirectFramesTest, WhileZubLeansHisImagesAreTurnedOnceAndTheWindowStillSho
     rest();
     const int turnsBefore = view->turnedImages().turnedCount();
     const int before = view->presentedFrames();
-    for (const auto &play : std::vector<std::function<void()>>{[&] { view->playHop(); },
-                                                               [&] { view->blinkStep(); },
-                                                               [&] { view->playHop(); }}) {
-        play();
-        for (int i = 0; i < 20; ++i) {
-            frame(0.05);
-            // Turned sampling starts afresh at each band's and each
-            // rectangle's edge: a step or two more than upright.
-            ASSERT_LE(largestDifference(log->screen, drawing()), 4) << "frame " << i;
-        }
-        rest();
-    }
+    // Turned sampling starts afresh at each band's and each rectangle's
+    // edge: a step or two more than upright.
+    ASSERT_NO_FATAL_FAILURE(playChecked({[&] { view->playHop(); }, [&] { view->blinkStep(); }, [&] { view->playHop(); }}, 4));
     EXPECT_GT(view->presentedFrames() - before, 20);
     // The body's pieces, each turned once at this lean, not once a frame.
     const int turns = view->turnedImages().turnedCount() - turnsBefore;

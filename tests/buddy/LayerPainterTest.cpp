@@ -72,6 +72,23 @@ Piece face(QColor square)
 
 const QRectF kBounds(0, 0, 40, 40);
 
+// A tree of one layer over the whole bounds, showing `piece` (no fade).
+struct OneLayer {
+    explicit OneLayer(const Piece &piece, const char *name = "piece")
+    {
+        l = tree.make(QString::fromLatin1(name));
+        tree.addSublayer(tree.root(), l);
+        tree.setFrame(tree.root(), kBounds);
+        tree.setFrame(l, kBounds);
+        tree.begin(0, true);
+        tree.setContents(l, piece.image, piece.image.devicePixelRatio(), piece.rect);
+        tree.commit();
+    }
+    FakeClock clock;
+    LayerTree tree{clock};
+    Layer *l = nullptr;
+};
+
 // The layer drawn over `below` onto a canvas of `dpr` pixels per point.
 QImage drawn(const LayerTree &tree, double dpr, QColor below)
 {
@@ -86,16 +103,8 @@ QImage drawn(const LayerTree &tree, double dpr, QColor below)
 // One piece alone, as the layer draws it with no fade, over nothing.
 QImage alone(const Piece &piece, double dpr)
 {
-    FakeClock clock;
-    LayerTree tree(clock);
-    Layer *l = tree.make(QStringLiteral("piece"));
-    tree.addSublayer(tree.root(), l);
-    tree.setFrame(tree.root(), kBounds);
-    tree.setFrame(l, kBounds);
-    tree.begin(0, true);
-    tree.setContents(l, piece.image, piece.image.devicePixelRatio(), piece.rect);
-    tree.commit();
-    return drawn(tree, dpr, Qt::transparent);
+    const OneLayer one(piece);
+    return drawn(one.tree, dpr, Qt::transparent);
 }
 
 int channelGap(QRgb a, QRgb b)
@@ -138,15 +147,8 @@ TEST(LayerPainter, ACrossFadeDissolvesWithoutLettingWhatLiesBelowShowThrough)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeClock clock;
-        LayerTree tree(clock);
-        Layer *l = tree.make(QStringLiteral("face"));
-        tree.addSublayer(tree.root(), l);
-        tree.setFrame(tree.root(), kBounds);
-        tree.setFrame(l, kBounds);
-        tree.begin(0, true);
-        tree.setContents(l, c.from.image, c.from.image.devicePixelRatio(), c.from.rect);
-        tree.commit();
+        OneLayer one(c.from, "face");
+        auto &[clock, tree, l] = one;
         tree.begin(1);
         tree.setContents(l, c.into.image, c.into.image.devicePixelRatio(), c.into.rect);
         tree.commit();
@@ -212,16 +214,9 @@ TEST(LayerPainter, ACrossFadeDissolvesWithoutLettingWhatLiesBelowShowThrough)
 // drawing takes: a cross-fade's blend is then made once for the frame.
 TEST(LayerPainter, AFrameIsDrawnAtItsOneMomentAndItsBlendIsMadeOnce)
 {
-    FakeClock clock;
-    LayerTree tree(clock);
-    Layer *l = tree.make(QStringLiteral("top"));
-    tree.addSublayer(tree.root(), l);
-    tree.setFrame(tree.root(), kBounds);
-    tree.setFrame(l, kBounds);
     const Piece from = gradient({30, 30}, {5, 5, 30, 30}, 1, 0), into = gradient({24, 36}, {8, 2, 24, 36}, 1, 90);
-    tree.begin(0, true);
-    tree.setContents(l, from.image, 1, from.rect);
-    tree.commit();
+    OneLayer one(from, "top");
+    auto &[clock, tree, l] = one;
     tree.begin(1);
     tree.setContents(l, into.image, 1, into.rect);
     tree.commit();
