@@ -118,7 +118,8 @@ TEST_F(DirectFramesTest, FramesWhileZubMovesSkipTheToolkitAndTheWindowShowsTheDr
 {
     ASSERT_TRUE(view->presenting());
     const int before = view->presentedFrames();
-    ASSERT_NO_FATAL_FAILURE(playChecked({[&] { view->playStretch(); }, [&] { view->blinkStep(); }, [&] { view->playHop(); }}, 2));
+    ASSERT_NO_FATAL_FAILURE(
+        playChecked({[&] { view->playStretch(); }, [&] { view->blinkStep(); }, [&] { view->playHop(); }}, 2));
     EXPECT_GT(view->presentedFrames() - before, 30);
     EXPECT_EQ(paints.paints, 0);
     // After the first whole frame, each frame puts only what changed.
@@ -183,7 +184,8 @@ TEST_F(DirectFramesTest, WhileZubLeansHisImagesAreTurnedOnceAndTheWindowStillSho
     const int before = view->presentedFrames();
     // Turned sampling starts afresh at each band's and each rectangle's
     // edge: a step or two more than upright.
-    ASSERT_NO_FATAL_FAILURE(playChecked({[&] { view->playHop(); }, [&] { view->blinkStep(); }, [&] { view->playHop(); }}, 4));
+    ASSERT_NO_FATAL_FAILURE(
+        playChecked({[&] { view->playHop(); }, [&] { view->blinkStep(); }, [&] { view->playHop(); }}, 4));
     EXPECT_GT(view->presentedFrames() - before, 20);
     // The body's pieces, each turned once at this lean, not once a frame.
     const int turns = view->turnedImages().turnedCount() - turnsBefore;
