@@ -8,6 +8,7 @@
 #include "mascot/anim/BlinkLoop.h"
 #include "mascot/layers/LayerDamage.h"
 #include "mascot/layers/LayerTree.h"
+#include "mascot/DirectFrames.h"
 #include "platform/FramePresenter.h"
 
 #include <QHash>
@@ -117,16 +118,15 @@ public:
     // exposes, resizes, grabs). Null: every frame goes through the toolkit,
     // as it also does at a fractional device-pixel ratio.
     void setPresenter(std::unique_ptr<FramePresenter> presenter);
-    bool presenting() const { return presenter_ != nullptr; }
+    bool presenting() const { return frames_.presenting(); }
     // Frames put through the presenter so far (tests, benchmarks).
-    int presentedFrames() const { return presented_; }
+    int presentedFrames() const { return frames_.presented(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool presentFrame(const QRect &rect);
@@ -163,11 +163,7 @@ private:
     bool stale_ = false; // model changes missed while off screen
     void catchUp();
 
-    std::unique_ptr<FramePresenter> presenter_;
-    QImage frame_;             // the view as last presented, in native pixels
-    bool frameCurrent_ = false;
-    QRegion toolkitStale_;     // presented since the toolkit last painted it
-    int presented_ = 0;
+    DirectFrames frames_{*this};
 
     BlinkLoop blink_;
     QTimer idleTimer_, lookTimer_;
