@@ -13,6 +13,13 @@ DirectFrames::DirectFrames(QWidget &widget, bool wholeFirst) : widget_(widget), 
 
 DirectFrames::~DirectFrames() = default;
 
+void DirectFrames::forget()
+{
+    frameCurrent_ = false;
+    painter_.reset();
+    frame_ = QImage();
+}
+
 void DirectFrames::setPresenter(std::shared_ptr<FramePresenter> presenter)
 {
     presenter_ = std::move(presenter);
@@ -34,17 +41,18 @@ bool DirectFrames::present(const QRect &r, const std::function<void(QPainter &, 
     if (area.isEmpty())
         return false;
     if (!frameCurrent_ || frame_.size() != widget_.size() * k) {
+        painter_.reset();
         frame_ = QImage(widget_.size() * k, QImage::Format_ARGB32_Premultiplied);
         if (frame_.isNull())
             return false;
         frame_.setDevicePixelRatio(k);
+        painter_ = std::make_unique<QPainter>(&frame_);
         if (wholeFirst_)
             area = widget_.rect();
     }
-    {
-        QPainter p(&frame_);
-        paint(p, area);
-    }
+    painter_->save();
+    paint(*painter_, area);
+    painter_->restore();
     const QRect pixels(area.topLeft() * k, area.size() * k);
     if (!presenter_->present(frame_, pixels, widget_.mapTo(widget_.window(), area.topLeft()) * k)) {
         qCDebug(lcBuddy) << "frames go through the toolkit from now on";

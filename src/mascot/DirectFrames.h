@@ -46,7 +46,7 @@ public:
     // The toolkit painted this part of the widget into its backing store.
     void toolkitPainted(const QRegion &region) { toolkitStale_ -= region; }
     // The image kept between frames no longer shows the widget (hidden).
-    void forget() { frameCurrent_ = false; }
+    void forget();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +56,9 @@ private:
     bool wholeFirst_;
     std::shared_ptr<FramePresenter> presenter_;
     QImage frame_;          // the widget as last presented, in native pixels
+    // Open on `frame_` while it lasts: beginning a painter costs about as
+    // much as a small frame's drawing.
+    std::unique_ptr<QPainter> painter_;
     bool frameCurrent_ = false;
     QRegion toolkitStale_;  // presented since the toolkit last painted it
     int presented_ = 0;
