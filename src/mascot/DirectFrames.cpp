@@ -29,7 +29,7 @@ void DirectFrames::setPresenter(std::shared_ptr<FramePresenter> presenter)
             w->installEventFilter(this);
 }
 
-bool DirectFrames::present(const QRect &r, const std::function<void(QPainter &, const QRect &)> &paint)
+bool DirectFrames::present(const QRect &r, const Paint &paint)
 {
     if (!presenter_ || !widget_.isVisible() || r.isEmpty())
         return false;
@@ -51,7 +51,7 @@ bool DirectFrames::present(const QRect &r, const std::function<void(QPainter &, 
             area = widget_.rect();
     }
     painter_->save();
-    paint(*painter_, area);
+    paint(*painter_, frame_, area);
     painter_->restore();
     const QRect pixels(area.topLeft() * k, area.size() * k);
     if (!presenter_->present(frame_, pixels, widget_.mapTo(widget_.window(), area.topLeft()) * k)) {

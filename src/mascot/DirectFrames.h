@@ -37,11 +37,13 @@ public:
     int presented() const { return presented_; }
 
     // Paints `area` (the widget's coordinates) of the frame with `paint`,
-    // which draws every pixel of the rectangle it is given (the image is left
-    // as it was by the frames before, at the widget's device-pixel ratio),
-    // and presents it. False when the frame was not presented: the caller
+    // which draws every pixel of the rectangle it is given, with the painter
+    // open on the image or straight into the image's pixels (the image is
+    // left as it was by the frames before, at the widget's device-pixel
+    // ratio), and presents it. False when the frame was not presented: the caller
     // repaints through the toolkit.
-    bool present(const QRect &area, const std::function<void(QPainter &, const QRect &)> &paint);
+    using Paint = std::function<void(QPainter &, QImage &, const QRect &)>;
+    bool present(const QRect &area, const Paint &paint);
 
     // The toolkit painted this part of the widget into its backing store.
     void toolkitPainted(const QRegion &region) { toolkitStale_ -= region; }

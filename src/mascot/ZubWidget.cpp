@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cmath>
+#include <cstring>
 
 namespace dorvali {
 
@@ -531,10 +532,14 @@ bool ZubWidget::presentFrame(const QRect &damage)
         ++backdropsTaken_;
     }
     const std::vector<LayerImageDraw> &draws = *frame_;
-    return frames_.present(area, [&](QPainter &p, const QRect &a) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(a.topLeft(), backdrop_, QRect(a.topLeft() * k, a.size() * k));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return frames_.present(area, [&](QPainter &p, QImage &image, const QRect &a) {
+        // What lies under is copied row by row: a painter's copy of an image
+        // costs several times as much.
+        const QRect pixels(a.topLeft() * k, a.size() * k);
+        const std::size_t bytes = std::size_t(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::memcpy(image.scanLine(y) + std::size_t(pixels.left()) * 4,
+                        backdrop_.constScanLine(y) + std::size_t(pixels.left()) * 4, bytes);
         paintLayerImagesInBands(p, QRegion(a), draws, k);
     });
 }

@@ -624,7 +624,7 @@ void ZubLayerView::treeChanged()
 
 bool ZubLayerView::presentFrame(const QRect &r)
 {
-    return frames_.present(r, [this](QPainter &p, const QRect &area) {
+    return frames_.present(r, [this](QPainter &p, QImage &, const QRect &area) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(area, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
