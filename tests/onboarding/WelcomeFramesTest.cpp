@@ -3,77 +3,25 @@
 // the toolkit would have painted there (the page under Zub included); what
 // changes under or over Zub is seen, and a widget above it or a presenter
 // that stops working leaves the frames to the toolkit.
-#include "OnboardingFixture.h"
-#include "mascot/ZubWidget.h"
-#include "onboarding/OnboardingFlow.h"
-#include "onboarding/OnboardingView.h"
-#include "onboarding/OnboardingWidgets.h"
-#include "onboarding/OnboardingWindowController.h"
-#include "onboarding/WelcomePage.h"
-#include "platform/FrameClock.h"
+#include "WelcomeFramesFixture.h"
 #include "platform/fake/FakeFramePresenter.h"
-#include "platform/fake/FakeReduceMotionSource.h"
 
 #include <QApplication>
-#include <QPaintEvent>
 
 using namespace dorvali;
 using namespace dorvali::test;
 
 namespace {
 
-// Counts the toolkit's paints of a widget.
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// The largest difference of any channel between two images within `rect`.
-int largestDifference(const QImage &a, const QImage &b, const QRect &rect)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (x.size() != y.size())
-        return 256;
-    const QRect r = rect & x.rect();
-    int worst = 0;
-    for (int row = r.top(); row <= r.bottom(); ++row) {
-        const auto *p = reinterpret_cast<const uchar *>(x.constScanLine(row)) + r.left() * 4;
-        const auto *q = reinterpret_cast<const uchar *>(y.constScanLine(row)) + r.left() * 4;
-        for (int i = 0; i < r.width() * 4; ++i)
-            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
-    }
-    return worst;
-}
-
-class WelcomeFramesTest : public OnboardingTest {
+class WelcomeFramesTest : public WelcomeWindowTest {
 protected:
     void SetUp() override
     {
-        grant(false);
-        makeModel();
-        OnboardingServices s;
-        s.clock = &fakes.clock;
-        s.random = &fakes.random;
-        s.log = &fakes.log;
-        s.motion = &motion;
-        s.framePresenter = [this](unsigned long) {
+        openWelcome([this](unsigned long) {
             ++presentersMade;
             return std::make_unique<FakeFramePresenter>(log);
-        };
-        controller = std::make_unique<OnboardingWindowController>(*model, s);
-        controller->showOnboarding();
-        QApplication::processEvents();
-        controller->view()->finishTransition();
-        QApplication::processEvents();
-        auto *welcome = qobject_cast<WelcomePage *>(controller->view()->currentPage());
-        ASSERT_NE(welcome, nullptr);
-        zub = welcome->zub()->zub();
+        });
+        ASSERT_NE(zub, nullptr);
         // Whatever the first frames and blinks were, the window as the toolkit draws it now.
         rest();
         log->screen = window();
@@ -84,11 +32,6 @@ protected:
     // The window as the toolkit paints it.
     QImage window() const { return controller->window()->grab().toImage(); }
     QRect zubRect() const { return QRect(zub->mapTo(controller->window(), QPoint()), zub->size()); }
-    void frame(double seconds)
-    {
-        fakes.clock.advance(seconds);
-        fakes.clock.frames().tick();
-    }
     void rest()
     {
         for (int i = 0; i < 4; ++i) {
@@ -96,20 +39,8 @@ protected:
             QApplication::processEvents();
         }
     }
-    // The flow's next idle tick: Zub bounces.
-    void bounce()
-    {
-        const qint64 tick = controller->flow()->idleTick();
-        fakes.clock.advance(1.5);
-        controller->flow()->poll();
-        ASSERT_EQ(controller->flow()->idleTick(), tick + 1);
-        QApplication::processEvents(); // the new fields reach Zub
-    }
 
-    FakeReduceMotionSource motion;
     std::shared_ptr<PresentedFrames> log = std::make_shared<PresentedFrames>();
-    std::unique_ptr<OnboardingWindowController> controller;
-    ZubWidget *zub = nullptr;
     PaintCount paints;
     int presentersMade = 0;
 };
