@@ -109,6 +109,7 @@ int main(int argc, char **argv)
                 if (running)
                     running->quit();
             };
+            s.framePresenter = [&buddySystem](unsigned long window) { return buddySystem.framePresenter(window); };
             onboarding = std::make_unique<OnboardingWindowController>(model, std::move(s));
         }
         onboarding->showOnboarding();

@@ -11,6 +11,7 @@
 #include "onboarding/OnboardingView.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/X11BuddyWindowSystem.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
@@ -95,9 +96,13 @@ int main(int argc, char **argv)
     PaintCounter painted;
     ShellServices shell;
     shell.tray = false;
+    // As the program runs it: Zub's frames past the toolkit's repaint, unless
+    // DORVALI_FRAMES=toolkit.
+    X11BuddyWindowSystem windowSystem;
     shell.showOnboarding = [&](AppModel &model) {
         if (!onboarding) {
             OnboardingServices s = OnboardingServices::from(services);
+            s.framePresenter = [&windowSystem](unsigned long w) { return windowSystem.framePresenter(w); };
             onboarding = std::make_unique<OnboardingWindowController>(model, s);
         }
         onboarding->showOnboarding();
@@ -129,6 +134,8 @@ int main(int argc, char **argv)
     };
     ZubWidget *zub = welcomeZub();
     const int renders0 = zub ? zub->pieceRenders() : 0;
+    const int presented0 = zub ? zub->presentedFrames() : 0;
+    const int backdrops0 = zub ? zub->backdropsTaken() : 0;
     const int vectors0 = zub ? zub->vectorFrames() : 0;
     const double idleCpu0 = threadCpuMs();
     const double idleSwitches0 = switches();
@@ -148,6 +155,7 @@ int main(int argc, char **argv)
     const std::vector<double> idleFrameCpu = app.cpu;
     const int idleRenders = zub ? zub->pieceRenders() - renders0 : -1;
     const int idleVectorFrames = zub ? zub->vectorFrames() - vectors0 : -1;
+    const double idlePresented = zub ? (zub->presentedFrames() - presented0) / idleS : -1;
     app.window = nullptr;
 
     // The demo: frames drawn while the script types (window repainted whole).
@@ -191,6 +199,9 @@ int main(int argc, char **argv)
     table.row("first start to onboarding window painted", shown ? firstPaintMs : -1, "ms", "< 400 ms");
     table.row("  (plus connecting the application to X)", appMs, "ms", "");
     table.row("welcome step idle: frames drawn", idleFrames, "/s", "");
+    table.row("welcome step idle: Zub frames presented", idlePresented, "/s", "");
+    table.row("welcome idle: images taken of what lies under Zub", zub ? zub->backdropsTaken() - backdrops0 : -1,
+              "", "");
     table.row("welcome step idle: main thread CPU", idleCpuPct, "%", "< 1 %");
     table.row("welcome step idle: main thread switches", idleWakeups, "/s", "");
     table.row("welcome idle: Zub piece images drawn", idleRenders, "", "");

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cmath>
+#include <cstring>
 
 namespace dorvali {
 
@@ -466,7 +467,7 @@ void ZubWidget::animationFrame()
     shown_ = std::move(now);
     // Smooth scaling reaches a pixel beyond an image's edge.
     lastDamage_ = damage.isEmpty() ? QRect() : damage.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
-    if (lastDamage_.isEmpty())
+    if (lastDamage_.isEmpty() || presentFrame(lastDamage_))
         return;
     // When Zub is the only thing the clock moves, its frame is painted at
     // once: a posted request would wake the event loop a second time for
@@ -478,8 +479,79 @@ void ZubWidget::animationFrame()
         update(lastDamage_);
 }
 
+bool ZubWidget::coveredAbove(const QRect &rect) const
+{
+    const QWidget *top = window();
+    for (const QWidget *w = this; w != top && w->parentWidget(); w = w->parentWidget()) {
+        const QObjectList &siblings = w->parentWidget()->children();
+        // Children paint in the order of the list: those after `w` paint over it.
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            const auto *s = qobject_cast<const QWidget *>(siblings.at(i));
+            if (!s || s->isWindow() || !s->isVisible())
+                continue;
+            if (QRect(s->mapTo(top, QPoint()), s->size()).intersects(rect))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ZubWidget::presentFrame(const QRect &damage)
+{
+    if (!frames_.presenting() || !frame_ || takingBackdrop_)
+        return false;
+    const double dpr = devicePixelRatioF();
+    const int k = int(dpr);
+    // Whole device pixels per point, and the widget on whole pixels: the
+    // frame's pieces then fall on the window's pixels as the toolkit puts them.
+    if (k < 1 || k != dpr || frameGrid_ != gridAt(k, {}) || frameSize_ != size())
+        return false;
+    QWidget *top = window();
+    const QPoint at = mapTo(top, QPoint());
+    // What the toolkit would show of the widget: its parents clip it.
+    QRect clip(at, size());
+    for (QWidget *w = parentWidget(); w && w != top; w = w->parentWidget())
+        clip &= QRect(w->mapTo(top, QPoint()), w->size());
+    const QRect area = damage & clip.translated(-at);
+    if (area.isEmpty() || coveredAbove(area.translated(at)))
+        return false;
+    if (backdrop_.isNull() || backdrop_.size() != size() * k || backdrop_.devicePixelRatio() != k
+        || backdropAt_ != at) {
+        // The window as the toolkit paints it here, less Zub.
+        QImage under(size() * k, QImage::Format_ARGB32_Premultiplied);
+        if (under.isNull())
+            return false;
+        under.setDevicePixelRatio(k);
+        under.fill(Qt::transparent);
+        takingBackdrop_ = true;
+        top->render(&under, QPoint(), QRegion(QRect(at, size())),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        takingBackdrop_ = false;
+        backdrop_ = under;
+        backdropAt_ = at;
+        ++backdropsTaken_;
+    }
+    const std::vector<LayerImageDraw> &draws = *frame_;
+    return frames_.present(area, [&](QPainter &p, QImage &image, const QRect &a) {
+        // What lies under is copied row by row: a painter's copy of an image
+        // costs several times as much.
+        const QRect pixels(a.topLeft() * k, a.size() * k);
+        const std::size_t bytes = std::size_t(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::memcpy(image.scanLine(y) + std::size_t(pixels.left()) * 4,
+                        backdrop_.constScanLine(y) + std::size_t(pixels.left()) * 4, bytes);
+        paintLayerImagesInBands(p, QRegion(a), draws, k);
+    });
+}
+
 void ZubWidget::paintEvent(QPaintEvent *event)
 {
+    if (takingBackdrop_)
+        return;
+    frames_.toolkitPainted(event->region());
+    // Something under or over Zub may have changed: the next frame presented
+    // takes what lies under it again.
+    backdrop_ = QImage();
     QPainter p(this);
     const double scale = deviceScale(p);
     const QTransform device = p.deviceTransform();
@@ -507,6 +579,8 @@ void ZubWidget::paintEvent(QPaintEvent *event)
 void ZubWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (presenters)
+        frames_.setPresenter(presenters());
     // Back on screen: whatever moved meanwhile is drawn as it is now.
     frame_.reset();
     animator_.setSuspended(false);
@@ -516,6 +590,8 @@ void ZubWidget::showEvent(QShowEvent *event)
 void ZubWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    frames_.forget();
+    backdrop_ = QImage();
     animator_.setSuspended(offScreen());
     // A blink under way still opens the eyes before the loop ends.
     updateBlinkLoop();

@@ -1,4 +1,5 @@
 #pragma once
+#include "mascot/DirectFrames.h"
 #include "mascot/ZubView.h"
 #include "mascot/anim/Animator.h"
 #include "mascot/anim/BlinkLoop.h"
@@ -72,6 +73,21 @@ public:
     // coordinates; none when the frame is drawn from the vectors.
     std::optional<std::vector<LayerImageDraw>> frameImages(const ZubView &view, const Grid &grid);
 
+    // Frames put straight into the window while Zub moves, past the
+    // toolkit's repaint, each composed on an image of what lies under the
+    // widget (taken from the window once per place, size and pixel ratio).
+    // A frame goes through the toolkit instead when it is drawn from the
+    // vectors, at a fractional pixel ratio, or where a widget above Zub
+    // meets it; any paint of the toolkit in Zub's rectangle (something
+    // under or over it changed) takes the image under it again. The source
+    // is asked each time the widget is shown; null: the toolkit paints all.
+    std::function<std::shared_ptr<FramePresenter>()> presenters;
+    bool presenting() const { return frames_.presenting(); }
+    // Frames put through the presenter so far, and images taken of what
+    // lies under Zub (tests, benchmarks).
+    int presentedFrames() const { return frames_.presented(); }
+    int backdropsTaken() const { return backdropsTaken_; }
+
     // Timings of the key-press animations, in seconds.
     static constexpr double kSquashDuration = 0.42;
     static constexpr double kHopDuration = 0.36;
@@ -89,6 +105,9 @@ private:
     LayerTree::Trimmed renderPiece(const QRectF &area, const Grid &grid,
                                    const std::function<void(QPainter &)> &draw);
     void animationFrame();
+    bool presentFrame(const QRect &damage);
+    // Whether a visible widget stacked above Zub meets `rect` (the window's coordinates).
+    bool coveredAbove(const QRect &rect) const;
     void playPress();
     void updateBlinkLoop();
     void setEyes(bool closed);
@@ -129,6 +148,12 @@ private:
     QRect lastDamage_;
     int pieceRenders_ = 0;
     int vectorFrames_ = 0;
+
+    DirectFrames frames_{*this, false};
+    QImage backdrop_;       // what the window shows under Zub, without Zub
+    QPoint backdropAt_;     // where it was taken, in the window
+    bool takingBackdrop_ = false;
+    int backdropsTaken_ = 0;
 };
 
 } // namespace dorvali

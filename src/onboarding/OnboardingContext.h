@@ -2,11 +2,13 @@
 #include "onboarding/OnboardingStrings.h"
 
 #include <functional>
+#include <memory>
 
 namespace dorvali {
 
 class AppModel;
 class Clock;
+class FramePresenter;
 class OnboardingFlow;
 class Random;
 
@@ -20,6 +22,9 @@ struct OnboardingContext {
     PermissionStrings permission = PermissionStrings::inputGroup();
     // "Or restart Dorvali".
     std::function<void()> relaunch;
+    // Puts the window's animation frames past the toolkit; null or answering
+    // null: the toolkit paints them.
+    std::function<std::shared_ptr<FramePresenter>()> framePresenter;
 };
 
 } // namespace dorvali

@@ -7,6 +7,7 @@
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingView.h"
+#include "platform/FramePresenter.h"
 #include "platform/LogSink.h"
 #include "platform/ReduceMotionSource.h"
 
@@ -86,7 +87,7 @@ void OnboardingWindowController::build()
     flow_ = std::make_unique<OnboardingFlow>(model_, *services_.clock);
     context_ = std::make_unique<OnboardingContext>(
         OnboardingContext{model_, *flow_, *services_.clock, *services_.random, services_.permission,
-                          [this] { relaunchApp(); }});
+                          [this] { relaunchApp(); }, [this] { return windowPresenter(); }});
     flow_->onGranted = [this] { bringToFront(); };
     flow_->onDone = [this] {
         finish();
@@ -134,6 +135,18 @@ void OnboardingWindowController::bringToFront()
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+std::shared_ptr<FramePresenter> OnboardingWindowController::windowPresenter()
+{
+    if (!services_.framePresenter || !window_ || !window_->windowHandle())
+        return nullptr;
+    const unsigned long id = window_->winId();
+    if (id != presenterWindow_) {
+        presenterWindow_ = id;
+        presenter_ = services_.framePresenter(id);
+    }
+    return presenter_;
 }
 
 void OnboardingWindowController::finish()

@@ -11,6 +11,7 @@ namespace dorvali {
 class AppModel;
 struct AppServices;
 class Clock;
+class FramePresenter;
 class LogSink;
 class OnboardingFlow;
 class OnboardingView;
@@ -29,6 +30,9 @@ struct OnboardingServices {
     std::function<bool()> relaunch;
     // Ends this process the ordinary way (the statistics are saved).
     std::function<void()> terminate;
+    // A way to put animation frames straight into a window (by native id),
+    // or null; none: the toolkit paints every frame.
+    std::function<std::unique_ptr<FramePresenter>(unsigned long window)> framePresenter;
 
     // The clock, randomness and log of the model's services.
     static OnboardingServices from(const AppServices &services);
@@ -76,6 +80,8 @@ private:
     void build();
     void bringToFront();
     void finish();
+    // The window's presenter, made for its native window of the moment.
+    std::shared_ptr<FramePresenter> windowPresenter();
 
     AppModel &model_;
     OnboardingServices services_;
@@ -83,6 +89,8 @@ private:
     std::unique_ptr<OnboardingContext> context_;
     OnboardingWindow *window_ = nullptr;
     OnboardingView *view_ = nullptr;
+    std::shared_ptr<FramePresenter> presenter_;
+    unsigned long presenterWindow_ = 0;
 };
 
 } // namespace dorvali

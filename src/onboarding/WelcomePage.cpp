@@ -1,5 +1,6 @@
 #include "onboarding/WelcomePage.h"
 
+#include "mascot/ZubWidget.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/RoundedFont.h"
@@ -22,6 +23,8 @@ WelcomePage::WelcomePage(OnboardingContext &context, QWidget *parent) : CardPage
     column->addStretch(1);
 
     zub_ = new ZubBox(context.clock, context.random, 160, this);
+    // The step's one steady motion: Zub's frames skip the toolkit's repaint.
+    zub_->zub()->presenters = context.framePresenter;
     zub_->setView(onboardingZub(Mood::happy, flow.idleTick(), 0, 112));
     column->addWidget(zub_);
     connect(&flow, &OnboardingFlow::idleTickChanged, zub_,

@@ -614,7 +614,7 @@ void ZubLayerView::treeChanged()
             if (onFrame)
                 onFrame();
         } else {
-            frameCurrent_ = false;
+            frames_.forget();
             update(r);
         }
     } else if (!tree_.isAnimating() && onFrame) {
@@ -626,70 +626,26 @@ void ZubLayerView::treeChanged()
 
 bool ZubLayerView::presentFrame(const QRect &r)
 {
-    if (!presenter_ || !isVisible() || r.isEmpty())
-        return false;
-    // Only whole device pixels per point: a rectangle of points is then a
-    // rectangle of pixels, cleared and painted exactly.
-    const double dpr = devicePixelRatioF();
-    const int k = int(dpr);
-    if (k < 1 || k != dpr)
-        return false;
-    QRect area = r;
-    if (!frameCurrent_ || frame_.size() != size() * k) {
-        frame_ = QImage(size() * k, QImage::Format_ARGB32_Premultiplied);
-        if (frame_.isNull())
-            return false;
-        frame_.setDevicePixelRatio(k);
-        area = rect();
-    }
-    {
-        QPainter p(&frame_);
+    return frames_.present(r, [this](QPainter &p, QImage &, const QRect &area) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(area, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         turned_.nextFrame();
-        paintLayerImagesInBands(p, QRegion(area), layerImages(tree_, kDesignSize, QSizeF(size())), k, &turned_);
-    }
-    const QRect pixels(area.topLeft() * k, area.size() * k);
-    if (!presenter_->present(frame_, pixels, mapTo(window(), area.topLeft()) * k)) {
-        qCDebug(lcBuddy) << "frames go through the toolkit from now on";
-        presenter_.reset();
-        update(toolkitStale_);
-        toolkitStale_ = QRegion();
-        return false;
-    }
-    frameCurrent_ = true;
-    toolkitStale_ += area;
-    ++presented_;
-    return true;
+        paintLayerImagesInBands(p, QRegion(area), layerImages(tree_, kDesignSize, QSizeF(size())),
+                                p.device()->devicePixelRatio(), &turned_);
+    });
 }
 
 void ZubLayerView::setPresenter(std::unique_ptr<FramePresenter> presenter)
 {
-    presenter_ = std::move(presenter);
-    frameCurrent_ = false;
-    if (presenter_)
-        if (QWindow *w = window()->windowHandle())
-            w->installEventFilter(this);
-}
-
-bool ZubLayerView::eventFilter(QObject *watched, QEvent *event)
-{
-    // The toolkit answers an expose from its backing store, unpainted, when
-    // nothing there is due for a repaint: what was presented since must be
-    // painted there first, or the expose would show an older frame.
-    if (event->type() == QEvent::Expose && !toolkitStale_.isEmpty()) {
-        update(toolkitStale_);
-        toolkitStale_ = QRegion();
-    }
-    return QWidget::eventFilter(watched, event);
+    frames_.setPresenter(std::move(presenter));
 }
 
 void ZubLayerView::paintEvent(QPaintEvent *event)
 {
     // The paint and the window shape it leads to show one moment.
     const LayerTree::HeldMoment moment(tree_);
-    toolkitStale_ -= event->region();
+    frames_.toolkitPainted(event->region());
     {
         // The translucent window's backing store is cleared before each paint.
         // Painted in bands of rows: a blend over more rows than that is handed
@@ -737,7 +693,7 @@ void ZubLayerView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // What changes while away reaches the screen through the toolkit's next paint.
-    frameCurrent_ = false;
+    frames_.forget();
     // Nothing wakes while the window is away; a blink under way still ends.
     tree_.setSuspended(offScreen());
     blink_.update();

@@ -9,6 +9,7 @@
 #include "mascot/layers/LayerDamage.h"
 #include "mascot/layers/LayerPainter.h"
 #include "mascot/layers/LayerTree.h"
+#include "mascot/DirectFrames.h"
 #include "platform/FramePresenter.h"
 
 #include <QHash>
@@ -118,9 +119,9 @@ public:
     // exposes, resizes, grabs). Null: every frame goes through the toolkit,
     // as it also does at a fractional device-pixel ratio.
     void setPresenter(std::unique_ptr<FramePresenter> presenter);
-    bool presenting() const { return presenter_ != nullptr; }
+    bool presenting() const { return frames_.presenting(); }
     // Frames put through the presenter so far (tests, benchmarks).
-    int presentedFrames() const { return presented_; }
+    int presentedFrames() const { return frames_.presented(); }
     const TurnedImages &turnedImages() const { return turned_; }
 
 protected:
@@ -128,7 +129,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool presentFrame(const QRect &rect);
@@ -165,12 +165,8 @@ private:
     bool stale_ = false; // model changes missed while off screen
     void catchUp();
 
-    std::unique_ptr<FramePresenter> presenter_;
-    QImage frame_;             // the view as last presented, in native pixels
-    TurnedImages turned_;      // Zub's images as drawn leaning
-    bool frameCurrent_ = false;
-    QRegion toolkitStale_;     // presented since the toolkit last painted it
-    int presented_ = 0;
+    DirectFrames frames_{*this};
+    TurnedImages turned_; // Zub's images as drawn leaning
 
     BlinkLoop blink_;
     QTimer idleTimer_, lookTimer_;
