@@ -206,8 +206,12 @@ int main(int argc, char **argv)
     table.row("welcome step idle: main thread switches", idleWakeups, "/s", "");
     table.row("welcome idle: Zub piece images drawn", idleRenders, "", "");
     table.row("welcome idle: Zub frames drawn as vectors", idleVectorFrames, "", "");
-    table.row("welcome idle: frame CPU (median)", percentile(idleFrameCpu, 0.5), "ms", "");
-    table.row("welcome idle: frame CPU (95th percentile)", percentile(idleFrameCpu, 0.95), "ms", "");
+    // Frames through the toolkit only: the presented ones show in the
+    // thread's CPU above.
+    if (!idleFrameCpu.empty()) {
+        table.row("welcome idle: toolkit frame CPU (median)", percentile(idleFrameCpu, 0.5), "ms", "");
+        table.row("welcome idle: toolkit frame CPU (95th percentile)", percentile(idleFrameCpu, 0.95), "ms", "");
+    }
     table.row("demo animation frame, CPU (median)", percentile(frameCpu, 0.5), "ms", "< 4 ms");
     table.row("demo animation frame, CPU (95th percentile)", percentile(frameCpu, 0.95), "ms", "< 4 ms");
     table.row("demo animation frame, wall (median)", percentile(frames, 0.5), "ms", "");
