@@ -114,21 +114,19 @@ void visitLayer(const LayerTree &tree, const Layer *l, double now, QTransform t,
         QTransform flipped = t;
         flipped.translate(0, b.height());
         flipped.scale(1, -1);
-        const QRectF whole(0, 0, b.width(), b.height());
         const double fade = std::clamp(value(LayerProperty::contentsFade), 0.0, 1.0);
         const bool fading = !l->previousContents().isNull() && fade < 1;
         if (fading && !l->contents().isNull()) {
             // One image: two drawn over each other at (1 − fade) and fade
             // would let what lies below show through where both are opaque.
-            const QImage *blend = withPixels ? crossFade(*l, fade).image : nullptr;
-            visit({l, blend, crossFadeTarget(*l), flipped, opacity, true, fade});
-        } else {
-            if (fading)
-                visit({l, &l->previousContents(), l->previousRect().isEmpty() ? whole : l->previousRect(), flipped,
-                       opacity * (1 - fade)});
-            if (!l->contents().isNull())
-                visit({l, &l->contents(), l->contentsRect().isEmpty() ? whole : l->contentsRect(), flipped,
-                       opacity * (l->previousContents().isNull() ? 1 : fade)});
+            const LayerCrossFade blend =
+                withPixels ? crossFade(*l, fade) : LayerCrossFade{nullptr, crossFadeTarget(*l)};
+            visit({l, blend.image, blend.target, flipped, opacity, true, fade});
+        } else if (fading) {
+            // Faded out to nothing.
+            visit({l, &l->previousContents(), drawnRect(*l, l->previousRect()), flipped, opacity * (1 - fade)});
+        } else if (!l->contents().isNull()) {
+            visit({l, &l->contents(), drawnRect(*l, l->contentsRect()), flipped, opacity});
         }
     }
     for (const Layer *child : l->sublayers())
