@@ -52,7 +52,13 @@ TEST_F(X11RecapSheetTest, RealWindowShowsTheWholeCard)
 
     RecapSheet sheet(*model);
     sheet.show();
-    // A busy machine may take a while to map a managed window.
+    // A window manager that has only just started can lose the request to
+    // map a window (it is left unmapped, unmanaged): asked once more. A busy
+    // machine may take a while to map a managed window.
+    if (!QTest::qWaitForWindowExposed(&sheet, 5000)) {
+        sheet.hide();
+        sheet.show();
+    }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 30000));
     EXPECT_EQ(sheet.windowHandle()->title(), QStringLiteral("Weekly Recap"))
         << "named for the window list, not in the card's capitals";
