@@ -172,6 +172,9 @@ TEST(Program, SettingsOpenCentredAndComeToTheFront)
     // Behind the welcome window, then minimised: "Settings…" brings it back.
     for (const char *away : {"behind", "minimised"}) {
         SCOPED_TRACE(away);
+        // The popover raises the window once more 0.15 s after opening it; a
+        // window sent away before that comes straight back.
+        spin(1000);
         if (QLatin1String(away) == QLatin1String("behind"))
             programOutput(QStringLiteral("xdotool"), {"windowactivate", "--sync", welcome.id});
         else
