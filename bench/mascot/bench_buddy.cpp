@@ -91,6 +91,24 @@ int main(int argc, char **argv)
     // Frames of a stretch (every piece scaled) at window scale 1 and DPR 1,
     // painted in bands over the whole window as the floating window and its
     // shape follow it.
+    const auto timeStretches = [&](int rounds, QImage &window, TurnedImages *cache, std::vector<double> &out) {
+        for (int round = 0; round < rounds; ++round) {
+            view.playStretch();
+            for (int f = 0; f < 84; ++f) { // 1.4 s
+                const auto t0 = Wall::now();
+                window.fill(Qt::transparent);
+                QPainter p(&window);
+                if (cache)
+                    cache->nextFrame();
+                paintLayerImagesInBands(p, QRegion(window.rect()),
+                                        layerImages(view.tree(), ZubLayerView::kDesignSize, QSizeF(window.size())),
+                                        1.0, cache);
+                p.end();
+                out.push_back(ms(t0, Wall::now()));
+                clock.advance(1.0 / 60);
+            }
+        }
+    };
     std::vector<double> stretchFrames;
     {
         const QSize small = buddy::windowSize(1.0);
@@ -99,19 +117,7 @@ int main(int argc, char **argv)
         view.resize(small);
         view.syncLayers();
         QImage window(small, QImage::Format_ARGB32_Premultiplied);
-        for (int round = 0; round < 40; ++round) {
-            view.playStretch();
-            for (int f = 0; f < 84; ++f) { // 1.4 s
-                const auto t0 = Wall::now();
-                window.fill(Qt::transparent);
-                QPainter p(&window);
-                paintLayerImagesInBands(p, QRegion(window.rect()), layerImages(view.tree(), ZubLayerView::kDesignSize,
-                                                                               QSizeF(small)), 1.0);
-                p.end();
-                stretchFrames.push_back(ms(t0, Wall::now()));
-                clock.advance(1.0 / 60);
-            }
-        }
+        timeStretches(40, window, nullptr, stretchFrames);
     }
     const Stats st = stats(stretchFrames);
 
@@ -143,21 +149,7 @@ int main(int argc, char **argv)
                 clock.advance(1.0 / 60);
             }
         }
-        for (int round = 0; round < 20; ++round) {
-            view.playStretch();
-            for (int f = 0; f < 84; ++f) { // 1.4 s
-                const auto t0 = Wall::now();
-                window.fill(Qt::transparent);
-                QPainter p(&window);
-                turned.nextFrame();
-                paintLayerImagesInBands(p, QRegion(window.rect()),
-                                        layerImages(view.tree(), ZubLayerView::kDesignSize, QSizeF(small)), 1.0,
-                                        &turned);
-                p.end();
-                leanedStretch.push_back(ms(t0, Wall::now()));
-                clock.advance(1.0 / 60);
-            }
-        }
+        timeStretches(20, window, &turned, leanedStretch);
     }
     const Stats ht = stats(hopTurned), hc = stats(hopCopied), ls = stats(leanedStretch);
 
