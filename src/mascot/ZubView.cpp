@@ -334,7 +334,7 @@ void ZubView::paintTopFace(QPainter &p, const QRectF &top) const
 void ZubView::paintFaceAndHats(QPainter &p, const QRectF &top) const
 {
     const double S = size;
-    const double topW = top.width(), topH = top.height();
+    const double topH = top.height();
     const double p1 = std::clamp(animation.moodProgress, 0.0, 1.0);
     const Mood fromMood = animation.fromMood.value_or(mood);
     const bool fading = animation.fromMood.has_value() && p1 < 1;

@@ -20,8 +20,8 @@ struct SettingsContext {
     AppCatalog *apps = nullptr;         // Quiet: names, icons, running applications
     // The Stats and Awards pages, made by the statistics folder; a tab
     // without one keeps its empty page.
-    std::function<QWidget *(AppModel &)> statsPage;
-    std::function<QWidget *(AppModel &)> awardsPage;
+    std::function<QWidget *(AppModel &)> statsPage = {};
+    std::function<QWidget *(AppModel &)> awardsPage = {};
 };
 
 // Builds the settings window with every page installed.

@@ -115,11 +115,12 @@ TEST(HatGallery, WritesTheFocusHeadbandWithOtherHats)
         row.append(wearing(hat, 120, ZubPalette::cream(), true));
         EXPECT_EQ(test::clippedAtEdge(row.last()).toStdString(), "") << hatRawValue(hat).toStdString();
         // The focus headband is worn once: choosing it while focused changes nothing.
-        if (hat == Hat::headband)
+        if (hat == Hat::headband) {
             EXPECT_NE(test::sameAsNeutral(row.last(), row.first()).toStdString(), "");
-        else if (hat != Hat::none)
+        } else if (hat != Hat::none) {
             EXPECT_EQ(test::sameAsNeutral(row.last(), row.first()).toStdString(), "")
                 << hatRawValue(hat).toStdString();
+        }
     }
     EXPECT_TRUE(sideBySide(row, row.size()).save(dir + QStringLiteral("/focused-headband.png")));
 }

@@ -42,10 +42,12 @@ TEST(Gallery, WritesEveryMoodInThreePalettesAndFourSizes)
                         + std::to_string(int(size)) + " " + moodRawValue(mood).toStdString();
                     EXPECT_EQ(test::clippedAtEdge(img).toStdString(), "") << where;
                     // Each mood against the happy face, the glow against none.
-                    if (mood != Mood::happy)
+                    if (mood != Mood::happy) {
                         EXPECT_EQ(test::sameAsNeutral(img, look(Mood::happy, glow)).toStdString(), "") << where;
-                    if (glow)
+                    }
+                    if (glow) {
                         EXPECT_EQ(test::sameAsNeutral(img, look(mood, false)).toStdString(), "") << where;
+                    }
                     const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                              .arg(dir, pal.name, glow ? "glow" : "plain")
                                              .arg(int(size))

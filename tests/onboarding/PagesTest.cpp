@@ -516,14 +516,17 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
         for (ZubBox *zub : page->findChildren<ZubBox *>()) {
             EXPECT_FALSE(objects.contains(zub)) << "step " << rawValue(step);
             EXPECT_FALSE(objects.contains(zub->zub())) << "step " << rawValue(step);
-            if (step != Step::demo)
+            if (step != Step::demo) {
                 EXPECT_EQ(zub->zub()->view().pillText.value_or(QString()), QStringLiteral("0 wpm"))
                     << "step " << rawValue(step);
+            }
         }
-        for (QObject *o : objects)
-            if (o)
+        for (QObject *o : objects) {
+            if (o) {
                 EXPECT_FALSE(o->property("dorvaliAccessibleHidden").toBool())
                     << o->metaObject()->className() << " on step " << rawValue(step);
+            }
+        }
         if (step == Step::permission) {
             const auto badges = page->findChildren<QWidget *>();
             EXPECT_TRUE(std::any_of(badges.cbegin(), badges.cend(), [](QWidget *w) {

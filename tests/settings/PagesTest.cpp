@@ -563,8 +563,9 @@ TEST(AboutPage, VersionLinksAndUpdaterSetting)
                              ? QStringList({"Website=/", "Privacy=/privacy", "Contact=/contact"})
                              : QStringList());
         EXPECT_EQ(page.checkButton()->text(), QStringLiteral("Check for Updates\u2026"));
-        if (c.feed.isEmpty() && !c.stored)
+        if (c.feed.isEmpty() && !c.stored) {
             EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("about")));
+        }
         // Only a left click opens a link.
         for (QLabel *link : page.links()) {
             UrlCatcher caught;

@@ -34,8 +34,9 @@ TEST(RecorderRules, OneChordWithAModifier)
     for (const Case &c : cases) {
         const RecorderVerdict v = judgeRecordedKey(c.code, c.mods);
         EXPECT_EQ(v.kind, c.kind) << c.code << " " << c.mods;
-        if (c.kind == K::Accept)
+        if (c.kind == K::Accept) {
             EXPECT_EQ(v.combo, (HotkeyCombo{c.code, c.mods}));
+        }
     }
     EXPECT_EQ(shortcutText({40, ctrl | alt | shift | super}), QStringLiteral("Ctrl+Alt+Shift+Super+K"));
     EXPECT_EQ(keyCodeForQtKey(Qt::Key_K), 40);

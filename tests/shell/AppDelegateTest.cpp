@@ -240,8 +240,9 @@ TEST(PopoverPlacement, NextToTheIconAndOnScreen)
 TEST_F(AppDelegateTest, SettingsOpenCentredOnThePopoversScreen)
 {
     QList<QScreen *> screens = QGuiApplication::screens();
-    if (qEnvironmentVariableIsSet("DORVALI_TEST_TWO_SCREENS"))
+    if (qEnvironmentVariableIsSet("DORVALI_TEST_TWO_SCREENS")) {
         ASSERT_EQ(screens.size(), 2) << "the platform did not give two screens";
+    }
     std::reverse(screens.begin(), screens.end()); // the second screen first
     ShellServices services = shell();
     services.tray = true;

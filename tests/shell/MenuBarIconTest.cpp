@@ -93,8 +93,9 @@ TEST_F(MenuBarLabelTest, OpacityFollowsSoundsAndKind)
         EXPECT_EQ(label.buddy, c.buddy);
         EXPECT_DOUBLE_EQ(label.opacity, c.opacity);
         EXPECT_FALSE(label.image.isNull());
-        if (!c.buddy)
+        if (!c.buddy) {
             EXPECT_EQ(renders, before); // the fixed icon needs no rendering
+        }
     }
 }
 

@@ -257,7 +257,7 @@ TEST(X11Screenshots, PopoverStates)
              const QString id = QStringLiteral("org.example.LongName");
              m.setAppRule(AppRule::mute(), id);
              m.frontAppChanged(FrontApp{id, QStringLiteral(
-                 "Visual Studio Code Insiders Edition with the Remote Development Extension Pack")});
+                 "Visual Studio Code Insiders Edition with the Remote Development Extension Pack"), {}});
          }},
     };
     for (const State &s : states) {

@@ -158,13 +158,13 @@ TEST_F(StatsPageTest, HiddenPageReadsNothingUntilShownAndOnceAFrameWhileShown)
     // One key moves taps today, all-time taps and the records: one read.
     m.handleKey(KeyStroke{KeyKind::key, 0, false, 3});
     EXPECT_EQ(refresh->refreshes(), 1) << "nothing read before the event loop turns";
-    QTest::qWaitFor([&] { return !refresh->stale(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !refresh->stale(); }, 1000));
     EXPECT_EQ(refresh->refreshes(), 2);
     EXPECT_EQ(page.allTimeValue()->text(), QStringLiteral("62,001"));
     // A burst of keys within one frame: one read.
     for (int i = 0; i < 50; ++i)
         m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
-    QTest::qWaitFor([&] { return !refresh->stale(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !refresh->stale(); }, 1000));
     EXPECT_EQ(refresh->refreshes(), 3);
     EXPECT_EQ(page.allTimeValue()->text(), QStringLiteral("62,051"));
 
@@ -268,7 +268,7 @@ TEST_F(StatsPageTest, AClosedSettingsWindowDoesNoWorkPerKey)
     const int statsBefore = stats->viewRefresh()->refreshes();
     const int awardsBefore = awards->viewRefresh()->refreshes();
     const Animator &preview = zub->preview()->zub()->animator();
-    QTest::qWaitFor([&] { return !preview.isAnimating(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.isAnimating(); }, 3000));
 
     for (int i = 0; i < 300; ++i)
         m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
@@ -284,7 +284,7 @@ TEST_F(StatsPageTest, AClosedSettingsWindowDoesNoWorkPerKey)
     EXPECT_EQ(stats->allTimeValue()->text(), QStringLiteral("62,100"));
     for (int i = 0; i < 100; ++i)
         m.handleKey(KeyStroke{KeyKind::key, 0, false, i % 40});
-    QTest::qWaitFor([&] { return !stats->viewRefresh()->stale(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stats->viewRefresh()->stale(); }, 1000));
     EXPECT_EQ(stats->viewRefresh()->refreshes(), statsBefore + 2);
     EXPECT_EQ(awards->viewRefresh()->refreshes(), awardsBefore);
     EXPECT_FALSE(preview.isAnimating());
