@@ -1,7 +1,11 @@
 #include "core/model/Records.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLogSink.h"
 #include "platform/linux/JsonPreferencesStore.h"
 #include "TestEnvironment.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -37,10 +41,23 @@ Saved readState(const QString &path)
     EXPECT_EQ(history.value("2026-03-02").toLongLong(), total + 30);
     return {total};
 }
+
+// The temporary files of killed saves in the folder.
+QStringList leftovers(const QString &path)
+{
+    QStringList found;
+    const QFileInfo live(path);
+    for (const QString &name : live.dir().entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (JsonPreferencesStore::isTemporaryName(QFile::encodeName(name), QFile::encodeName(live.fileName())))
+            found << name;
+    return found;
+}
 } // namespace
 
 // A process saving statistics in a loop is killed at random moments; the
 // file it leaves always parses and holds the state before or after a save.
+// A kill may leave that save's temporary file; the next start removes it, so
+// they never pile up.
 TEST(CrashSave, KilledWhileSavingLeavesAWholeState)
 {
     test::TempXdg xdg;
@@ -60,6 +77,16 @@ TEST(CrashSave, KilledWhileSavingLeavesAWholeState)
         const Saved s = readState(path);
         EXPECT_GE(s.total, last);  // never older than what a previous round saved
         last = s.total;
+        // At most the one this kill left.
+        EXPECT_LE(leftovers(path).size(), 1) << leftovers(path).join(' ').toStdString();
     }
     EXPECT_GE(last, 25);  // every round saved at least once before the kill
+    FakeLogSink log;
+    FakeClock clock;
+    { JsonPreferencesStore store(log, clock, path); }
+    const QDir folder = QFileInfo(path).dir();
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .join(' ')
+                  .toStdString(),
+              "preferences.json");
 }

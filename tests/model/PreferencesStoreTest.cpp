@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
@@ -597,4 +598,113 @@ TEST_F(JsonStoreTest, TheStoreTrailIsOffUntilSwitchedOn)
     // The sink heard of the failure as before, and of nothing else.
     ASSERT_EQ(log_.lines.size(), 1);
     EXPECT_TRUE(log_.lines[0].startsWith("Dorvali: could not save preferences to "));
+}
+
+// A save killed before its rename leaves its temporary file: the next start
+// removes exactly those (regular files of this user named as the store names
+// its temporaries) and keeps everything else in the folder, links and what
+// they point to included.
+TEST_F(JsonStoreTest, TemporaryFilesAKilledSaveLeftGoAtStartAndNothingElseDoes)
+{
+    const QString dir = xdg_.configHome() + "/dorvali";
+    const QString outside = xdg_.configHome() + "/elsewhere.json";
+    auto make = [&](const QString &name, const QByteArray &content) {
+        QFile f(dir + "/" + name);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    };
+    auto kind = [&](const QString &name) -> std::string {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dir + "/" + name).constData(), &st) != 0)
+            return "gone";
+        if (S_ISLNK(st.st_mode))
+            return "link";
+        if (S_ISDIR(st.st_mode))
+            return "folder";
+        if (S_ISFIFO(st.st_mode))
+            return "fifo";
+        return "file";
+    };
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char *what;
+        QString name;
+        std::function<bool(const QString &)> make;
+        std::string after; // what the name holds once a store has started
+    } cases[] = {
+        {"leftover of a killed save", "preferences.json.a1B2c3",
+         [&](const QString &n) { return make(n, R"({"totalTaps": 4)"); }, "gone"},
+        {"another leftover, whole", "preferences.json.ZZ09zz",
+         [&](const QString &n) { return make(n, R"({"totalTaps": 5})"); }, "gone"},
+        {"link of that pattern to a file outside", "preferences.json.q7W8e9",
+         [&](const QString &n) { return QFile::link(outside, dir + "/" + n); }, "link"},
+        {"folder of that pattern", "preferences.json.d1r2c3",
+         [&](const QString &n) { return QDir().mkpath(dir + "/" + n); }, "folder"},
+        {"FIFO of that pattern", "preferences.json.f1f0f1",
+         [&](const QString &n) { return ::mkfifo(QFile::encodeName(dir + "/" + n).constData(), 0600) == 0; },
+         "fifo"},
+        {"copy kept aside as unreadable", "preferences.json.unreadable-20261217-043005",
+         [&](const QString &n) { return make(n, "{broken"); }, "file"},
+        {"copy kept of a newer version", "preferences.json.version-3",
+         [&](const QString &n) { return make(n, "{}"); }, "file"},
+        {"five characters", "preferences.json.abc12", [&](const QString &n) { return make(n, "x"); }, "file"},
+        {"seven characters", "preferences.json.abc1234", [&](const QString &n) { return make(n, "x"); }, "file"},
+        {"not a letter or digit", "preferences.json.ab-c12", [&](const QString &n) { return make(n, "x"); }, "file"},
+        {"another file's name", "settings.json.a1B2c3", [&](const QString &n) { return make(n, "x"); }, "file"},
+        {"no dot before the six", "preferences.jsona1B2c3", [&](const QString &n) { return make(n, "x"); }, "file"},
+        {"another user's file", "preferences.json.u5e6r7",
+         [&](const QString &n) {
+             // Only root can give a file away; elsewhere the row is left out.
+             return make(n, "x") && root
+                 && ::chown(QFile::encodeName(dir + "/" + n).constData(), 65534, 65534) == 0;
+         },
+         "file"},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir));
+    writeFile(R"({"totalTaps": 3})");
+    {
+        QFile target(outside);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("kept");
+    }
+    std::vector<const Case *> made;
+    for (const Case &c : cases) {
+        if (c.make(c.name))
+            made.push_back(&c);
+        else
+            EXPECT_FALSE(root) << "could not make: " << c.what;
+    }
+
+    QLoggingCategory::setFilterRules(QStringLiteral("dorvali.store.debug=true"));
+    CategoryTrail trail("dorvali.store");
+    {
+        JsonPreferencesStore s(log_, clock_, path());
+        EXPECT_EQ(s.intValue("totalTaps"), 3);
+    }
+    for (const Case *c : made)
+        EXPECT_EQ(kind(c->name), c->after) << c->what << " (" << c->name.toStdString() << ")";
+    EXPECT_EQ(readFile(), QByteArray(R"({"totalTaps": 3})"));
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("kept"));
+    // Each removal is told on the store's trail, by the name it removed.
+    EXPECT_EQ(trail.messages.filter("a1B2c3").size(), 1) << trail.messages.join('\n').toStdString();
+    EXPECT_EQ(trail.messages.filter("ZZ09zz").size(), 1) << trail.messages.join('\n').toStdString();
+    EXPECT_EQ(log_.lines, QStringList());
+}
+
+// The live file itself may be a link to a name of that pattern in the same
+// folder: that file is the live one, and stays.
+TEST_F(JsonStoreTest, ALiveFileLinkedToATemporaryLookingNameIsKept)
+{
+    const QString dir = xdg_.configHome() + "/dorvali";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    {
+        QFile real(dir + "/preferences.json.k3e4p5");
+        ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+        real.write(R"({"totalTaps": 9})");
+    }
+    ASSERT_TRUE(QFile::link(dir + "/preferences.json.k3e4p5", path()));
+    JsonPreferencesStore s(log_, clock_, path());
+    EXPECT_EQ(s.intValue("totalTaps"), 9);
+    EXPECT_TRUE(QFileInfo(dir + "/preferences.json.k3e4p5").isFile());
 }

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -350,6 +351,7 @@ JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, con
                                            QObject *parent)
     : QObject(parent), log_(log), clock_(clock), path_(path)
 {
+    removeLeftoverTemporaries();
     load();
     writer_ = std::make_unique<Writer>(this, path_);
     // While saving fails, the values are offered again now and then, so
@@ -458,6 +460,70 @@ std::optional<QByteArray> JsonPreferencesStore::readFile(const QString &path, QS
     // Non-blocking: a FIFO in the file's place must not hold the program in
     // open() (with the single-instance lock taken) for ever.
     return readRegularFile(path, maxFileSize, error);
+}
+
+bool JsonPreferencesStore::isTemporaryName(const QByteArray &name, const QByteArray &liveName)
+{
+    constexpr int randomPart = 6;
+    if (liveName.isEmpty() || name.size() != liveName.size() + 1 + randomPart
+        || !name.startsWith(liveName) || name[liveName.size()] != '.')
+        return false;
+    return std::all_of(name.end() - randomPart, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Only one program runs per user (the single-instance lock is taken before
+// the store is made), so a temporary file found now belongs to no save in
+// progress: it is what a killed save left. Removed are regular files of
+// this user, named as the store names its temporaries, in the live file's
+// own folder, looked at without following symbolic links and unlinked by
+// name in that folder: a link of that name is kept, and so is what it
+// points to; the live file (even if a link makes it one of these names) and
+// the copies kept aside (".unreadable-…", ".version-…") never match.
+void JsonPreferencesStore::removeLeftoverTemporaries()
+{
+    const QFileInfo live(path_);
+    const QByteArray liveName = QFile::encodeName(live.fileName());
+    const int folder = ::open(QFile::encodeName(live.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return; // no folder yet: nothing was ever saved there
+    struct stat liveStat {};
+    const bool liveExists = ::stat(QFile::encodeName(path_).constData(), &liveStat) == 0;
+    const int listed = ::dup(folder);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        ::close(folder);
+        return;
+    }
+    QList<QByteArray> leftovers;
+    while (const dirent *e = ::readdir(entries)) {
+        const QByteArray name(e->d_name);
+        struct stat st {};
+        if (!isTemporaryName(name, liveName)
+            || ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (liveExists && st.st_dev == liveStat.st_dev && st.st_ino == liveStat.st_ino)
+            continue;
+        leftovers.append(name);
+    }
+    ::closedir(entries);
+    for (const QByteArray &name : std::as_const(leftovers)) {
+        // unlinkat() never follows a link: should the name have become one
+        // since it was looked at, the link goes, not what it points to.
+        if (::unlinkat(folder, name.constData(), 0) == 0)
+            qCDebug(lcStore) << "removed the temporary file a killed save left:"
+                             << QFile::decodeName(name);
+        else
+            qCDebug(lcStore) << "could not remove the temporary file" << QFile::decodeName(name)
+                             << "a killed save left:" << std::strerror(errno);
+    }
+    ::close(folder);
 }
 
 void JsonPreferencesStore::load()

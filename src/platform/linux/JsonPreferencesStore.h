@@ -30,6 +30,9 @@ class LogSink;
 // "formatVersion" (not one of the values); a document of a newer version
 // than the program's is copied aside, once, before it is first overwritten.
 // A value of a type the store cannot keep is not stored, and logged.
+// A save killed between making its temporary file and renaming it leaves
+// that file behind; at start the store removes such leftovers of its own
+// (see removeLeftoverTemporaries) and nothing else.
 class JsonPreferencesStore final : public QObject, public PreferencesStore {
     Q_OBJECT
 
@@ -79,7 +82,13 @@ public:
     // nothing and the reason in `error`.
     static std::optional<QByteArray> readFile(const QString &path, QString *error);
 
+    // Whether `name` is one the store gives its temporary files beside the
+    // file named `liveName`: the live name, a dot and six letters or digits
+    // (mkostemp's "XXXXXX").
+    static bool isTemporaryName(const QByteArray &name, const QByteArray &liveName);
+
 private:
+    void removeLeftoverTemporaries();
     void load();
     void scheduleWrite();
     void write();
