@@ -6,8 +6,8 @@
 #include "formkit/FormKit.h"
 #include "shell/BrandButton.h"
 #include "shell/RingedToolButton.h"
-#include "platform/RegularFile.h"
 #include "shell/SymbolPainter.h"
+#include "settings/AppIconView.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -62,52 +62,6 @@ const QColor red(255, 59, 48);
 const QColor indigo(88, 86, 214);
 const QColor teal(48, 176, 199);
 const QColor focusViolet(122, 90, 240);
-
-// Icon files are small; anything larger is not an icon worth reading.
-constexpr qint64 kMaxIconFileSize = 4 * 1024 * 1024;
-
-// An application's icon from its desktop entry (a theme name or a file),
-// else the icon theme's generic program icon, else a drawn one: a filled
-// tile with a window on it, so it never reads as an empty checkbox. The entry
-// is another program's: a file it names is read only when it is a regular
-// file of sane size, opened without blocking (a FIFO would hold the program
-// in open() for ever, a device fill memory), and a theme name is only a name,
-// never a path into other folders.
-class AppIconView : public QWidget {
-public:
-    AppIconView(const QString &icon, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("appIcon"));
-        setFixedSize(22, 22);
-        if (icon.startsWith(QLatin1Char('/'))) {
-            QPixmap pixmap;
-            if (const auto bytes = readRegularFile(icon, kMaxIconFileSize, nullptr); bytes && pixmap.loadFromData(*bytes))
-                icon_ = QIcon(pixmap);
-        } else if (!icon.isEmpty() && !icon.contains(QLatin1Char('/'))) {
-            icon_ = QIcon::fromTheme(icon);
-        }
-        if (icon_.isNull())
-            icon_ = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        if (!icon_.isNull()) {
-            icon_.paint(&p, rect());
-            return;
-        }
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF tile = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        const QPainterPath shape = brand::roundedRect(tile, 4.5);
-        p.fillPath(shape, brand::standardGradient(QColor(0x8E, 0x8E, 0x99), tile));
-        drawSymbol(p, QStringLiteral("menubar.rectangle"), tile, 12, Qt::white);
-    }
-
-private:
-    QIcon icon_;
-};
 
 class SymbolButton : public QToolButton {
 public:
