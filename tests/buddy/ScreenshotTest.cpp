@@ -1,7 +1,8 @@
 // Pictures of the buddy window for people to judge: Zub on a patterned
 // desktop at three sizes, with a bubble, with the pill, in the shaped
 // fall-back, with its menu open, and strips of frames across a press, the
-// idle fidgets, a mood change and a hat change. Written under build/artifacts/buddy/ at DPR 1 and 2.
+// idle fidgets, a mood change and a hat change, each also checked for what
+// it shows. Written under build/artifacts/buddy/ at DPR 1 and 2.
 #include "BuddyFixture.h"
 #include "mascot/buddy/ZubHost.h"
 #include "mascot/buddy/ZubLayerView.h"
@@ -14,6 +15,9 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 
 using namespace dorvali;
 using namespace dorvali::test;
@@ -191,6 +195,43 @@ TEST_F(ScreenshotTest, ContextMenuOpen)
     }
 }
 
+namespace {
+
+// What a frame of Zub's window shows, measured in its pixels (y down).
+struct Shape {
+    QRect box;             // of the pixels Zub covers (alpha of half or more)
+    int area = 0;          // how many those are
+    double upperX = 0;     // their mean x in the rows `upper`: where the top leans
+    int violet = 0;        // pixels of the hummed note's violet
+};
+
+Shape shapeOf(const QImage &frame, const QRect &upper)
+{
+    Shape s;
+    double sumX = 0;
+    int upperCount = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = QColor::fromRgba(frame.pixel(x, y)); // unpremultiplied
+            if (c.alpha() < 128)
+                continue;
+            ++s.area;
+            s.box |= QRect(x, y, 1, 1);
+            if (upper.contains(x, y)) {
+                sumX += x;
+                ++upperCount;
+            }
+            // #8B6CF0: no part of Zub's cream drawing comes near it.
+            s.violet += std::abs(c.red() - 0x8B) < 40 && std::abs(c.green() - 0x6C) < 40 && std::abs(c.blue() - 0xF0) < 40;
+        }
+    s.upperX = upperCount ? sumX / upperCount : 0;
+    return s;
+}
+
+} // namespace
+
+// Each strip is checked for what it shows, at both densities: Zub whole in
+// every frame with the desk around it, and the movement of its animation.
 TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
 {
     struct Strip {
@@ -206,22 +247,116 @@ TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
     const int frames = 10;
     for (double dpr : kRatios)
         for (const Strip &s : strips) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(int(dpr)) + "x");
             prepare(dpr, 1.0);
             view->playLean(0);
             fakes.clock.advance(3);
             view->tree().step();
             const QSize w = buddy::windowSize(1.0);
+            const QSizeF stripSize(w.width() * frames, w.height());
             QImage strip(QSize(w.width() * frames, w.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
             strip.setDevicePixelRatio(dpr);
+            QImage desk = strip;
+            {
+                QPainter d(&desk);
+                paintDesk(d, stripSize);
+            }
             QPainter p(&strip);
-            paintDesk(p, QSizeF(w.width() * frames, w.height()));
+            paintDesk(p, stripSize);
+            const QImage restFrame = frame(dpr, 1.0);
             s.start();
+            std::vector<QImage> shots;
             for (int i = 0; i < frames; ++i) {
-                p.drawImage(QPointF(i * w.width(), 0), frame(dpr, 1.0));
+                shots.push_back(frame(dpr, 1.0));
+                p.drawImage(QPointF(i * w.width(), 0), shots.back());
                 fakes.clock.advance(s.duration / (frames - 1));
             }
             p.end();
             save(strip, QString::fromLatin1(s.name), dpr);
+
+            Shape rest = shapeOf(restFrame, QRect());
+            const QRect upper(rest.box.left(), rest.box.top(), rest.box.width(), rest.box.height() / 2);
+            rest = shapeOf(restFrame, upper);
+            ASSERT_GT(rest.area, 0);
+            std::vector<Shape> shapes;
+            for (const QImage &shot : shots)
+                shapes.push_back(shapeOf(shot, upper));
+            // Moves in device pixels: what a point moves, at this density.
+            const auto px = [dpr](double points) { return int(std::lround(points * dpr)); };
+            int sinkMost = 0, riseMost = 0, tallest = 0, shortest = 0, highest = 0, violetMost = 0;
+            double leanMost = 0;
+            bool hopWhole = true;
+            for (int i = 0; i < frames; ++i) {
+                SCOPED_TRACE("frame " + std::to_string(i));
+                const Shape &f = shapes[size_t(i)];
+                // Zub is there, whole, in every frame.
+                EXPECT_GT(f.area, rest.area * 9 / 10);
+                EXPECT_LT(f.area, rest.area * 11 / 10);
+                // The desk shows around Zub, untouched, and Zub covers it.
+                const QPoint cell(int(i * w.width() * dpr), 0);
+                int deskShown = 0, coveredWrong = 0, uncoveredWrong = 0;
+                const QImage &shot = shots[size_t(i)];
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x) {
+                        const QRgb z = shot.pixel(x, y);
+                        const QRgb shown = strip.pixel(cell.x() + x, y);
+                        if (qAlpha(z) == 0) {
+                            ++deskShown;
+                            uncoveredWrong += shown != desk.pixel(cell.x() + x, y);
+                        } else if (qAlpha(z) == 255) {
+                            coveredWrong += shown != z;
+                        }
+                    }
+                EXPECT_GT(deskShown, shot.width() * shot.height() * 4 / 10);
+                EXPECT_EQ(uncoveredWrong, 0);
+                EXPECT_EQ(coveredWrong, 0);
+
+                const int dTop = f.box.top() - rest.box.top(), dBottom = f.box.bottom() - rest.box.bottom();
+                const int dHeight = f.box.height() - rest.box.height();
+                sinkMost = std::max(sinkMost, dTop);
+                riseMost = std::min(riseMost, dTop);
+                tallest = std::max(tallest, dHeight);
+                shortest = std::min(shortest, dHeight);
+                if (dTop < highest && dBottom <= dTop + px(1) && dBottom >= dTop - px(1))
+                    highest = dTop; // top and foot up together
+                hopWhole = hopWhole && std::abs(dHeight) <= px(1);
+                leanMost = std::max(leanMost, std::abs(f.upperX - rest.upperX));
+                violetMost = std::max(violetMost, f.violet);
+            }
+            const Shape &first = shapes.front(), &last = shapes.back();
+            EXPECT_EQ(first.box, rest.box) << "the animation starts from Zub at rest";
+            const std::string which(s.name);
+            if (which == "strip-press") {
+                // The keycap's top sinks, then the pops jump above it, and Zub
+                // leans toward the key's side (right for a pan of +0.6) and
+                // stays leaning.
+                EXPECT_GE(sinkMost, px(3));
+                EXPECT_LE(riseMost, -px(3));
+                EXPECT_GE(last.upperX - rest.upperX, px(3));
+            } else if (which == "strip-stretch") {
+                // Taller, then squatter, about its foot, upright.
+                EXPECT_GE(tallest, px(6));
+                EXPECT_LE(shortest, -px(2));
+                for (const Shape &f : shapes) {
+                    EXPECT_LE(std::abs(f.box.bottom() - rest.box.bottom()), px(1));
+                    EXPECT_LT(std::abs(f.upperX - rest.upperX), px(0.5));
+                }
+            } else if (which == "strip-hop") {
+                // The whole of Zub jumps: up 9 points at most, unstretched.
+                EXPECT_LE(highest, -px(6));
+                EXPECT_GE(highest, -px(10));
+                EXPECT_TRUE(hopWhole);
+            } else if (which == "strip-hum") {
+                // A violet note beside Zub, and a wiggle.
+                EXPECT_EQ(rest.violet, 0);
+                EXPECT_EQ(first.violet, 0);
+                EXPECT_GE(violetMost, px(4) * px(5));
+                EXPECT_GE(leanMost, px(1));
+                EXPECT_EQ(last.violet, 0) << "the note is gone at the end";
+            }
+            if (which != "strip-press") {
+                EXPECT_EQ(last.box, rest.box) << "a fidget ends where it began";
+            }
         }
 }
 
