@@ -1,5 +1,6 @@
 #include "LayoutChecks.h"
 #include "OnboardingFixture.h"
+#include "WelcomeFramesFixture.h"
 #include "WaitFor.h"
 #include "core/sound/Keyboard.h"
 #include "onboarding/DeadlineTimer.h"
@@ -13,6 +14,7 @@
 #include "onboarding/PermissionPage.h"
 #include "onboarding/TryItPage.h"
 #include "onboarding/WelcomePage.h"
+#include "mascot/StatusPill.h"
 #include "mascot/ZubWidget.h"
 #include "mascot/anim/Animator.h"
 #include "mascot/anim/Spring.h"
@@ -21,10 +23,14 @@
 #include "shell/KeyTile.h"
 #include "shell/ToggleSwitch.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +178,61 @@ TEST_F(OnboardingWindowTest, EveryStepDrawnAndFooterFollows)
         shoot(QString::fromUtf8(s.name));
     }
     EXPECT_EQ(view().dots()->accessibleName(), QStringLiteral("Step 5 of 5"));
+}
+
+namespace {
+
+// What the first-run window's buddy should look like in its widget now: the
+// figure as it moves, drawn without a pill, and under it the typing-speed
+// pill reading "0 wpm" (no stopwatch) at full size and opacity.
+QImage buddyWithZeroWpmPill(const ZubWidget &zub, qreal dpr)
+{
+    ZubView figure = zub.presentedView();
+    ZubView noPill = zub.presentedView();
+    for (ZubView *v : {&figure, &noPill}) {
+        v->pillText.reset();
+        v->wpm = 0;
+    }
+    noPill.showsPill = false;
+    QImage img((QSizeF(zub.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF layout = figure.layoutSize();
+    p.translate((zub.width() - layout.width()) / 2, (zub.height() - layout.height()) / 2);
+    noPill.paint(p);
+    StatusPill{0, std::nullopt}.paint(p, figure.pillRect(), 1, 1);
+    return img;
+}
+
+} // namespace
+
+// Every buddy of the first-run window stands over the typing-speed pill,
+// which reads "0 wpm" there: no label of its own, so no stopwatch.
+TEST_F(OnboardingWindowTest, BuddiesShowTheWpmPillAtZero)
+{
+    grant(true);
+    open();
+    for (Step step : {Step::welcome, Step::demo, Step::permission, Step::tryIt}) {
+        SCOPED_TRACE(rawValue(step));
+        theFlow().moveTo(step);
+        settle();
+        const QList<ZubBox *> boxes = view().currentPage()->findChildren<ZubBox *>();
+        ASSERT_EQ(boxes.size(), 1);
+        ZubWidget &zub = *boxes.front()->zub();
+        EXPECT_FALSE(zub.view().pillText.has_value());
+        EXPECT_TRUE(zub.view().showsPill);
+        EXPECT_EQ(zub.view().wpm, 0);
+        for (qreal dpr : {1.0, 2.0}) {
+            QImage drawn((QSizeF(zub.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(dpr);
+            drawn.fill(Qt::transparent);
+            zub.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage expected = buddyWithZeroWpmPill(zub, dpr);
+            EXPECT_LE(largestDifference(drawn, expected, expected.rect()), 2) << "at " << dpr << "x";
+        }
+    }
 }
 
 TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
@@ -516,9 +577,12 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
         for (ZubBox *zub : page->findChildren<ZubBox *>()) {
             EXPECT_FALSE(objects.contains(zub)) << "step " << rawValue(step);
             EXPECT_FALSE(objects.contains(zub->zub())) << "step " << rawValue(step);
-            if (step != Step::demo)
-                EXPECT_EQ(zub->zub()->view().pillText.value_or(QString()), QStringLiteral("0 wpm"))
+            if (step != Step::demo) {
+                const ZubView &v = zub->zub()->view();
+                EXPECT_TRUE(v.pillVisible()) << "step " << rawValue(step);
+                EXPECT_EQ(StatusPill({v.wpm, v.pillText}).label(), QStringLiteral("0 wpm"))
                     << "step " << rawValue(step);
+            }
         }
         for (QObject *o : objects)
             if (o)
