@@ -248,9 +248,13 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open Keyboard Access Help"));
     shoot(QStringLiteral("3-permission-not-asked"));
 
+    // Each change fades in: the shots are taken once it has run.
+    const auto changeDone = [&] {
+        fakes.clock.advance(0.7);
+        return dorvali::test::waitFor([&] { return p->changeProgress() == 1.0; }, 5000);
+    };
     view().primaryButton()->click();
-    fakes.clock.advance(0.4); // the waiting line has faded in
-    dorvali::test::waitFor([&] { return p->showsWaiting(); }, 5000);
+    ASSERT_TRUE(changeDone());
     EXPECT_TRUE(p->showsWaiting());
     EXPECT_TRUE(p->instructionDone(0));
     EXPECT_FALSE(p->instructionDone(1));
@@ -265,9 +269,10 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_TRUE(p->showsGrantedForm());
     EXPECT_EQ(p->title(), QStringLiteral("I can hear you now!"));
     EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Continue"));
-    fakes.clock.advance(0.4); // the check has replaced the keyboard
+    ASSERT_TRUE(changeDone()); // the check has replaced the keyboard, Zub has come
+    ASSERT_EQ(page<PermissionPage>(), p) << "still the permission step, before its 1.4 s";
     shoot(QStringLiteral("3-permission-granted-now"));
-    fakes.clock.advance(1.0);
+    fakes.clock.advance(0.7);
     theFlow().poll();
     settle();
     ASSERT_NE(page<TryItPage>(), nullptr);
@@ -613,6 +618,48 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
             ASSERT_NE(mock, tree.cend());
             EXPECT_EQ((*mock)->childCount(), 0);
         }
+    }
+}
+
+// The picture of the page that fades out when the request is made or the
+// access arrives shows the page over the window's own backdrop: the first
+// frame of the change looks exactly like the page just before it, with no
+// flat grey under it.
+TEST_F(OnboardingWindowTest, PermissionChangeStartsFromThePageOverItsBackdrop)
+{
+    grant(false);
+    fakes.store.preset(onboardingKeys::step(), qint64(2));
+    open();
+    settle();
+    auto *p = page<PermissionPage>();
+    ASSERT_NE(p, nullptr);
+    // The page above the footer (whose button title changes with the step).
+    const QRect pageArea = QRect(p->mapTo(&view(), QPoint()), p->size())
+                               .intersected(QRect(0, 0, view().width(), view().dots()->parentWidget()->y()));
+    auto pageNow = [&] { return renderAt(view(), 1).copy(pageArea); };
+    struct Change {
+        const char *name;
+        std::function<void()> make;
+    } changes[] = {
+        {"asked", [&] { view().primaryButton()->click(); }},
+        {"granted", [&] { permissionArrives(true); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const QImage before = pageNow();
+        c.make();
+        QApplication::processEvents();
+        ASSERT_EQ(p->changeProgress(), 0.0);
+        const QImage first = pageNow();
+        EXPECT_LE(largestDifference(first, before, before.rect()), 2);
+        int grey = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                grey += first.pixel(x, y) == qRgb(239, 239, 239);
+        EXPECT_EQ(grey, 0) << "pixels of flat window grey";
+        fakes.clock.advance(1);
+        QTest::qWait(40);
+        ASSERT_EQ(p->changeProgress(), 1.0);
     }
 }
 
