@@ -101,6 +101,15 @@ protected:
         return qobject_cast<Page *>(view().currentPage());
     }
     void shoot(const QString &name) { saveShots(*controller->window(), name); }
+    // The window on the permission step without keyboard access, at rest.
+    PermissionPage *openAskingForAccess()
+    {
+        grant(false);
+        fakes.store.preset(onboardingKeys::step(), qint64(2));
+        open();
+        settle();
+        return page<PermissionPage>();
+    }
 };
 
 TEST_F(OnboardingWindowTest, WindowIsMadeOnceAndTitled)
@@ -627,11 +636,7 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
 // flat grey under it.
 TEST_F(OnboardingWindowTest, PermissionChangeStartsFromThePageOverItsBackdrop)
 {
-    grant(false);
-    fakes.store.preset(onboardingKeys::step(), qint64(2));
-    open();
-    settle();
-    auto *p = page<PermissionPage>();
+    auto *p = openAskingForAccess();
     ASSERT_NE(p, nullptr);
     // The page above the footer (whose button title changes with the step).
     const QRect pageArea = QRect(p->mapTo(&view(), QPoint()), p->size())
@@ -668,11 +673,7 @@ TEST_F(OnboardingWindowTest, PermissionChangeStartsFromThePageOverItsBackdrop)
 // before, the waiting area included, fades out over it.
 TEST_F(OnboardingWindowTest, PermissionChangesSpring)
 {
-    grant(false);
-    fakes.store.preset(onboardingKeys::step(), qint64(2));
-    open();
-    settle();
-    auto *p = page<PermissionPage>();
+    auto *p = openAskingForAccess();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->changeProgress(), 1.0) << "nothing moves on its own";
     const auto ghosts = [&] {
