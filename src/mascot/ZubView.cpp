@@ -37,7 +37,7 @@ bool ZubView::sameFields(const ZubView &o) const
     return mood == o.mood && tick == o.tick && wpm == o.wpm && size == o.size && lean == o.lean
            && hat == o.hat && part == o.part && blinkOverride == o.blinkOverride
            && palette == o.palette && look == o.look && glow == o.glow && season == o.season
-           && pillText == o.pillText && showsPill == o.showsPill;
+           && pillText == o.pillText && showsPill == o.showsPill && pillAtZero == o.pillAtZero;
 }
 
 bool ZubView::sizeHintChanged(const ZubView &other) const
@@ -53,7 +53,7 @@ bool ZubView::showsGlasses() const
     return HatView::isGlasses(hat) && mood != Mood::asleep && !blink();
 }
 bool ZubView::showsEarCups() const { return mood == Mood::ears && hat != Hat::headphones; }
-bool ZubView::pillVisible() const { return pillOf(*this).visible(); }
+bool ZubView::pillVisible() const { return pillAtZero || pillOf(*this).visible(); }
 
 QSizeF ZubView::layoutSize() const
 {

@@ -50,6 +50,9 @@ struct ZubView {
     std::optional<Season> season;
     std::optional<QString> pillText;
     bool showsPill = true;
+    // The typing-speed pill stays up at 0 wpm instead of waiting for the
+    // first word (the first-run window's buddies stand over "0 wpm").
+    bool pillAtZero = false;
     bool blinkState = false;         // the view's own blinking
     ZubAnimationState animation;
 

@@ -310,7 +310,7 @@ const LayerTree::Trimmed &ZubWidget::pillFor(const ZubView &v, const QPointF &or
     look.part = ZubView::Part::pill;
     const QPointF at = origin + look.pillRect().topLeft();
     if (!(pill_ && pill_->grid == grid && pill_->origin == at && pill_->look.wpm == look.wpm
-          && pill_->look.pillText == look.pillText)) {
+          && pill_->look.pillText == look.pillText && pill_->look.pillAtZero == look.pillAtZero)) {
         frame_.reset();
         pill_ = std::make_unique<PillPiece>();
         pill_->look = look;

@@ -11,9 +11,6 @@ namespace dorvali {
 
 struct WindowStrings {
     QString title = QStringLiteral("Welcome to Dorvali");
-    // Zub's pill while nothing is typed: the pages show it reading 0 wpm,
-    // where the pill on its own stays hidden at 0.
-    QString zeroWpm = QStringLiteral("0 wpm");
 };
 
 struct FooterStrings {

@@ -1,7 +1,6 @@
 #include "onboarding/OnboardingWidgets.h"
 
 #include "mascot/ZubWidget.h"
-#include "onboarding/OnboardingStrings.h"
 #include "mascot/anim/Spring.h"
 #include "platform/Clock.h"
 #include "shell/AccessibleTree.h"
@@ -226,11 +225,9 @@ ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double le
     v.look.reset();
     v.glow = false;
     v.season.reset();
-    if (wpm > 0)
-        v.pillText.reset();
-    else
-        v.pillText = WindowStrings().zeroWpm;
+    v.pillText.reset();
     v.showsPill = true;
+    v.pillAtZero = true;
     return v;
 }
 

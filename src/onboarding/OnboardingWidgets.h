@@ -85,7 +85,8 @@ private:
 };
 
 // The figure's fields the onboarding pages give: the cream palette, the whole
-// figure, no gaze, no glow, no season, the pill shown (reading "0 wpm" at 0).
+// figure, no gaze, no glow, no season, no pill text, and the typing-speed
+// pill shown (reading "0 wpm" at 0).
 ZubView onboardingZub(Mood mood, qint64 tick, qint64 wpm, double size, double lean = 0,
                       Hat hat = Hat::none);
 

@@ -313,6 +313,21 @@ double PermissionPage::changeProgress() const
     return std::clamp(kChangeSpring.progress(context_.clock.monotonic() - changeStart_), 0.0, 1.0);
 }
 
+QPixmap PermissionPage::snapshot()
+{
+    // The page paints nothing under its content: the window's backdrop
+    // shows through. The picture takes that backdrop from the widget below
+    // (without its other children), then the page over it.
+    const qreal dpr = devicePixelRatioF();
+    QPixmap picture((QSizeF(size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    if (QWidget *below = parentWidget())
+        below->render(&picture, QPoint(), QRegion(geometry()), {});
+    render(&picture, QPoint(), QRegion(), DrawChildren);
+    return picture;
+}
+
 void PermissionPage::startChange(const QPixmap &before, const QList<QWidget *> &arriving)
 {
     delete ghost_;
@@ -370,7 +385,7 @@ void PermissionPage::refresh()
     QPixmap before;
     if (changing) {
         delete ghost_;
-        before = grab();
+        before = snapshot();
     }
     badge_->setGranted(granted, isVisible());
     title_->setText(granted ? s.titleGranted : s.titleAsking);

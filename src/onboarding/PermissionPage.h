@@ -59,6 +59,8 @@ private:
     // what the change brings fades in, and a picture of what was shown
     // before fades out over it.
     void startChange(const QPixmap &before, const QList<QWidget *> &arriving);
+    // The page as it looks now, over the window's backdrop.
+    QPixmap snapshot();
     void stepChange();
     std::unique_ptr<FrameTimer> springTimer_;
     double changeStart_ = 0;

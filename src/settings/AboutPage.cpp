@@ -33,7 +33,6 @@ struct Text {
     static inline const QString privacy = QStringLiteral("Privacy");
     static inline const QString contact = QStringLiteral("Contact");
     static inline const QString dot = QStringLiteral("\u00B7");
-    static inline const QString fromPackage = QStringLiteral("Updates come with the package you installed");
 };
 
 // The application icon at a fixed size, hidden from assistive technology.
@@ -184,13 +183,10 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
 
 void AboutPage::showEvent(QShowEvent *e)
 {
-    // Read back from the updater each time the page is shown.
-    // Without an update feed nothing is ever checked: the box is greyed and
-    // shows the stored choice, which is kept as it is.
-    const bool feed = updater_ && updater_->hasFeed();
+    // Read back from the updater each time the page is shown: the updater
+    // keeps the setting, whether or not this build names an update feed.
     automatic_->setChecked(updater_ && updater_->automaticallyChecksForUpdates());
-    automatic_->setEnabled(feed);
-    automatic_->setToolTip(feed || !updater_ ? QString() : Text::fromPackage);
+    automatic_->setEnabled(updater_ != nullptr);
     check_->setEnabled(updater_ != nullptr);
     BackdropPage::showEvent(e);
 }

@@ -47,10 +47,12 @@ QImage menuBarIconAsset(int side, qreal dpr)
     return img;
 }
 
-QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, int side, qreal scale)
+QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, MenuBarSlot slot)
 {
     // The buddy stands in a 24 x 22 frame in a 22-pixel slot; the frame's
     // spare width is empty, so a square slot loses nothing of it.
+    const int side = slot.side;
+    const qreal scale = slot.scale;
     const qreal k = side / 22.0;
     ZubView view(mood, 0, 0, 15 * k);
     view.lean = 0;
@@ -80,14 +82,18 @@ MenuBarImageCache::MenuBarImageCache(Renderer renderer)
 {
 }
 
-void MenuBarImageCache::setSlot(int side, qreal scale)
+void MenuBarImageCache::setSlot(MenuBarSlot slot)
 {
-    side = std::max(1, side);
-    if (side == side_ && scale == scale_)
+    slot.side = std::max(1, slot.side);
+    if (slot == slot_)
         return;
-    side_ = side;
-    scale_ = scale;
+    slot_ = slot;
     cache_.clear();
+}
+
+MenuBarSlot MenuBarImageCache::slot() const
+{
+    return {slot_.side, slot_.scale > 0 ? slot_.scale : renderScale()};
 }
 
 QString MenuBarImageCache::key(Mood mood, Hat hat, const ZubPalette &palette)
@@ -105,10 +111,10 @@ qreal MenuBarImageCache::renderScale()
 
 QImage MenuBarImageCache::asset()
 {
-    const qreal scale = scale_ > 0 ? scale_ : renderScale();
-    if (asset_.isNull() || asset_.devicePixelRatio() != scale || assetSide_ != side_) {
-        asset_ = menuBarIconAsset(side_, scale);
-        assetSide_ = side_;
+    const MenuBarSlot now = slot();
+    if (asset_.isNull() || assetSlot_ != now) {
+        asset_ = menuBarIconAsset(now.side, now.scale);
+        assetSlot_ = now;
     }
     return asset_;
 }
@@ -119,7 +125,7 @@ QImage MenuBarImageCache::image(Mood mood, Hat hat, const ZubPalette &palette)
     auto it = cache_.constFind(k);
     if (it != cache_.constEnd())
         return *it;
-    QImage img = renderer_(mood, hat, palette, scale_ > 0 ? scale_ : renderScale(), side_);
+    QImage img = renderer_(mood, hat, palette, slot());
     ++renders_;
     if (img.isNull())
         img = QImage();

@@ -18,27 +18,34 @@ class AppModel;
 // icon's size in device-independent pixels.
 QImage menuBarIconAsset(int side, qreal devicePixelRatio = 1.0);
 
-// The buddy for the tray: size 15 in a square slot of `side` pixels (the
-// tray's icon size; 22 is the usual one), standing on its bottom edge,
-// centred, with its eyes open; scaled with the slot so that it fills a larger
-// tray the way it fills a 22-pixel one. Drawn at the device-pixel ratio, so
-// nothing is scaled after rendering.
-QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, int side, qreal scale);
+// The tray's icon slot: its side in device-independent pixels (22 is the
+// usual one) and the device-pixel ratio it is drawn at. The two travel as
+// one value, so that no caller or renderer can take one for the other.
+struct MenuBarSlot {
+    int side = 22;
+    qreal scale = 1;
+    friend bool operator==(const MenuBarSlot &, const MenuBarSlot &) = default;
+};
+
+// The buddy for the tray: size 15 in the square slot, standing on its
+// bottom edge, centred, with its eyes open; scaled with the slot so that it
+// fills a larger tray the way it fills a 22-pixel one. Drawn at the slot's
+// pixel ratio, so nothing is scaled after rendering.
+QImage menuBarImage(Mood mood, Hat hat, const ZubPalette &palette, MenuBarSlot slot);
 
 // Images of the buddy for the tray, cached by what they show: mood, hat and
 // the palette's topB colour only. The cache is emptied whole when a store
 // would find more than 40 entries, and when the tray's slot changes size.
 class MenuBarImageCache {
 public:
-    using Renderer =
-        std::function<QImage(Mood, Hat, const ZubPalette &, qreal scale, int side)>;
+    using Renderer = std::function<QImage(Mood, Hat, const ZubPalette &, MenuBarSlot)>;
     explicit MenuBarImageCache(Renderer renderer = {});
 
-    // The tray's icon slot in device-independent pixels and its pixel ratio.
-    // A change empties the cache.
-    void setSlot(int side, qreal scale);
-    int slotSide() const { return side_; }
-    qreal slotScale() const { return scale_; }
+    // The tray's icon slot. A change empties the cache.
+    void setSlot(MenuBarSlot slot);
+    // The slot images are rendered for: as set, at the screen's scale (or 2
+    // without a screen) until a scale is set.
+    MenuBarSlot slot() const;
     static constexpr int kDefaultSlot = 22;
 
     // "happy|none|16182236" for the happy buddy without a hat in cream.
@@ -56,10 +63,9 @@ public:
 private:
     Renderer renderer_;
     QHash<QString, QImage> cache_;
-    int side_ = kDefaultSlot;
-    qreal scale_ = 0; // 0: renderScale()
+    MenuBarSlot slot_{kDefaultSlot, 0}; // scale 0: renderScale()
     QImage asset_;
-    int assetSide_ = 0;
+    MenuBarSlot assetSlot_{0, 0};
     int renders_ = 0;
 };
 

@@ -75,7 +75,7 @@ void TrayController::fitSlot()
         if (QScreen *screen = QGuiApplication::screenAt(geometry.center()))
             scale = screen->devicePixelRatio();
     }
-    cache_.setSlot(side, scale);
+    cache_.setSlot({.side = side, .scale = scale});
 }
 
 void TrayController::refreshIcon()

@@ -1,5 +1,6 @@
 #include "LayoutChecks.h"
 #include "OnboardingFixture.h"
+#include "WelcomeFramesFixture.h"
 #include "WaitFor.h"
 #include "core/sound/Keyboard.h"
 #include "onboarding/DeadlineTimer.h"
@@ -13,6 +14,7 @@
 #include "onboarding/PermissionPage.h"
 #include "onboarding/TryItPage.h"
 #include "onboarding/WelcomePage.h"
+#include "mascot/StatusPill.h"
 #include "mascot/ZubWidget.h"
 #include "mascot/anim/Animator.h"
 #include "mascot/anim/Spring.h"
@@ -21,10 +23,14 @@
 #include "shell/KeyTile.h"
 #include "shell/ToggleSwitch.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +101,15 @@ protected:
         return qobject_cast<Page *>(view().currentPage());
     }
     void shoot(const QString &name) { saveShots(*controller->window(), name); }
+    // The window on the permission step without keyboard access, at rest.
+    PermissionPage *openAskingForAccess()
+    {
+        grant(false);
+        fakes.store.preset(onboardingKeys::step(), qint64(2));
+        open();
+        settle();
+        return page<PermissionPage>();
+    }
 };
 
 TEST_F(OnboardingWindowTest, WindowIsMadeOnceAndTitled)
@@ -174,6 +189,61 @@ TEST_F(OnboardingWindowTest, EveryStepDrawnAndFooterFollows)
     EXPECT_EQ(view().dots()->accessibleName(), QStringLiteral("Step 5 of 5"));
 }
 
+namespace {
+
+// What the first-run window's buddy should look like in its widget now: the
+// figure as it moves, drawn without a pill, and under it the typing-speed
+// pill reading "0 wpm" (no stopwatch) at full size and opacity.
+QImage buddyWithZeroWpmPill(const ZubWidget &zub, qreal dpr)
+{
+    ZubView figure = zub.presentedView();
+    ZubView noPill = zub.presentedView();
+    for (ZubView *v : {&figure, &noPill}) {
+        v->pillText.reset();
+        v->wpm = 0;
+    }
+    noPill.showsPill = false;
+    QImage img((QSizeF(zub.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF layout = figure.layoutSize();
+    p.translate((zub.width() - layout.width()) / 2, (zub.height() - layout.height()) / 2);
+    noPill.paint(p);
+    StatusPill{0, std::nullopt}.paint(p, figure.pillRect(), 1, 1);
+    return img;
+}
+
+} // namespace
+
+// Every buddy of the first-run window stands over the typing-speed pill,
+// which reads "0 wpm" there: no label of its own, so no stopwatch.
+TEST_F(OnboardingWindowTest, BuddiesShowTheWpmPillAtZero)
+{
+    grant(true);
+    open();
+    for (Step step : {Step::welcome, Step::demo, Step::permission, Step::tryIt}) {
+        SCOPED_TRACE(rawValue(step));
+        theFlow().moveTo(step);
+        settle();
+        const QList<ZubBox *> boxes = view().currentPage()->findChildren<ZubBox *>();
+        ASSERT_EQ(boxes.size(), 1);
+        ZubWidget &zub = *boxes.front()->zub();
+        EXPECT_FALSE(zub.view().pillText.has_value());
+        EXPECT_TRUE(zub.view().showsPill);
+        EXPECT_EQ(zub.view().wpm, 0);
+        for (qreal dpr : {1.0, 2.0}) {
+            QImage drawn((QSizeF(zub.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(dpr);
+            drawn.fill(Qt::transparent);
+            zub.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage expected = buddyWithZeroWpmPill(zub, dpr);
+            EXPECT_LE(largestDifference(drawn, expected, expected.rect()), 2) << "at " << dpr << "x";
+        }
+    }
+}
+
 TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
 {
     grant(false);
@@ -187,9 +257,13 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Open Keyboard Access Help"));
     shoot(QStringLiteral("3-permission-not-asked"));
 
+    // Each change fades in: the shots are taken once it has run.
+    const auto changeDone = [&] {
+        fakes.clock.advance(0.7);
+        return dorvali::test::waitFor([&] { return p->changeProgress() == 1.0; }, 5000);
+    };
     view().primaryButton()->click();
-    fakes.clock.advance(0.4); // the waiting line has faded in
-    dorvali::test::waitFor([&] { return p->showsWaiting(); }, 5000);
+    ASSERT_TRUE(changeDone());
     EXPECT_TRUE(p->showsWaiting());
     EXPECT_TRUE(p->instructionDone(0));
     EXPECT_FALSE(p->instructionDone(1));
@@ -204,9 +278,10 @@ TEST_F(OnboardingWindowTest, PermissionStepInItsThreeStates)
     EXPECT_TRUE(p->showsGrantedForm());
     EXPECT_EQ(p->title(), QStringLiteral("I can hear you now!"));
     EXPECT_EQ(view().primaryButton()->text(), QStringLiteral("Continue"));
-    fakes.clock.advance(0.4); // the check has replaced the keyboard
+    ASSERT_TRUE(changeDone()); // the check has replaced the keyboard, Zub has come
+    ASSERT_EQ(page<PermissionPage>(), p) << "still the permission step, before its 1.4 s";
     shoot(QStringLiteral("3-permission-granted-now"));
-    fakes.clock.advance(1.0);
+    fakes.clock.advance(0.7);
     theFlow().poll();
     settle();
     ASSERT_NE(page<TryItPage>(), nullptr);
@@ -517,7 +592,9 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
             EXPECT_FALSE(objects.contains(zub)) << "step " << rawValue(step);
             EXPECT_FALSE(objects.contains(zub->zub())) << "step " << rawValue(step);
             if (step != Step::demo) {
-                EXPECT_EQ(zub->zub()->view().pillText.value_or(QString()), QStringLiteral("0 wpm"))
+                const ZubView &v = zub->zub()->view();
+                EXPECT_TRUE(v.pillVisible()) << "step " << rawValue(step);
+                EXPECT_EQ(StatusPill({v.wpm, v.pillText}).label(), QStringLiteral("0 wpm"))
                     << "step " << rawValue(step);
             }
         }
@@ -555,16 +632,50 @@ TEST_F(OnboardingWindowTest, AccessibilityTreeLeavesDecorationOut)
     }
 }
 
+// The picture of the page that fades out when the request is made or the
+// access arrives shows the page over the window's own backdrop: the first
+// frame of the change looks exactly like the page just before it, with no
+// flat grey under it.
+TEST_F(OnboardingWindowTest, PermissionChangeStartsFromThePageOverItsBackdrop)
+{
+    auto *p = openAskingForAccess();
+    ASSERT_NE(p, nullptr);
+    // The page above the footer (whose button title changes with the step).
+    const QRect pageArea = QRect(p->mapTo(&view(), QPoint()), p->size())
+                               .intersected(QRect(0, 0, view().width(), view().dots()->parentWidget()->y()));
+    auto pageNow = [&] { return renderAt(view(), 1).copy(pageArea); };
+    struct Change {
+        const char *name;
+        std::function<void()> make;
+    } changes[] = {
+        {"asked", [&] { view().primaryButton()->click(); }},
+        {"granted", [&] { permissionArrives(true); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const QImage before = pageNow();
+        c.make();
+        QApplication::processEvents();
+        ASSERT_EQ(p->changeProgress(), 0.0);
+        const QImage first = pageNow();
+        EXPECT_LE(largestDifference(first, before, before.rect()), 2);
+        int grey = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                grey += first.pixel(x, y) == qRgb(239, 239, 239);
+        EXPECT_EQ(grey, 0) << "pixels of flat window grey";
+        fakes.clock.advance(1);
+        QTest::qWait(40);
+        ASSERT_EQ(p->changeProgress(), 1.0);
+    }
+}
+
 // Asking and the access arriving spring (response 0.4 s, damping 1): what
 // the change brings fades in along the spring while a picture of the page
 // before, the waiting area included, fades out over it.
 TEST_F(OnboardingWindowTest, PermissionChangesSpring)
 {
-    grant(false);
-    fakes.store.preset(onboardingKeys::step(), qint64(2));
-    open();
-    settle();
-    auto *p = page<PermissionPage>();
+    auto *p = openAskingForAccess();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->changeProgress(), 1.0) << "nothing moves on its own";
     const auto ghosts = [&] {

@@ -1,12 +1,21 @@
-// The welcome step's bounce on a private X server, its frames put into the
-// window through shared memory: the window shows, mid-bounce and at rest,
-// exactly what the toolkit paints for that moment.
+// The first-run window on a private X server. The welcome step's bounce,
+// its frames put into the window through shared memory: the window shows,
+// mid-bounce and at rest, exactly what the toolkit paints for that moment.
+// The permission step's changes with a window manager, as the screen shows
+// them, and the buddies' pills: pictures under artifacts/onboarding/ named
+// live-*, at the run's scale (1x, and 2x in the @2x run).
 #include "WaitFor.h"
 #include "WelcomeFramesFixture.h"
+#include "TestEnvironment.h"
+#include "onboarding/PermissionPage.h"
 #include "platform/linux/X11BuddyWindowSystem.h"
+#include "shell/BrandButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
 
 // Xlib last: its macros clash with Qt names.
@@ -18,7 +27,8 @@ using namespace dorvali::test;
 
 namespace {
 
-class WelcomeFramesLiveTest : public WelcomeWindowTest {
+// The first-run window's pixels as the X server has them.
+class LiveWindowTest : public WelcomeWindowTest {
 protected:
     void SetUp() override
     {
@@ -26,10 +36,6 @@ protected:
             GTEST_SKIP() << "needs an X server";
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        openWelcome([this](unsigned long w) { return windowSystem.framePresenter(w); });
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-        ASSERT_NE(zub, nullptr);
-        ASSERT_TRUE(zub->presenting());
     }
     void TearDown() override
     {
@@ -57,12 +63,30 @@ protected:
     }
     // What the toolkit paints for the window now.
     QImage toolkit() const { return controller->window()->grab().toImage(); }
-    QRect zubPixels() const
+    // A widget's place in the window's pixels.
+    QRect pixelsOf(const QWidget *w) const
     {
-        const double dpr = zub->devicePixelRatioF();
-        const QRect r(zub->mapTo(controller->window(), QPoint()), zub->size());
+        const double dpr = w->devicePixelRatioF();
+        const QRect r(w->mapTo(controller->window(), QPoint()), w->size());
         return QRect(r.topLeft() * dpr, r.size() * dpr);
     }
+
+    Display *display = nullptr;
+};
+
+class WelcomeFramesLiveTest : public LiveWindowTest {
+protected:
+    void SetUp() override
+    {
+        LiveWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        openWelcome([this](unsigned long w) { return windowSystem.framePresenter(w); });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        ASSERT_NE(zub, nullptr);
+        ASSERT_TRUE(zub->presenting());
+    }
+    QRect zubPixels() const { return pixelsOf(zub); }
     // The screen has caught up with the toolkit's picture of Zub (the
     // presenter's connection is not ordered with ours).
     bool showsToolkitPicture() const
@@ -74,7 +98,6 @@ protected:
     }
 
     X11BuddyWindowSystem windowSystem;
-    Display *display = nullptr;
 };
 
 } // namespace
@@ -107,4 +130,125 @@ TEST_F(WelcomeFramesLiveTest, TheWindowShowsWhatTheToolkitPaintsMidBounceAndAtRe
         frame(1 / 60.0);
     EXPECT_TRUE(showsToolkitPicture());
     EXPECT_EQ(largestDifference(onScreen(), rest, zubPixels(), false), 0);
+}
+
+namespace {
+
+// The permission step with a window manager, drawn by the toolkit alone.
+class PermissionLiveTest : public LiveWindowTest {
+protected:
+    void SetUp() override
+    {
+        LiveWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(wm.ok()) << "openbox did not start (`make deps` installs it)";
+        fakes.store.preset(onboardingKeys::step(), qint64(2));
+        openWelcome({});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        page = qobject_cast<PermissionPage *>(controller->view()->currentPage());
+        ASSERT_NE(page, nullptr);
+        footer = controller->view()->primaryButton()->parentWidget();
+    }
+    // The window's pixels with the waiting line's spinner, which turns on
+    // its own, left out.
+    QImage still(QImage image) const
+    {
+        if (image.isNull())
+            return image;
+        QPainter p(&image);
+        for (const Spinner *s : controller->window()->findChildren<Spinner *>())
+            if (s->isVisible())
+                p.fillRect(pixelsOf(s), Qt::black);
+        return image;
+    }
+    QImage stillOnScreen() const { return still(onScreen()); }
+    // The screen shows the toolkit's picture of the whole window.
+    bool caughtUp() const
+    {
+        bool same = false;
+        waitFor([&] {
+            QImage expected = toolkit();
+            expected.setDevicePixelRatio(1);
+            expected = still(expected);
+            return (same = largestDifference(stillOnScreen(), expected, expected.rect(), false) <= 1);
+        }, 3000);
+        return same;
+    }
+    // The page above the footer, whose button title changes with the step.
+    QRect pageAboveFooter() const
+    {
+        const QRect pagePixels = pixelsOf(page);
+        return pagePixels.intersected(QRect(0, 0, pagePixels.right() + 1, pixelsOf(footer).top()));
+    }
+    void save(const QImage &image, const QString &name) const
+    {
+        QDir().mkpath(QStringLiteral(ONBOARDING_ARTIFACTS_DIR));
+        const int scale = int(controller->window()->devicePixelRatio());
+        EXPECT_TRUE(image.save(QStringLiteral(ONBOARDING_ARTIFACTS_DIR "/live-%1@%2x.png").arg(name).arg(scale)));
+    }
+
+    WindowManager wm;
+    PermissionPage *page = nullptr;
+    QWidget *footer = nullptr;
+};
+
+} // namespace
+
+// Asking for keyboard access and the access arriving both start a fade whose
+// first frame on screen is the page as it was, over the window's backdrop;
+// once it has run, the waiting and the granted forms show (the granted one
+// with Zub over his "0 wpm" pill).
+TEST_F(PermissionLiveTest, ChangesStartFromThePageAsItWasAndEndOnTheNewForm)
+{
+    for (int i = 0; i < 3; ++i)
+        frame(1);
+    ASSERT_TRUE(caughtUp());
+    save(onScreen(), QStringLiteral("3-permission-not-asked"));
+    struct Change {
+        const char *name;
+        std::function<void()> make;
+        std::function<bool()> shown;
+    } changes[] = {
+        {"3-permission-waiting", [&] { controller->view()->primaryButton()->click(); },
+         [&] { return page->showsWaiting(); }},
+        {"3-permission-granted", [&] { permissionArrives(true); }, [&] { return page->showsGrantedForm(); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const QImage before = onScreen();
+        c.make();
+        ASSERT_TRUE(c.shown());
+        ASSERT_EQ(page->changeProgress(), 0.0);
+        // No frame has run: the footer's new title is on screen, the page
+        // looks as it did.
+        QImage first;
+        ASSERT_TRUE(waitFor([&] {
+            first = onScreen();
+            return largestDifference(first, before, pixelsOf(footer), false) > 0;
+        }, 3000));
+        EXPECT_LE(largestDifference(still(first), still(before), pageAboveFooter(), false), 1);
+        save(first, QString::fromLatin1(c.name) + QStringLiteral("-first-frame"));
+        frame(1);
+        frame(1 / 60.0);
+        ASSERT_EQ(page->changeProgress(), 1.0);
+        ASSERT_TRUE(caughtUp());
+        EXPECT_GT(largestDifference(stillOnScreen(), still(before), pageAboveFooter(), false), 40);
+        save(onScreen(), QString::fromLatin1(c.name));
+    }
+
+    // The buddies of the other steps over their pills, as the screen shows them.
+    const struct {
+        OnboardingStep step;
+        const char *name;
+    } steps[] = {{OnboardingStep::welcome, "1-welcome"}, {OnboardingStep::demo, "2-demo"},
+                 {OnboardingStep::tryIt, "4-try-it"}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        controller->flow()->moveTo(s.step);
+        controller->view()->finishTransition();
+        QApplication::processEvents();
+        ASSERT_TRUE(caughtUp());
+        save(onScreen(), QString::fromLatin1(s.name));
+    }
 }

@@ -526,20 +526,22 @@ TEST_F(QuietTest, Screenshots)
     EXPECT_TRUE(saveScreenshots(&q, QStringLiteral("quiet-reason-top")));
 }
 
-// The automatic-checks box shows the updater's setting: without an update
-// feed nothing is ever checked, so it is greyed and shows the stored choice,
-// which is kept; with one, a click writes the choice. The links to the web
-// site are there only when the build names a host. Opening writes nothing.
+// The automatic-checks box shows the updater's setting each time the page
+// is shown, and a click writes the new value straight to it, with or
+// without an update feed built in. Opening writes nothing. The links to the
+// web site are there only when the build names a host.
 TEST(AboutPage, VersionLinksAndUpdaterSetting)
 {
     struct Case {
         QString feed;
         std::optional<bool> stored;
-        bool ticked, enabled;
-    } cases[] = {{QString(), std::nullopt, true, false},
-                 {QString(), false, false, false},
-                 {QStringLiteral("https://example.org/feed.json"), std::nullopt, true, true}};
+        bool ticked;
+    } cases[] = {{QString(), std::nullopt, true},
+                 {QString(), false, false},
+                 {QStringLiteral("https://example.org/feed.json"), std::nullopt, true},
+                 {QStringLiteral("https://example.org/feed.json"), false, false}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.feed.toStdString() + (c.stored ? " stored" : ""));
         MemoryPreferencesStore store;
         if (c.stored)
             store.preset(Updater::automaticChecksKey(), *c.stored);
@@ -548,14 +550,39 @@ TEST(AboutPage, VersionLinksAndUpdaterSetting)
         page.resize(640, 600);
         page.show();
         EXPECT_EQ(page.versionLabel()->text(), QStringLiteral("Version 0.1.0"));
-        EXPECT_EQ(page.automaticChecks()->isChecked(), c.ticked) << c.feed.toStdString();
-        EXPECT_EQ(page.automaticChecks()->isEnabled(), c.enabled) << c.feed.toStdString();
+        EXPECT_EQ(page.automaticChecks()->isChecked(), c.ticked);
+        EXPECT_TRUE(page.automaticChecks()->isEnabled());
+        EXPECT_TRUE(page.automaticChecks()->toolTip().isEmpty());
         EXPECT_EQ(store.storedValue(Updater::automaticChecksKey()).has_value(), c.stored.has_value());
         EXPECT_TRUE(store.writes.isEmpty());
-        if (c.enabled) {
-            page.automaticChecks()->click();
-            EXPECT_FALSE(updater.automaticallyChecksForUpdates());
+        if (c.feed.isEmpty() && !c.stored) {
+            EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("about")));
         }
+
+        // A click writes the new value to the updater's setting.
+        QTest::mouseClick(page.automaticChecks(), Qt::LeftButton, {},
+                          page.automaticChecks()->rect().center());
+        EXPECT_EQ(updater.automaticallyChecksForUpdates(), !c.ticked);
+        EXPECT_EQ(store.storedValue(Updater::automaticChecksKey()), std::optional<QVariant>(!c.ticked));
+        // The page shows the setting again each time it is shown, and a
+        // page opened anew reads it back.
+        updater.setAutomaticallyChecksForUpdates(c.ticked);
+        page.hide();
+        page.show();
+        EXPECT_EQ(page.automaticChecks()->isChecked(), c.ticked);
+        page.automaticChecks()->setFocus();
+        QTest::keyClick(page.automaticChecks(), Qt::Key_Space);
+        EXPECT_EQ(updater.automaticallyChecksForUpdates(), !c.ticked);
+        const auto writes = store.writes.size();
+        AboutPage reopened(&updater, QStringLiteral("0.1.0"));
+        reopened.resize(640, 600);
+        reopened.show();
+        EXPECT_EQ(reopened.automaticChecks()->isChecked(), !c.ticked);
+        EXPECT_EQ(store.writes.size(), writes);
+        if (c.feed.isEmpty() && !c.stored) {
+            EXPECT_TRUE(saveScreenshots(&reopened, QStringLiteral("about-automatic-checks-off")));
+        }
+
         QStringList links;
         for (QLabel *l : page.links())
             links << l->text() + QLatin1Char('=') + l->property("url").toUrl().path();
@@ -563,9 +590,6 @@ TEST(AboutPage, VersionLinksAndUpdaterSetting)
                              ? QStringList({"Website=/", "Privacy=/privacy", "Contact=/contact"})
                              : QStringList());
         EXPECT_EQ(page.checkButton()->text(), QStringLiteral("Check for Updates\u2026"));
-        if (c.feed.isEmpty() && !c.stored) {
-            EXPECT_TRUE(saveScreenshots(&page, QStringLiteral("about")));
-        }
         // Only a left click opens a link.
         for (QLabel *link : page.links()) {
             UrlCatcher caught;

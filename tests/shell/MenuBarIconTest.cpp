@@ -1,4 +1,6 @@
+#include "ImageDifference.h"
 #include "ShellFixture.h"
+#include "TrayBuddy.h"
 
 #include "mascot/ZubView.h"
 #include "shell/MenuBarIcon.h"
@@ -8,7 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace dorvali;
 using namespace dorvali::test;
@@ -25,12 +29,20 @@ TEST(MenuBarImageCache, KeyUsesMoodHatAndTopColourOnly)
               MenuBarImageCache::key(Mood::happy, Hat::none, b));
 }
 
+// A renderer that takes the slot's side and scale as two numbers, in either
+// order, is no renderer of the cache: the two cannot trade places unseen.
+using SideThenScale = QImage (*)(Mood, Hat, const ZubPalette &, int, qreal);
+using ScaleThenSide = QImage (*)(Mood, Hat, const ZubPalette &, qreal, int);
+static_assert(!std::is_constructible_v<MenuBarImageCache::Renderer, SideThenScale>);
+static_assert(!std::is_constructible_v<MenuBarImageCache::Renderer, ScaleThenSide>);
+static_assert(std::is_constructible_v<MenuBarImageCache::Renderer, decltype(&menuBarImage)>);
+
 TEST(MenuBarImageCache, RendersOncePerKeyAndEmptiesWholeAfterFortyOne)
 {
     int renders = 0;
-    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, qreal scale, int) {
+    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, MenuBarSlot slot) {
         ++renders;
-        QImage img(int(24 * scale), int(22 * scale), QImage::Format_ARGB32_Premultiplied);
+        QImage img(int(24 * slot.scale), int(22 * slot.scale), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::red);
         return img;
     });
@@ -75,7 +87,7 @@ TEST_F(MenuBarLabelTest, OpacityFollowsSoundsAndKind)
 {
     AppModel &m = make();
     int renders = 0;
-    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, qreal, int) {
+    MenuBarImageCache cache([&](Mood, Hat, const ZubPalette &, MenuBarSlot) {
         ++renders;
         QImage img(24, 22, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::blue);
@@ -134,6 +146,73 @@ QIcon squeezedIcon(qreal scale)
 
 } // namespace
 
+// What the cache hands the tray is the buddy itself, for every hat and every
+// mood, at 1x and 2x: the same pixels as the view painted in its frame.
+TEST(MenuBarImage, CachedImageIsTheBuddyPaintedInItsFrame)
+{
+    for (qreal scale : {1.0, 2.0}) {
+        MenuBarImageCache cache;
+        cache.setSlot({.side = 22, .scale = scale});
+        for (Hat hat : allHats())
+            for (Mood mood : allMoods) {
+                const QImage cached = cache.image(mood, hat, ZubPalette::cream());
+                const QImage direct = trayBuddyInItsFrame(mood, hat, scale);
+                ASSERT_EQ(cached.size(), direct.size());
+                EXPECT_EQ(cached.devicePixelRatio(), scale);
+                EXPECT_LE(largestDifference(cached, direct), 1)
+                    << hatRawValue(hat).toStdString() << " " << moodRawValue(mood).toStdString()
+                    << " at " << scale << "x";
+            }
+    }
+}
+
+// Every hat as the tray shows it, on a light and on a dark panel, magnified
+// to the same size at 1x and 2x so the sheets can be laid side by side:
+// tray-hats-x1.png and tray-hats-x2.png. Each cell shows its buddy: more than
+// the bare panel.
+TEST(MenuBarImage, EveryHatOnLightAndDarkPanels)
+{
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    const QColor panels[] = {QColor(240, 240, 240), QColor(40, 40, 44)};
+    constexpr int columns = 8, cell = 88, label = 14;
+    const auto hats = allHats();
+    const int rows = int((hats.size() + columns - 1) / columns);
+    for (qreal scale : {1.0, 2.0}) {
+        MenuBarImageCache cache;
+        cache.setSlot({.side = 22, .scale = scale});
+        QImage sheet(columns * cell, 2 * rows * (cell + label), QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        QFont font = p.font();
+        font.setPixelSize(10);
+        p.setFont(font);
+        for (int panel = 0; panel < 2; ++panel)
+            for (size_t i = 0; i < hats.size(); ++i) {
+                const QImage buddy = cache.image(Mood::happy, hats[i], ZubPalette::cream());
+                QImage slot(buddy.size(), QImage::Format_ARGB32_Premultiplied);
+                slot.fill(panels[panel]);
+                QImage pixels = buddy;
+                pixels.setDevicePixelRatio(1);
+                QPainter(&slot).drawImage(QPoint(0, 0), pixels);
+                int bare = 0;
+                for (int y = 0; y < slot.height(); ++y)
+                    for (int x = 0; x < slot.width(); ++x)
+                        bare += slot.pixel(x, y) == panels[panel].rgb();
+                EXPECT_LT(bare, slot.width() * slot.height() * 3 / 4) << hatRawValue(hats[i]).toStdString();
+                const int col = int(i) % columns;
+                const int row = panel * rows + int(i) / columns;
+                const QRect place(col * cell, row * (cell + label), cell, cell);
+                p.drawImage(place, slot);
+                p.setPen(Qt::black);
+                p.drawText(QRect(place.left(), place.bottom() + 1, cell, label), Qt::AlignCenter,
+                           hatRawValue(hats[i]));
+            }
+        p.end();
+        EXPECT_TRUE(sheet.save(QStringLiteral("%1/tray-hats-x%2.png").arg(dir).arg(int(scale))));
+    }
+}
+
 // The tray buddy is drawn at the slot's own size and pixel ratio: what the
 // tray paints is the rendered image pixel for pixel, so the face stays sharp.
 // Writes the before and after pictures on light and dark panels, at 1x and 2x.
@@ -144,7 +223,7 @@ TEST(MenuBarImage, DrawnAtTheSlotsPixelSizeAndRatio)
     const QColor panels[] = {QColor(240, 240, 240), QColor(40, 40, 44)};
     for (qreal scale : {1.0, 2.0}) {
         MenuBarImageCache cache;
-        cache.setSlot(22, scale);
+        cache.setSlot({.side = 22, .scale = scale});
         const QImage buddy = cache.image(Mood::happy, Hat::none, ZubPalette::cream());
         ASSERT_EQ(buddy.size(), QSize(int(22 * scale), int(22 * scale)));
         const QIcon icon(QPixmap::fromImage(buddy));
@@ -173,6 +252,6 @@ TEST(MenuBarImage, DrawnAtTheSlotsPixelSizeAndRatio)
     }
     // A larger tray gets a larger buddy, drawn at that size.
     MenuBarImageCache cache;
-    cache.setSlot(32, 1);
+    cache.setSlot({.side = 32, .scale = 1});
     EXPECT_EQ(cache.image(Mood::happy, Hat::none, ZubPalette::cream()).size(), QSize(32, 32));
 }

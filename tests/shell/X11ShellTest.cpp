@@ -1,6 +1,8 @@
+#include "ImageDifference.h"
 #include "WaitFor.h"
 #include "ShellFixture.h"
 #include "TestEnvironment.h"
+#include "TrayBuddy.h"
 
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/linux/LocalSocketInstance.h"
@@ -33,6 +35,8 @@
 #include <QTest>
 #include <QPainter>
 #include <QImage>
+#include <QTimeZone>
+#include <algorithm>
 
 using namespace dorvali;
 using dorvali::test::waitFor;
@@ -453,6 +457,95 @@ TEST(X11Screenshots, TrayIconOnLightAndDarkPanels)
     }
     EXPECT_NE(cells[0], cells[1]);
     EXPECT_NE(cells[2], cells[3]);
+}
+
+// The buddy in a tray host's panel, as the X server shows it: the party hat,
+// and in December, with no hat chosen, the Santa outfit. What the panel
+// shows is the buddy painted straight from the view over the panel's colour.
+// Written magnified under artifacts/shell/.
+TEST(X11Screenshots, TrayBuddyInARealTray)
+{
+    const QString dir = QStringLiteral(SHELL_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    // The host keeps a pixel above and below its icons: a slot of 22 points.
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"),
+                 {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                  QString::number(int(22 * scale) + 2), "--SetDockType", "true", "--transparent", "false"});
+    ASSERT_TRUE(trayer.waitForStarted());
+    ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+
+    FakeShellServices fakes;
+    fakes.clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(10, 0), QTimeZone("UTC")));
+    ShellServices shell;
+    AppDelegate delegate(fakes.services(), shell);
+    delegate.applicationDidFinishLaunching();
+    AppModel &model = delegate.model();
+    model.setOwnedHats(model.ownedHats() + QSet<Hat>{Hat::partyHat});
+    model.setMenuBarZub(true);
+    TrayController *tray = delegate.tray();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(waitFor([&] { return tray->icon()->geometry().left() > 0; }));
+    QTest::qWait(2000); // the icon is drawn again once the host has told its size
+    const QRect slot = tray->icon()->geometry();
+    ASSERT_EQ(slot.size(), QSize(22, 22));
+
+    const struct {
+        const char *name;
+        Hat chosen, worn;
+    } cases[] = {{"party-hat", Hat::partyHat, Hat::partyHat}, {"december-santa", Hat::none, Hat::santa}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setHat(c.chosen);
+        ASSERT_EQ(model.wornHat(), c.worn);
+        QTest::qWait(500);
+        // The slot and a little around it: at 2x the host may place the icon
+        // half a point off the place the toolkit reports.
+        const QRect around = slot.adjusted(-1, -1, 1, 1).intersected(QGuiApplication::primaryScreen()->geometry());
+        const QImage area = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The buddy over the panel's colour, taken where the buddy leaves the
+        // panel bare; the place on screen where the two agree best.
+        const QImage buddy = trayBuddyInItsFrame(model.mood(), c.worn, scale);
+        QPoint bare(-1, -1);
+        for (int y = 0; y < buddy.height() && bare.x() < 0; ++y)
+            for (int x = 0; x < buddy.width() && bare.x() < 0; ++x)
+                if (qAlpha(buddy.pixel(x, y)) == 0)
+                    bare = QPoint(x, y);
+        ASSERT_GE(bare.x(), 0);
+        QImage pixels = buddy; // drawn pixel for pixel
+        pixels.setDevicePixelRatio(1);
+        QImage shown, expected;
+        int best = 256;
+        for (int dy = 0; dy + pixels.height() <= area.height(); ++dy)
+            for (int dx = 0; dx + pixels.width() <= area.width(); ++dx) {
+                const QImage here = area.copy(dx, dy, pixels.width(), pixels.height());
+                QImage panel(here.size(), QImage::Format_ARGB32_Premultiplied);
+                panel.fill(here.pixel(bare));
+                QPainter(&panel).drawImage(QPoint(0, 0), pixels);
+                const int difference = largestDifference(here, panel, QRect(), false);
+                if (difference < best) {
+                    best = difference;
+                    shown = here;
+                    expected = panel;
+                }
+            }
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_LE(best, 3);
+        QImage sheet(shown.width() * 16, shown.height() * 8, QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        p.drawImage(QRect(0, 0, sheet.width() / 2, sheet.height()), shown);
+        p.drawImage(QRect(sheet.width() / 2, 0, sheet.width() / 2, sheet.height()), expected);
+        p.end();
+        EXPECT_TRUE(sheet.save(QStringLiteral("%1/tray-real-%2-x%3.png").arg(dir).arg(c.name).arg(int(scale))));
+    }
+    tray->icon()->hide();
+    trayer.terminate();
+    trayer.waitForFinished(3000);
 }
 
 // ---- the popover on a real X server: keys and global shortcuts while it
