@@ -9,6 +9,7 @@
 #include "settings/KeyboardGrid.h"
 #include "settings/NoiseRow.h"
 #include "settings/SoundChoices.h"
+#include "shell/FocusRingOverlay.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,7 @@ void SoundSettings::buildCustom()
     useIt_->setFlat(true);
     useIt_->setCursor(Qt::PointingHandCursor);
     useIt_->setFont(styleFont(TextStyle::Caption));
+    addFocusRing(useIt_);
     useIt_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; color: %1; }"
                                          "QPushButton:pressed { color: %2; }")
                               .arg(brand::accent().name(), brand::violet().darker(130).name()));
