@@ -67,7 +67,10 @@ void SoundSettings::buildCustom()
     useIt_->setCursor(Qt::PointingHandCursor);
     useIt_->setFont(styleFont(TextStyle::Caption));
     addFocusRing(useIt_);
-    useIt_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; color: %1; }"
+    // Room round the text for the focus ring; the style sheet's own focus
+    // box is left out.
+    useIt_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 7px; outline: none;"
+                                         " color: %1; }"
                                          "QPushButton:pressed { color: %2; }")
                               .arg(brand::accent().name(), brand::violet().darker(130).name()));
     connect(useIt_, &QPushButton::clicked, this, [this] { useCustomKeyboard(model_); });
