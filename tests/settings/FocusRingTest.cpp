@@ -32,13 +32,7 @@ protected:
     FakeAppCatalog apps;
     std::unique_ptr<SettingsWindow> open()
     {
-        std::unique_ptr<SettingsWindow> window(makeSettingsWindow(
-            {model.get(), &updater, &hotkeys, &apps, makeStatsPage, makeAwardsPage}));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        QCoreApplication::processEvents();
-        return window;
+        return showSettings({model.get(), &updater, &hotkeys, &apps, makeStatsPage, makeAwardsPage});
     }
 };
 
@@ -71,17 +65,14 @@ TEST_F(SettingsFocusTest, EveryTabStopOfEveryPageShowsTheRing)
     auto window = open();
     for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
         SCOPED_TRACE(t.label.toStdString());
-        window->selectTab(t.tab);
-        ASSERT_NE(window->page(t.tab), nullptr);
-        QCoreApplication::processEvents();
+        ASSERT_NE(showTab(*window, t.tab), nullptr);
         window->tabs()->tabBar()->setFocus(Qt::TabFocusReason);
         const QList<FocusStop> stops = walkTab(window.get());
         EXPECT_GE(stops.size(), 2);
         EXPECT_EQ(faintStops(stops), "");
     }
     // The goal stepper and a slider, ringed.
-    window->selectTab(SettingsTab::General);
-    auto *general = static_cast<GeneralPage *>(window->page(SettingsTab::General));
+    auto *general = static_cast<GeneralPage *>(showTab(*window, SettingsTab::General));
     general->dailyGoal()->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("focus-daily-goal")));
     general->volume()->slider()->setFocus(Qt::TabFocusReason);

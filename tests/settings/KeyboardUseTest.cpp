@@ -35,12 +35,7 @@ protected:
     {
         SettingsContext context;
         context.model = &make();
-        std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        QCoreApplication::processEvents();
-        return window;
+        return showSettings(context);
     }
 };
 
@@ -94,10 +89,8 @@ TEST_F(KeyboardUseTest, TabReachesEveryControlOfEveryPage)
     auto window = open();
     for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
         SCOPED_TRACE(t.label.toStdString());
-        window->selectTab(t.tab);
-        QWidget *page = window->page(t.tab);
+        QWidget *page = showTab(*window, t.tab);
         ASSERT_NE(page, nullptr);
-        QCoreApplication::processEvents();
         window->tabs()->tabBar()->setFocus(Qt::OtherFocusReason);
         const QSet<QWidget *> reached = tabAround(window.get());
         EXPECT_TRUE(reached.contains(window->tabs()->tabBar()));

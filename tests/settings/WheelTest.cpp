@@ -30,13 +30,7 @@ class WheelTest : public SettingsTest {
 protected:
     std::unique_ptr<SettingsWindow> open()
     {
-        std::unique_ptr<SettingsWindow> window(
-            makeSettingsWindow({&make(), nullptr, nullptr, nullptr, makeStatsPage, makeAwardsPage}));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        QCoreApplication::processEvents();
-        return window;
+        return showSettings({&make(), nullptr, nullptr, nullptr, makeStatsPage, makeAwardsPage});
     }
     // Brings w into the page's view; the centre of it in the window.
     static QPoint inView(SettingsWindow &window, QWidget *w)
@@ -73,8 +67,7 @@ TEST_F(WheelTest, OverTheCustomSoundRowsTheWheelScrollsThePage)
     auto window = open();
     model->setKeyboardID(QStringLiteral("custom"));
     fakes.store.clearLog();
-    window->selectTab(SettingsTab::Sounds);
-    auto *page = qobject_cast<SoundSettings *>(window->page(SettingsTab::Sounds));
+    auto *page = qobject_cast<SoundSettings *>(showTab(*window, SettingsTab::Sounds));
     ASSERT_NE(page, nullptr);
     QScrollBar *bar = pageBar(*window);
     ASSERT_NE(bar, nullptr);
@@ -101,10 +94,8 @@ TEST_F(WheelTest, WithoutTheFocusNoControlTakesTheWheel)
     fakes.store.clearLog();
     for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
         SCOPED_TRACE(t.label.toStdString());
-        window->selectTab(t.tab);
-        QWidget *page = window->page(t.tab);
+        QWidget *page = showTab(*window, t.tab);
         ASSERT_NE(page, nullptr);
-        QCoreApplication::processEvents();
         int tried = 0;
         for (QWidget *w : page->findChildren<QWidget *>()) {
             if (!isValueControl(w) || !w->isVisibleTo(window.get()) || !w->isEnabled())
@@ -154,8 +145,7 @@ TEST_F(WheelTest, TheFocusedControlTakesTheWheel)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        window->selectTab(c.tab);
-        QWidget *w = c.control(window->page(c.tab));
+        QWidget *w = c.control(showTab(*window, c.tab));
         const QPoint at = inView(*window, w);
         w->setFocus(Qt::TabFocusReason);
         turnWheel(window.get(), at, 1);
