@@ -1,5 +1,6 @@
 #include "formkit/FormStepper.h"
 
+#include "formkit/FocusRing.h"
 #include "formkit/RoundedFont.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
@@ -58,6 +59,8 @@ private:
     bool up_;
 };
 
+constexpr int kRingRoom = 6;
+
 } // namespace
 
 FormStepper::FormStepper(StepperRange range, std::function<QString(qint64)> format,
@@ -66,7 +69,8 @@ FormStepper::FormStepper(StepperRange range, std::function<QString(qint64)> form
 {
     setFocusPolicy(Qt::TabFocus);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room inside the edge for the focus ring round the value and arrows.
+    row->setContentsMargins(kRingRoom, kRingRoom / 2, kRingRoom / 2, kRingRoom / 2);
     row->setSpacing(8);
     const QFont digits = monospacedDigits(styleFont(TextStyle::Body));
     text_ = plainLabel(QString(), digits, brand::primaryLabel(), this);
@@ -101,6 +105,14 @@ void FormStepper::step(int direction)
         return;
     setValue(*next);
     emit edited(*next);
+}
+
+void FormStepper::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
 }
 
 void FormStepper::keyPressEvent(QKeyEvent *e)

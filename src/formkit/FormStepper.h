@@ -32,6 +32,7 @@ signals:
     void edited(qint64 value);
 
 protected:
+    void paintEvent(QPaintEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

@@ -1,7 +1,9 @@
 #include "formkit/FormTimeField.h"
 
 #include "shell/BrandTheme.h"
+#include "shell/FocusRingOverlay.h"
 #include "shell/TextStyle.h"
+#include "shell/WheelNeedsFocus.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -72,9 +74,10 @@ FormTimeField::FormTimeField(const QString &accessibleName, QWidget *parent)
     edit_->setFixedWidth(std::max(72, widest + 24));
     edit_->setStyleSheet(QStringLiteral(
         "QTimeEdit { background: white; border: 1px solid #d9d6de; border-radius: 6px;"
-        " padding: 2px 6px; selection-background-color: %1; }"
-        "QTimeEdit:focus { border: 1px solid %1; }")
+        " padding: 2px 6px; selection-background-color: %1; }")
                              .arg(brand::violet().name()));
+    addFocusRing(edit_);
+    wheelNeedsFocus(edit_);
     l->addWidget(edit_);
     connect(edit_, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
         if (showing_)

@@ -1,7 +1,9 @@
 #include "formkit/PopupPicker.h"
 
+#include "formkit/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
+#include "shell/WheelNeedsFocus.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +15,7 @@ PopupPicker::PopupPicker(QWidget *parent) : QComboBox(parent)
     setFont(styleFont(TextStyle::Body));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setFocusPolicy(Qt::StrongFocus);
+    wheelNeedsFocus(this);
     // activated() comes from the user only; currentIndexChanged also from code.
     connect(this, &QComboBox::activated, this, [this](int row) {
         const QVariant option = itemData(row);
@@ -67,7 +70,7 @@ void PopupPicker::paintEvent(QPaintEvent *)
     const QPainterPath shape = brand::roundedRect(box, 6);
     brand::paintShadow(p, shape, QColor(0, 0, 0, 28), 1.5, QPointF(0, 0.5));
     p.fillPath(shape, Qt::white);
-    p.setPen(QPen(hasFocus() ? brand::accent() : QColor(0, 0, 0, 34), 1));
+    p.setPen(QPen(QColor(0, 0, 0, 34), 1));
     p.drawPath(shape);
     const bool none = currentIndex() < 0;
     p.setPen(none ? brand::secondaryLabel() : brand::primaryLabel());
@@ -80,6 +83,8 @@ void PopupPicker::paintEvent(QPaintEvent *)
     p.setPen(QPen(brand::inkSoft(), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({QPointF(cx - 3, cy - 2), QPointF(cx, cy - 5), QPointF(cx + 3, cy - 2)}));
     p.drawPolyline(QPolygonF({QPointF(cx - 3, cy + 2), QPointF(cx, cy + 5), QPointF(cx + 3, cy + 2)}));
+    if (hasFocus())
+        paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
 }
 
 } // namespace dorvali

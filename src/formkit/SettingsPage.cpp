@@ -2,6 +2,7 @@
 
 #include "formkit/FormSection.h"
 #include "shell/BrandBackdrop.h"
+#include "shell/FocusRingOverlay.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -23,6 +24,9 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The page itself takes the focus, so that the arrow and page keys can
+    // scroll to the rows no control leads to (the reactions, the heat map).
+    addFocusRing(scroll_);
     // A slim scroll bar without arrows, drawn over the backdrop.
     // (On the bar alone: a style sheet on the area would restyle every row.)
     scroll_->verticalScrollBar()->setStyleSheet(QStringLiteral(

@@ -13,6 +13,7 @@
 #include "shell/BrandBackdrop.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
+#include "shell/RingedToolButton.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 
@@ -150,7 +151,7 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     const FooterStrings s;
-    auto *back = new QToolButton(footer);
+    auto *back = new RingedToolButton(footer);
     back->setText(s.back);
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
@@ -168,7 +169,9 @@ OnboardingView::OnboardingView(OnboardingContext &context, bool reduceMotion, QW
         back->setIcon(QIcon(chevron));
         back->setIconSize(QSize(14, 14));
     }
-    back->setStyleSheet(QStringLiteral("QToolButton { color: #6E6585; border: none; background: transparent; }"));
+    // Room round the chevron and the text for the focus ring.
+    back->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #6E6585; border: none; background: transparent; padding: 3px 6px; }"));
     back_ = back;
     row->addWidget(back_, 0, Qt::AlignVCenter);
     row->addStretch(1);

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "shell/AccessibleTree.h"
 #include "shell/BrandTheme.h"
+#include "shell/RingedToolButton.h"
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 
@@ -249,12 +250,13 @@ PermissionPage::PermissionPage(OnboardingContext &context, QWidget *parent)
     QLabel *helpBody = markupLabel(s.helpBody, systemFont(10), brand::inkSoft(), help);
     helpBody->setAlignment(Qt::AlignHCenter);
     helpLayout->addWidget(helpBody);
-    auto *restart = new QToolButton(help);
+    auto *restart = new RingedToolButton(help);
     restart->setText(s.restart);
     restart->setAutoRaise(true);
     restart->setCursor(Qt::PointingHandCursor);
     restart->setFont(systemFont(10));
-    restart->setStyleSheet(QStringLiteral("QToolButton { color: #8B6CF0; border: none; background: transparent; }"
+    restart->setStyleSheet(QStringLiteral("QToolButton { color: #8B6CF0; border: none; background: transparent;"
+                                          " padding: 3px 6px; }"
                                           "QToolButton:hover { text-decoration: underline; }"));
     connect(restart, &QToolButton::clicked, this, [this] {
         if (context_.relaunch)

@@ -6,6 +6,7 @@
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/RoundedFont.h"
 #include "shell/BrandTheme.h"
+#include "shell/RingedToolButton.h"
 #include "shell/KeyTile.h"
 #include "shell/ShellActions.h"
 #include "shell/TextStyle.h"
@@ -164,12 +165,13 @@ TryItPage::TryItPage(OnboardingContext &context, QWidget *parent) : CardPage(par
     fieldFrame_ = frame;
 
     // Sounds off: one click turns them on.
-    auto *link = new QToolButton(this);
+    auto *link = new RingedToolButton(this);
     link->setText(s.soundsOff);
     link->setAutoRaise(true);
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(systemFont(10));
-    link->setStyleSheet(QStringLiteral("QToolButton { color: #8B6CF0; border: none; background: transparent; }"));
+    link->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #8B6CF0; border: none; background: transparent; padding: 3px 6px; }"));
     connect(link, &QToolButton::clicked, this, [&model] { model.setEnabled(true); });
     soundsOff_ = link;
     column->addSpacing(6);

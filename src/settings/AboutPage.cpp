@@ -2,6 +2,7 @@
 
 #include "platform/Updater.h"
 #include "formkit/RoundedFont.h"
+#include "shell/FocusRingOverlay.h"
 #include "shell/AppIcon.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
@@ -141,6 +142,7 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
     automatic_->setObjectName(QStringLiteral("automaticUpdateChecks"));
     automatic_->setFont(styleFont(TextStyle::Callout));
     setTextColor(automatic_, brand::primaryLabel(), brand::tertiaryLabel());
+    addFocusRing(automatic_);
     // The updater keeps the setting; a click writes it straight there.
     connect(automatic_, &QCheckBox::clicked, this, [this](bool on) {
         if (updater_)

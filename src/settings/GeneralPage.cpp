@@ -3,6 +3,7 @@
 #include "core/model/AppModel.h"
 #include "formkit/ElidedLabel.h"
 #include "formkit/FormKit.h"
+#include "shell/FocusRingOverlay.h"
 #include "shell/SymbolPainter.h"
 
 #include <QHBoxLayout>
@@ -124,6 +125,7 @@ GeneralPage::GeneralPage(AppModel &model, QWidget *parent) : SettingsPage(parent
     allow_ = new QPushButton(Text::allow, permission);
     allow_->setFont(styleFont(TextStyle::Body));
     allow_->setCursor(Qt::PointingHandCursor);
+    addFocusRing(allow_);
     permissionRow->addWidget(allowed_);
     permissionRow->addWidget(allow_);
     privacy->addRow(Text::inputMonitoring, QStringLiteral("keyboard"), blue, permission);

@@ -84,7 +84,7 @@ protected:
         }
         if (hasFocus()) {
             QPainterPath outline;
-            outline.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            outline.addEllipse(brand::focusRingBounds(QRectF(rect()), isChecked()));
             paintFocusRing(p, outline);
         }
     }

@@ -4,6 +4,7 @@
 #include "formkit/ElidedLabel.h"
 #include "formkit/FocusRing.h"
 #include "formkit/FormKit.h"
+#include "shell/FocusRingOverlay.h"
 #include "shell/BrandButton.h"
 #include "shell/RingedToolButton.h"
 #include "shell/SymbolPainter.h"
@@ -227,6 +228,7 @@ QuietPage::QuietPage(AppModel &model, AppCatalog *apps, QWidget *parent)
     stop_ = new QPushButton(Text::stop, status);
     stop_->setFont(styleFont(TextStyle::Body));
     stop_->setCursor(Qt::PointingHandCursor);
+    addFocusRing(stop_);
     start_ = new BrandButton(Text::startFocus, true, status);
     statusRow->addWidget(stop_);
     statusRow->addWidget(start_);

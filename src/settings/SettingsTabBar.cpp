@@ -45,6 +45,10 @@ void SettingsTabBar::paintEvent(QPaintEvent *)
         p.setFont(font());
         p.drawText(QRectF(r.left(), tile.top() + 29, r.width(), 18), Qt::AlignHCenter | Qt::AlignTop,
                    tabText(i));
+        // The keyboard moves between tabs with the arrows: the ring marks
+        // the tab they move.
+        if (selected && hasFocus())
+            brand::paintFocusRing(p, brand::roundedRect(tile.adjusted(-1, -1, 1, 1), 9));
     }
 }
 

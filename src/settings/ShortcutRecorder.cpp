@@ -217,8 +217,7 @@ void ShortcutRecorder::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = brand::roundedRect(box, 6);
     p.fillPath(shape, recording_ ? QColor(139, 108, 240, 26) : QColor(255, 255, 255));
-    p.setPen(QPen(recording_ || hasFocus() ? brand::violet() : QColor(0, 0, 0, 34),
-                  recording_ ? 1.5 : 1));
+    p.setPen(QPen(recording_ ? brand::violet() : QColor(0, 0, 0, 34), recording_ ? 1.5 : 1));
     p.drawPath(shape);
     const bool placeholder = recording_ || shown_.isEmpty() || !registry_;
     p.setPen(recording_ ? brand::violet()
@@ -227,6 +226,8 @@ void ShortcutRecorder::paintEvent(QPaintEvent *)
     const QRectF textBox = box.adjusted(8, 0, clear_->isVisible() ? -22 : -8, 0);
     p.drawText(textBox, Qt::AlignCenter,
                fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    if (hasFocus())
+        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
 }
 
 } // namespace dorvali

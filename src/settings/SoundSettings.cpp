@@ -9,6 +9,7 @@
 #include "settings/KeyboardGrid.h"
 #include "settings/NoiseRow.h"
 #include "settings/SoundChoices.h"
+#include "shell/FocusRingOverlay.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,11 @@ void SoundSettings::buildCustom()
     useIt_->setFlat(true);
     useIt_->setCursor(Qt::PointingHandCursor);
     useIt_->setFont(styleFont(TextStyle::Caption));
-    useIt_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; color: %1; }"
+    addFocusRing(useIt_);
+    // Room round the text for the focus ring; the style sheet's own focus
+    // box is left out.
+    useIt_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 7px; outline: none;"
+                                         " color: %1; }"
                                          "QPushButton:pressed { color: %2; }")
                               .arg(brand::accent().name(), brand::violet().darker(130).name()));
     connect(useIt_, &QPushButton::clicked, this, [this] { useCustomKeyboard(model_); });

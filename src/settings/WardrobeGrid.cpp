@@ -122,7 +122,7 @@ void WardrobeCellButton::paintEvent(QPaintEvent *)
         brand::strokeInside(p, shape, line, 1.5);
     }
     if (hasFocus())
-        paintFocusRing(p, brand::roundedRect(bounds.adjusted(1, 1, -1, -1), 8));
+        paintFocusRing(p, brand::roundedRect(brand::focusRingBounds(bounds, cell_.selected), 8));
 
     const QRectF frame((bounds.width() - frameWidth) / 2.0, kPad, frameWidth, frameHeight);
     const QImage &img = drawing(p.device()->devicePixelRatioF());

@@ -119,6 +119,12 @@ void paintFocusRing(QPainter &p, const QPainterPath &outline)
     p.restore();
 }
 
+QRectF focusRingBounds(const QRectF &bounds, bool selected)
+{
+    const qreal inset = selected ? 3 : 1;
+    return bounds.adjusted(inset, inset, -inset, -inset);
+}
+
 void strokeInside(QPainter &p, const QPainterPath &path, const QColor &color, qreal width)
 {
     if (width <= 0 || color.alpha() == 0)

@@ -64,6 +64,10 @@ void strokeInside(QPainter &p, const QPainterPath &path, const QColor &color, qr
 // on the violet-to-pink backdrop and on violet controls alike. outline lies
 // about a point outside the control's own shape.
 void paintFocusRing(QPainter &p, const QPainterPath &outline);
+// Where that outline lies in a control's bounds: a point inside the edge;
+// on a selected control, whose accent border runs along that edge, inside
+// the border instead, so that the ring does not vanish into it.
+QRectF focusRingBounds(const QRectF &bounds, bool selected);
 
 // Paints a soft drop shadow of path (blur radius in points, offset in points,
 // positive y downward) at the painter's current transform.

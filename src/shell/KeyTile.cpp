@@ -197,7 +197,7 @@ void KeyTile::paintEvent(QPaintEvent *)
     p.drawText(textRect, Qt::AlignCenter, shownName());
     p.resetTransform();
     if (hasFocus())
-        brand::paintFocusRing(p, brand::roundedRect(bounds.adjusted(1, 1, -1, -1), 8));
+        brand::paintFocusRing(p, brand::roundedRect(brand::focusRingBounds(bounds, selected_), 8));
 }
 
 } // namespace dorvali

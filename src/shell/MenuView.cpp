@@ -11,6 +11,8 @@
 #include "mascot/ZubWidget.h"
 #include "platform/Clock.h"
 #include "shell/BrandButton.h"
+#include "shell/BrandSlider.h"
+#include "shell/FocusRingOverlay.h"
 #include "shell/RingedToolButton.h"
 #include "shell/FittedLabel.h"
 #include "shell/FocusLengthButton.h"
@@ -26,6 +28,7 @@
 #include "shell/SymbolPainter.h"
 #include "shell/TextStyle.h"
 #include "shell/ToggleSwitch.h"
+#include "shell/WheelNeedsFocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,8 +51,6 @@
 namespace dorvali {
 
 namespace {
-
-constexpr int kSliderSteps = 1000;
 
 // A widget that paints a rounded background (and optional border) behind its layout.
 class RoundedPanel : public QWidget {
@@ -90,10 +91,10 @@ QToolButton *symbolButton(const QString &symbol, const QString &tooltip, const Q
     return b;
 }
 
+// The settings window's own slider, so that a key moves both the same step.
 QSlider *unitSlider(QWidget *parent)
 {
-    auto *s = new QSlider(Qt::Horizontal, parent);
-    s->setRange(0, kSliderSteps);
+    auto *s = new BrandSlider(parent);
     s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return s;
 }
@@ -353,7 +354,7 @@ QWidget *MenuView::buildVolumeRow()
     volume_ = unitSlider(w);
     volume_->setAccessibleName(QStringLiteral("Volume"));
     connect(volume_, &QSlider::valueChanged, this,
-            [this](int v) { model_.setVolume(double(v) / kSliderSteps); });
+            [this](int v) { model_.setVolume(double(v) / BrandSlider::ticks); });
     l->addWidget(low);
     l->addWidget(volume_, 1);
     l->addWidget(high);
@@ -429,6 +430,8 @@ QWidget *MenuView::buildNoiseSection()
     binding_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (NoiseBinding b : allNoiseBindings)
         binding_->addItem(noiseBindingLabel(b), int(b));
+    addFocusRing(binding_);
+    wheelNeedsFocus(binding_);
     connect(binding_, &QComboBox::activated, this, [this](int index) {
         model_.setNoiseBinding(NoiseBinding(binding_->itemData(index).toInt()));
     });
@@ -468,7 +471,7 @@ QWidget *MenuView::buildBuddyRow()
     size_ = unitSlider(sizeControl_);
     size_->setAccessibleName(QStringLiteral("Zub size"));
     connect(size_, &QSlider::valueChanged, this,
-            [this](int v) { model_.setZubScale(0.5 + double(v) / kSliderSteps); });
+            [this](int v) { model_.setZubScale(0.5 + double(v) / BrandSlider::ticks); });
     sc->addWidget(size_, 1);
     sc->addWidget(new SymbolIcon(QStringLiteral("face.smiling"), 14, brand::secondaryLabel(),
                                  sizeControl_));
@@ -495,6 +498,7 @@ QWidget *MenuView::buildFocusRow()
     stop_->setDefault(true);
     stop_->setFixedHeight(22);
     stop_->setMinimumWidth(52);
+    addFocusRing(stop_, 5);
     connect(stop_, &QPushButton::clicked, this, [this] { stopFocus(model_); });
     rl->addWidget(stop_);
     l->addWidget(focusRunning_, 1);
@@ -754,7 +758,7 @@ void MenuView::refreshQuietReason()
 void MenuView::refreshVolume()
 {
     const QSignalBlocker block(volume_);
-    volume_->setValue(int(std::lround(std::clamp(model_.volume(), 0.0, 1.0) * kSliderSteps)));
+    volume_->setValue(int(std::lround(std::clamp(model_.volume(), 0.0, 1.0) * BrandSlider::ticks)));
 }
 
 void MenuView::refreshKeyboards()
@@ -793,7 +797,7 @@ void MenuView::refreshBuddyRow()
         ->setOpacity(model_.showZub() ? 1.0 : 0.4);
     const QSignalBlocker block(size_);
     size_->setValue(
-        int(std::lround((std::clamp(model_.zubScale(), 0.5, 1.5) - 0.5) * kSliderSteps)));
+        int(std::lround((std::clamp(model_.zubScale(), 0.5, 1.5) - 0.5) * BrandSlider::ticks)));
 }
 
 void MenuView::refreshFocus()

@@ -1,18 +1,9 @@
 #include "shell/RingedToolButton.h"
 
-#include "shell/BrandTheme.h"
-
-#include <QPainter>
+#include "shell/FocusRingOverlay.h"
 
 namespace dorvali {
 
-void RingedToolButton::paintEvent(QPaintEvent *e)
-{
-    QToolButton::paintEvent(e);
-    if (hasFocus()) {
-        QPainter p(this);
-        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
-    }
-}
+RingedToolButton::RingedToolButton(QWidget *parent) : QToolButton(parent) { addFocusRing(this, 6); }
 
 } // namespace dorvali

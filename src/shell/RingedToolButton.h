@@ -3,15 +3,12 @@
 
 namespace dorvali {
 
-// A borderless tool button that draws the brand's keyboard-focus ring (the
+// A borderless tool button that shows the brand's keyboard-focus ring (the
 // style draws none without a border): the popover's footer buttons, the
-// Quiet tab's "Add an app…".
+// Quiet tab's "Add an app…", the first-run window's Back and its links.
 class RingedToolButton : public QToolButton {
 public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
+    explicit RingedToolButton(QWidget *parent = nullptr);
 };
 
 } // namespace dorvali

@@ -7,6 +7,7 @@
 #include "shell/BrandBackdrop.h"
 #include "shell/BrandButton.h"
 #include "shell/BrandTheme.h"
+#include "shell/FocusRingOverlay.h"
 #include "shell/TextStyle.h"
 #include "stats/RecapCard.h"
 #include "stats/RecapExport.h"
@@ -79,7 +80,7 @@ RecapSheet::RecapSheet(AppModel &model, QWidget *parent)
     // Plain push buttons in the light look of the rest of the window.
     const QString plainStyle = QStringLiteral(
         "QPushButton { background: white; color: rgba(0,0,0,0.85); border: 1px solid rgba(60,60,67,0.22);"
-        " border-radius: 7px; padding: 5px 16px; }"
+        " border-radius: 7px; padding: 5px 16px; outline: none; }"
         "QPushButton:pressed { background: rgba(0,0,0,0.06); }");
     done_ = new QPushButton(RecapStrings::done, this);
     done_->setAutoDefault(false);
@@ -91,6 +92,7 @@ RecapSheet::RecapSheet(AppModel &model, QWidget *parent)
         b->setStyleSheet(plainStyle);
         b->setFont(styleFont(TextStyle::Body));
         b->setCursor(Qt::PointingHandCursor);
+        addFocusRing(b, 7);
     }
     // The brand button keeps room for its shadow around its capsule (more
     // below than above); the plain buttons get the same room so that all

@@ -1,3 +1,4 @@
+#include "FocusWalk.h"
 #include "LayoutChecks.h"
 #include "OnboardingFixture.h"
 #include "WelcomeFramesFixture.h"
@@ -555,6 +556,44 @@ TEST_F(OnboardingWindowTest, EveryStepFitsItsCards)
     model->setEnabled(false); // the sounds-off link on the try-it step
     theFlow().moveTo(Step::tryIt);
     EXPECT_EQ(faults(), "") << "try-it, sounds off";
+}
+
+// Tab all the way round on every step, in each of the permission step's
+// forms and with the try-it step's sounds-off link: every control the
+// keyboard reaches shows the brand's focus ring.
+TEST_F(OnboardingWindowTest, EveryTabStopOfEveryStepShowsTheRing)
+{
+    grant(false);
+    makeModel();
+    model->setEnabled(false); // the try-it step's link
+    open();
+    QWidget *window = controller->window();
+    QApplication::setActiveWindow(window);
+    const auto walk = [&](const char *what) {
+        SCOPED_TRACE(what);
+        settle();
+        const QList<FocusStop> stops = walkTab(window);
+        EXPECT_GE(stops.size(), 1);
+        EXPECT_EQ(faintStops(stops), "");
+    };
+    for (Step step : {Step::welcome, Step::demo, Step::permission}) {
+        theFlow().moveTo(step);
+        walk(qPrintable(QStringLiteral("step %1").arg(rawValue(step))));
+    }
+    view().primaryButton()->click(); // asked: the restart link shows
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    walk("permission, waiting");
+    permissionArrives(true);
+    fakes.clock.advance(1);
+    QTest::qWait(40);
+    walk("permission, granted");
+    for (Step step : {Step::tryIt, Step::done}) {
+        theFlow().moveTo(step);
+        walk(qPrintable(QStringLiteral("step %1").arg(rawValue(step))));
+    }
+    view().backButton()->setFocus(Qt::TabFocusReason);
+    shoot(QStringLiteral("focus-back"));
 }
 
 namespace {

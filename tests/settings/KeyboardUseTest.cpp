@@ -3,9 +3,12 @@
 // field replace its hour or minute.
 #include "Screenshots.h"
 #include "SettingsFixture.h"
+#include "formkit/FormSlider.h"
 #include "formkit/FormTimeField.h"
+#include "settings/GeneralPage.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
+#include "shell/MenuView.h"
 #include "shell/ToggleSwitch.h"
 
 #include <QAbstractButton>
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
@@ -29,12 +33,9 @@ class KeyboardUseTest : public SettingsTest {
 protected:
     std::unique_ptr<SettingsWindow> open()
     {
-        std::unique_ptr<SettingsWindow> window(makeSettingsWindow({&make()}));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        QCoreApplication::processEvents();
-        return window;
+        SettingsContext context;
+        context.model = &make();
+        return showSettings(context);
     }
 };
 
@@ -88,10 +89,8 @@ TEST_F(KeyboardUseTest, TabReachesEveryControlOfEveryPage)
     auto window = open();
     for (const SettingsTabInfo &t : SettingsWindow::tabList()) {
         SCOPED_TRACE(t.label.toStdString());
-        window->selectTab(t.tab);
-        QWidget *page = window->page(t.tab);
+        QWidget *page = showTab(*window, t.tab);
         ASSERT_NE(page, nullptr);
-        QCoreApplication::processEvents();
         window->tabs()->tabBar()->setFocus(Qt::OtherFocusReason);
         const QSet<QWidget *> reached = tabAround(window.get());
         EXPECT_TRUE(reached.contains(window->tabs()->tabBar()));
@@ -162,5 +161,34 @@ TEST_F(KeyboardUseTest, TypedDigitsReplaceTheHourOrTheMinute)
         EXPECT_EQ(edit->time(), QTime(c.minute / 60, c.minute % 60))
             << edit->time().toString().toStdString();
         EXPECT_EQ(edited, c.minute);
+    }
+}
+
+// An arrow key moves a slider a hundredth of its range, in the popover as in
+// the settings window.
+TEST_F(KeyboardUseTest, AnArrowKeyMovesEverySliderTheSameStep)
+{
+    AppModel &m = make();
+    MenuView popover(m);
+    GeneralPage general(m);
+    struct Case {
+        const char *what;
+        QSlider *slider;
+        double (AppModel::*value)() const;
+    } cases[] = {
+        {"popover volume", popover.volumeSlider(), &AppModel::volume},
+        {"popover size", popover.sizeSlider(), &AppModel::zubScale},
+        {"settings volume", general.volume()->slider(), &AppModel::volume},
+        {"settings size", general.zubSize()->slider(), &AppModel::zubScale},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m.setVolume(0.5);
+        m.setZubScale(1.0);
+        const double before = (m.*c.value)();
+        QTest::keyClick(c.slider, Qt::Key_Right);
+        EXPECT_NEAR((m.*c.value)() - before, 0.01, 1e-9);
+        QTest::keyClick(c.slider, Qt::Key_Left);
+        EXPECT_NEAR((m.*c.value)(), before, 1e-9);
     }
 }

@@ -1,3 +1,4 @@
+#include "FocusWalk.h"
 #include "Screenshots.h"
 #include "StatsFixture.h"
 #include "platform/fake/FakeLogSink.h"
@@ -6,6 +7,7 @@
 #include "stats/RecapSheet.h"
 #include "stats/StatsSettings.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,21 @@ TEST_F(RecapSheetTest, CopyPutsOnlyThePngAndTheLabelStaysCopied)
     EXPECT_EQ(sheet.copyButton()->text(), QStringLiteral("Copied!"));
     EXPECT_TRUE(saveScreenshots(&sheet, QStringLiteral("recap-sheet-copied")));
     EXPECT_TRUE(preferenceWrites().isEmpty()) << "the sheet writes no preference";
+}
+
+// Tab round the sheet's buttons: each shows the brand's focus ring.
+TEST_F(RecapSheetTest, EveryTabStopShowsTheRing)
+{
+    fillWeek();
+    RecapSheet sheet(*model);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    QCoreApplication::processEvents();
+    const QList<FocusStop> stops = walkTab(&sheet);
+    EXPECT_EQ(stops.size(), 3) << "Done, Copy Image, Save Image…";
+    EXPECT_EQ(faintStops(stops), "");
+    sheet.doneButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(saveScreenshots(&sheet, QStringLiteral("recap-sheet-focus-done")));
 }
 
 // Save proposes "Dorvali week <UTC date>.png" and writes the same bytes as Copy.
