@@ -4,6 +4,7 @@
 // The permission step's changes with a window manager, as the screen shows
 // them, and the buddies' pills: pictures under artifacts/onboarding/ named
 // live-*, at the run's scale (1x, and 2x in the @2x run).
+#include "ExposeWindow.h"
 #include "WaitFor.h"
 #include "WelcomeFramesFixture.h"
 #include "TestEnvironment.h"
@@ -145,21 +146,31 @@ protected:
         ASSERT_TRUE(wm.ok()) << "openbox did not start (`make deps` installs it)";
         fakes.store.preset(onboardingKeys::step(), qint64(2));
         openWelcome({});
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        ASSERT_TRUE(waitUntilExposedUnderWindowManager(*controller->window()));
         page = qobject_cast<PermissionPage *>(controller->view()->currentPage());
         ASSERT_NE(page, nullptr);
         footer = controller->view()->primaryButton()->parentWidget();
     }
-    // The window's pixels with the waiting line's spinner, which turns on
-    // its own, left out.
-    QImage still(QImage image) const
+    // Where the waiting line's spinner, which turns on its own, is now.
+    QList<QRect> spinnerPixels() const
+    {
+        QList<QRect> rects;
+        for (const Spinner *s : controller->window()->findChildren<Spinner *>())
+            if (s->isVisible())
+                rects.append(pixelsOf(s));
+        return rects;
+    }
+    // The window's pixels with the spinner left out: where it is now, or
+    // where it was when a picture of the page was taken before a change
+    // (which may have taken the spinner away since).
+    QImage still(QImage image) const { return still(std::move(image), spinnerPixels()); }
+    static QImage still(QImage image, const QList<QRect> &spinners)
     {
         if (image.isNull())
             return image;
         QPainter p(&image);
-        for (const Spinner *s : controller->window()->findChildren<Spinner *>())
-            if (s->isVisible())
-                p.fillRect(pixelsOf(s), Qt::black);
+        for (const QRect &r : spinners)
+            p.fillRect(r, Qt::black);
         return image;
     }
     QImage stillOnScreen() const { return still(onScreen()); }
@@ -217,6 +228,7 @@ TEST_F(PermissionLiveTest, ChangesStartFromThePageAsItWasAndEndOnTheNewForm)
     for (const Change &c : changes) {
         SCOPED_TRACE(c.name);
         const QImage before = onScreen();
+        const QList<QRect> spinnersBefore = spinnerPixels();
         c.make();
         ASSERT_TRUE(c.shown());
         ASSERT_EQ(page->changeProgress(), 0.0);
@@ -227,7 +239,9 @@ TEST_F(PermissionLiveTest, ChangesStartFromThePageAsItWasAndEndOnTheNewForm)
             first = onScreen();
             return largestDifference(first, before, pixelsOf(footer), false) > 0;
         }, 3000));
-        EXPECT_LE(largestDifference(still(first), still(before), pageAboveFooter(), false), 1);
+        EXPECT_LE(largestDifference(still(first, spinnersBefore), still(before, spinnersBefore),
+                                    pageAboveFooter(), false),
+                  1);
         save(first, QString::fromLatin1(c.name) + QStringLiteral("-first-frame"));
         frame(1);
         frame(1 / 60.0);

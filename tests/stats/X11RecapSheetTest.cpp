@@ -3,6 +3,7 @@
 // the same drawing the image export makes, not a corner of it. Off-screen
 // drawing cannot show this; the server's own pixels can.
 #include "StatsFixture.h"
+#include "ExposeWindow.h"
 #include "TestEnvironment.h"
 #include "shell/BrandButton.h"
 #include "stats/RecapCard.h"
@@ -52,14 +53,7 @@ TEST_F(X11RecapSheetTest, RealWindowShowsTheWholeCard)
 
     RecapSheet sheet(*model);
     sheet.show();
-    // A window manager that has only just started can lose the request to
-    // map a window (it is left unmapped, unmanaged): asked once more. A busy
-    // machine may take a while to map a managed window.
-    if (!QTest::qWaitForWindowExposed(&sheet, 5000)) {
-        sheet.hide();
-        sheet.show();
-    }
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 30000));
+    ASSERT_TRUE(waitUntilExposedUnderWindowManager(sheet));
     EXPECT_EQ(sheet.windowHandle()->title(), QStringLiteral("Weekly Recap"))
         << "named for the window list, not in the card's capitals";
     // Let the window manager settle and the first frame reach the server.
