@@ -83,7 +83,7 @@ QString heardResolution(const std::vector<KeyLatency> &latencies)
     double clock = 0;
     for (const KeyLatency &k : latencies)
         clock = std::max(clock, k.heardSpread);
-    return QStringLiteral("±%1 ms (1 sample at 48 kHz); the sink's clock reports agree within %2 ms")
+    return QStringLiteral("±%1 ms (1 sample at 48 kHz); the sink's clock reports agree within ±%2 ms")
         .arg(QString::number(1e3 / test::MonitorRecorder::rate, 'f', 2), QString::number(clock, 'f', 3));
 }
 

@@ -200,10 +200,12 @@ MonitorRecorder::Onset MonitorRecorder::dated(qint64 frame) const
             o.passedAfter = reports_[i - 1].at;
     }
     // Each report places the sink's clock: the frame the monitor would pass
-    // on next plays when the sink's latency has passed. A report can only
-    // place it late: answered a little after the sink was asked, or taken
-    // while the sink still held back part of what it mixed (it passes that
-    // on at its next turn). The earliest of the nearby reports is the clock.
+    // on next plays when the sink's latency has passed. Some place it late
+    // (answered a while after the sink was asked, or taken while the sink
+    // still held back part of what it mixed, to pass on at its next turn),
+    // a few early (taken between a rewind of the sink and its mixing again).
+    // The rest agree to microseconds: the middle of the densest half of the
+    // nearby reports is the clock.
     const size_t to = std::min(reports_.size(), std::max(i, nearReports) + nearReports);
     const size_t from = to > 2 * nearReports ? to - 2 * nearReports : 0;
     std::vector<double> starts;
@@ -211,8 +213,15 @@ MonitorRecorder::Onset MonitorRecorder::dated(qint64 frame) const
     for (size_t j = from; j < to; ++j)
         starts.push_back(reports_[j].at + reports_[j].lag - reports_[j].released / rate);
     std::sort(starts.begin(), starts.end());
-    o.heard = starts.front() + double(frame) / rate;
-    o.heardSpread = starts[starts.size() / 10] - starts.front();
+    const size_t half = starts.size() / 2;
+    size_t densest = 0;
+    for (size_t k = 1; k + half < starts.size(); ++k) {
+        if (starts[k + half] - starts[k] < starts[densest + half] - starts[densest])
+            densest = k;
+    }
+    const double width = starts[densest + half] - starts[densest];
+    o.heard = starts[densest] + width / 2 + double(frame) / rate;
+    o.heardSpread = width / 2;
     return o;
 }
 

@@ -48,8 +48,8 @@ public:
         qint64 frame = -1;  // frame index in the recording
         // When the sink plays the frame: what a listener hears (monotonic s).
         double heard = -1;
-        // How closely the nearby timing reports agree on the sink's clock:
-        // how far the tenth that place it earliest spread, in seconds.
+        // How closely the timing reports that date it agree on the sink's
+        // clock: ± seconds around `heard`.
         double heardSpread = 0;
         // The sink passed the frame to its monitor after the last report
         // that did not count it and no later than the first that did
