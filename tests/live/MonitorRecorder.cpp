@@ -1,42 +1,40 @@
 #include "MonitorRecorder.h"
 
-#include <pulse/pulseaudio.h>
+#include <QByteArray>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <ctime>
-#include <thread>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dorvali::test {
 
 namespace {
 
-constexpr size_t frameBytes = 2 * sizeof(float);
 // Reports on either side of a frame that date it: some 80 ms of them, over
 // which the sink's clock drifts by a few microseconds at most.
 constexpr size_t nearReports = 32;
-constexpr pa_usec_t askEvery = 1000; // µs
 
-double seconds(clockid_t clock)
+// Reads exactly `bytes` from `fd`; false at the end of the stream.
+bool readFully(int fd, void *to, size_t bytes)
 {
-    timespec ts;
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// Waits, with the loop locked, until `state` says ready (1) or failed (-1),
-// for at most five seconds.
-bool settle(pa_threaded_mainloop *loop, const std::function<int()> &state)
-{
-    const double giveUp = MonitorRecorder::now() + 5.0;
-    int s;
-    while ((s = state()) == 0 && MonitorRecorder::now() < giveUp) {
-        pa_threaded_mainloop_unlock(loop);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        pa_threaded_mainloop_lock(loop);
+    char *at = static_cast<char *>(to);
+    while (bytes > 0) {
+        const ssize_t n = read(fd, at, bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        bytes -= size_t(n);
     }
-    return s == 1;
+    return true;
 }
 
 } // namespace
@@ -45,143 +43,96 @@ MonitorRecorder::MonitorRecorder() = default;
 
 MonitorRecorder::~MonitorRecorder() { stop(); }
 
-double MonitorRecorder::now() { return seconds(CLOCK_MONOTONIC); }
+double MonitorRecorder::now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 bool MonitorRecorder::start(const QString &device)
 {
     if (running())
         return true;
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_)
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop_);
-    context_ = pa_context_new(api, "Dorvali test recorder");
-    if (!context_ || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || pa_threaded_mainloop_start(loop_) < 0) {
+    const QByteArray dev = device.toUtf8();
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+        dup2(fds[1], 1);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 2);
+        execl(DORVALI_RECORD_MONITOR, "record_monitor", dev.constData(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
+        return false;
+    }
+    fd_ = fds[0];
+    state_ = 0;
+    reader_ = std::thread([this] { readLoop(fd_); });
+    std::unique_lock lock(mutex_);
+    const bool runs = started_.wait_for(lock, std::chrono::seconds(5), [this] { return state_ != 0; }) && state_ == 1;
+    lock.unlock();
+    if (!runs)
         stop();
-        return false;
-    }
-    pa_threaded_mainloop_lock(loop_);
-    bool ok = settle(loop_, [this] {
-        const pa_context_state_t s = pa_context_get_state(context_);
-        return s == PA_CONTEXT_READY ? 1 : PA_CONTEXT_IS_GOOD(s) ? 0 : -1;
-    });
-    if (ok) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate), 2};
-        stream_ = pa_stream_new(context_, "Monitor recording", &spec, nullptr);
-        ok = stream_ != nullptr;
-    }
-    if (ok) {
-        pa_stream_set_read_callback(stream_, &MonitorRecorder::readable, this);
-        // Chunks of 5 ms, as a low-latency client asks: the null sink runs at
-        // the shortest latency its clients want.
-        pa_buffer_attr attr;
-        std::memset(&attr, 0xff, sizeof attr);
-        attr.fragsize = uint32_t(rate / 200 * frameBytes);
-        const QByteArray name = device.toUtf8();
-        ok = pa_stream_connect_record(stream_, name.constData(), &attr, PA_STREAM_ADJUST_LATENCY) == 0
-             && settle(loop_, [this] {
-                    const pa_stream_state_t s = pa_stream_get_state(stream_);
-                    return s == PA_STREAM_READY ? 1 : PA_STREAM_IS_GOOD(s) ? 0 : -1;
-                });
-    }
-    if (ok)
-        timer_ = pa_context_rttime_new(context_, pa_rtclock_now(), &MonitorRecorder::tick, this);
-    pa_threaded_mainloop_unlock(loop_);
-    if (!ok || !timer_) {
-        stop();
-        return false;
-    }
-    return true;
+    return runs;
 }
 
 void MonitorRecorder::stop()
 {
-    if (loop_)
-        pa_threaded_mainloop_stop(loop_); // no callback runs after this
-    if (timer_) {
-        pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
-        timer_ = nullptr;
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
-    if (stream_) {
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
-    if (context_) {
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
-    if (loop_) {
-        pa_threaded_mainloop_free(loop_);
-        loop_ = nullptr;
-    }
-    asking_ = false;
-}
-
-void MonitorRecorder::readable(pa_stream *s, size_t, void *self)
-{
-    auto *me = static_cast<MonitorRecorder *>(self);
-    const void *data = nullptr;
-    size_t bytes = 0;
-    while (pa_stream_peek(s, &data, &bytes) == 0 && bytes > 0) {
-        {
-            std::lock_guard lock(me->mutex_);
-            if (!data) {
-                // A hole in the server's queue: nothing was recorded there,
-                // but it keeps its place in the count of frames.
-                me->peaks_.insert(me->peaks_.end(), bytes / frameBytes, 0.0f);
-            } else {
-                const char *bytesIn = static_cast<const char *>(data);
-                me->carry_.insert(me->carry_.end(), bytesIn, bytesIn + bytes);
-                const size_t frames = me->carry_.size() / frameBytes;
-                for (size_t i = 0; i < frames; ++i) {
-                    float lr[2];
-                    std::memcpy(lr, me->carry_.data() + i * frameBytes, frameBytes);
-                    me->peaks_.push_back(std::max(std::abs(lr[0]), std::abs(lr[1])));
-                }
-                me->carry_.erase(me->carry_.begin(), me->carry_.begin() + long(frames * frameBytes));
-            }
-        }
-        pa_stream_drop(s);
+    if (reader_.joinable())
+        reader_.join();
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
 }
 
-void MonitorRecorder::tick(pa_mainloop_api *, pa_time_event *e, const timeval *, void *self)
+void MonitorRecorder::readLoop(int fd)
 {
-    auto *me = static_cast<MonitorRecorder *>(self);
-    // One question at a time: on a busy machine the answers come late, and
-    // more questions would only queue behind them.
-    if (!me->asking_) {
-        if (pa_operation *op = pa_stream_update_timing_info(me->stream_, &MonitorRecorder::answered, me)) {
-            me->asking_ = true;
-            pa_operation_unref(op);
+    std::vector<float> peaks;
+    char kind;
+    while (readFully(fd, &kind, 1)) {
+        if (kind == 'S') {
+            std::lock_guard lock(mutex_);
+            state_ = 1;
+            started_.notify_all();
+        } else if (kind == 'P') {
+            uint32_t n;
+            if (!readFully(fd, &n, sizeof n))
+                break;
+            peaks.resize(n);
+            if (!readFully(fd, peaks.data(), n * sizeof(float)))
+                break;
+            std::lock_guard lock(mutex_);
+            peaks_.insert(peaks_.end(), peaks.begin(), peaks.end());
+        } else if (kind == 'R') {
+            double report[3];
+            if (!readFully(fd, report, sizeof report))
+                break;
+            std::lock_guard lock(mutex_);
+            reports_.push_back({report[0], report[1], report[2]});
+        } else {
+            break;
         }
     }
-    pa_context_rttime_restart(me->context_, e, pa_rtclock_now() + askEvery);
-}
-
-void MonitorRecorder::answered(pa_stream *s, int success, void *self)
-{
-    auto *me = static_cast<MonitorRecorder *>(self);
-    me->asking_ = false;
-    const pa_timing_info *ti = success ? pa_stream_get_timing_info(s) : nullptr;
-    if (!ti || ti->write_index_corrupt)
-        return;
-    // The report's moment is on the server's wall clock; ours and the
-    // monotonic clock are read together to carry it over.
-    const double wallToMonotonic = seconds(CLOCK_REALTIME) - now();
-    Report r;
-    r.at = double(ti->timestamp.tv_sec) + double(ti->timestamp.tv_usec) * 1e-6 - wallToMonotonic;
-    // The record queue's write index counts what the monitor handed over; the
-    // source latency adds what is on its way to the queue (a monitor has no
-    // latency of its own). The sink latency is what the sink has mixed and
-    // not yet played: for a monitor the server reports the monitored sink's.
-    r.released = double(ti->write_index) / double(frameBytes) + double(ti->source_usec) * rate / 1e6;
-    r.lag = double(ti->sink_usec) / 1e6;
-    std::lock_guard lock(me->mutex_);
-    me->reports_.push_back(r);
+    std::lock_guard lock(mutex_);
+    state_ = -1;
+    started_.notify_all();
 }
 
 MonitorRecorder::Onset MonitorRecorder::dated(qint64 frame) const

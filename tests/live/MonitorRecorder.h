@@ -1,21 +1,17 @@
 #pragma once
 #include <QString>
-#include <functional>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
-
-struct pa_context;
-struct pa_mainloop_api;
-struct pa_stream;
-struct pa_threaded_mainloop;
-struct pa_time_event;
-struct timeval;
+#include <sys/types.h>
 
 namespace dorvali::test {
 
 // Records the private sound server's null-sink monitor (48 kHz stereo float)
-// through libpulse, on the library's own thread. Frames are dated on the
-// sink's clock, not by when their chunk reached us: about every millisecond
+// through record_monitor, a client of the server in a process of its own, on
+// a reader thread. Frames are dated on the sink's clock, not by when their
+// chunk reached us: about every millisecond
 // the server reports, for a moment of its clock, how many frames the sink
 // had passed to its monitor and how far its playing lagged behind. Together
 // they place every frame to within a sample, so onsets can be matched with
@@ -36,10 +32,11 @@ public:
     MonitorRecorder(const MonitorRecorder &) = delete;
     MonitorRecorder &operator=(const MonitorRecorder &) = delete;
 
-    // Connects to the server that PULSE_SERVER names (or the default one).
+    // Records from the server that PULSE_SERVER names (or the default one);
+    // false when the recording does not run within five seconds.
     bool start(const QString &device = QStringLiteral("nullsink.monitor"));
     void stop();
-    bool running() const { return stream_ != nullptr; }
+    bool running() const { return pid_ > 0; }
 
     // Monotonic seconds (CLOCK_MONOTONIC), the clock of every time here.
     static double now();
@@ -77,21 +74,17 @@ private:
         double released; // frames the sink had passed to the monitor by then
         double lag;      // the sink's latency then, in seconds
     };
-    static void readable(pa_stream *s, size_t bytes, void *self);
-    static void tick(pa_mainloop_api *api, pa_time_event *e, const timeval *, void *self);
-    static void answered(pa_stream *s, int success, void *self);
+    void readLoop(int fd);
     Onset dated(qint64 frame) const;
     double heardTime(qint64 frame) const;
 
-    pa_threaded_mainloop *loop_ = nullptr;
-    pa_context *context_ = nullptr;
-    pa_stream *stream_ = nullptr;
-    pa_time_event *timer_ = nullptr;
-    bool asking_ = false; // a timing question is on its way (loop thread only)
-
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
     mutable std::mutex mutex_;
+    std::condition_variable started_;
+    int state_ = 0; // 1 once the recording runs, -1 when it ended
     std::vector<float> peaks_; // per frame: max |left|, |right|
-    std::vector<char> carry_;  // bytes of a frame split between chunks
     std::vector<Report> reports_;
 };
 
