@@ -3,12 +3,15 @@
 // with a null sink whose monitor is recorded. Each round plays a key, lets
 // the engine pause the output as after 20 s of silence, waits, and measures
 // from the next key to its onset on the monitor. No program, no X server:
-// only the output's own part of the first sound after the pause.
+// only the output's own part of the first sound after the pause. Each onset
+// is given as when it showed on the sink's monitor (earliest…latest) and
+// when the sink played it (heard), unclipped.
 //
 //   bench_coldstart [--rounds N] [--pause-seconds S]
 //
 // DORVALI_AUDIO_IDLE=stream|release picks the idle mode, as for the program.
 #include "BenchSupport.h"
+#include "KeyLatency.h"
 #include "MonitorRecorder.h"
 #include "TestEnvironment.h"
 
@@ -59,7 +62,7 @@ int main(int argc, char **argv)
     }
     MonitorRecorder rec;
     if (!rec.start()) {
-        std::fprintf(stderr, "parec missing\n");
+        std::fprintf(stderr, "cannot record the null sink's monitor\n");
         return 1;
     }
     sleepSeconds(1.5);
@@ -82,7 +85,8 @@ int main(int argc, char **argv)
 
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> jitter(0.0, 0.02);
-    std::vector<double> cold, starts;
+    std::vector<bench::KeyLatency> cold;
+    std::vector<double> starts;
     int silent = 0;
     for (int r = 0; r < rounds; ++r) {
         clock.advance(SoundEngine::idleSeconds + 1);
@@ -97,24 +101,34 @@ int main(int argc, char **argv)
         sleepSeconds(0.05);
         key();
         sleepSeconds(0.25);
-        const MonitorRecorder::Onset o = rec.firstOnsetAfter(t0 - 0.005);
-        if (o.time < 0 || o.time > t0 + 0.3) {
+        for (int i = 0; i < 100 && rec.latestTime() < t0 + 0.3; ++i)
+            sleepSeconds(0.01);
+        const auto l = bench::keyLatency(rec, t0, 0.3);
+        if (!l) {
             ++silent;
             std::printf("round %2d: no sound\n", r);
             continue;
         }
-        const double ms = std::max(0.0, (o.time - t0) * 1000.0);
-        cold.push_back(ms);
+        cold.push_back(*l);
         starts.push_back((started - t0) * 1000.0);
-        std::printf("round %2d: onset %5.1f ms (output started after %4.1f ms)\n", r, ms, starts.back());
+        std::printf("round %2d: on the monitor %.2f…%.2f ms, heard %.2f ms (output started after %.1f ms)\n", r,
+                    l->passedAfter, l->passedBy, l->heard, starts.back());
         std::fflush(stdout);
     }
-    const int over5 = int(std::count_if(cold.begin(), cold.end(), [](double v) { return v > 5.0; }));
-    std::printf("first sound after the pause, %zu rounds (%d silent): median %.1f ms, p95 %.1f ms, "
-                "worst %.1f ms, %d over 5 ms; output start median %.1f ms, worst %.1f ms\n",
-                cold.size(), silent, interpolatedPercentile(cold, 0.5), interpolatedPercentile(cold, 0.95),
-                cold.empty() ? -1.0 : *std::max_element(cold.begin(), cold.end()), over5,
-                interpolatedPercentile(starts, 0.5), starts.empty() ? -1.0 : *std::max_element(starts.begin(), starts.end()));
+    const int over5 = int(std::count_if(cold.begin(), cold.end(), [](const bench::KeyLatency &k) {
+        return k.passedBy > 5.0;
+    }));
+    std::printf("first sound after the pause, %zu rounds (%d silent), from the key to its first loud sample:\n",
+                cold.size(), silent);
+    std::printf("  on the sink's monitor, earliest…latest: %s; %d latest over 5 ms (%s)\n",
+                bench::passedMs(cold).toUtf8().constData(), over5,
+                bench::passedResolution(cold).toUtf8().constData());
+    std::printf("  heard (monitor position + the sink's latency): %s (%s)\n",
+                bench::spreadMs(bench::heardMs(cold)).toUtf8().constData(),
+                bench::heardResolution(cold).toUtf8().constData());
+    if (!starts.empty())
+        std::printf("  output start: median %.2f ms, worst %.2f ms (monotonic clock, ±0.001 ms)\n",
+                    interpolatedPercentile(starts, 0.5), *std::max_element(starts.begin(), starts.end()));
     const AudioDevice::Health h = device.health();
     std::printf("underruns %llu, late blocks %llu, rewrite %s\n", (unsigned long long)h.underruns,
                 (unsigned long long)h.lateBlocks, device.rewriting() ? "honoured" : "given up");

@@ -34,7 +34,7 @@ struct LiveRig {
         if (!pulse->ok())
             return QStringLiteral("the private sound server did not start");
         if (!recorder.start())
-            return QStringLiteral("parec is missing");
+            return QStringLiteral("cannot record the null sink's monitor");
         // A null sink idles at a long latency until a low-latency client attaches.
         QThread::msleep(2500);
         program = std::make_unique<DorvaliProcess>(QStringLiteral(DORVALI_BINARY), liveEnvironment());
@@ -50,7 +50,7 @@ int heardSince(const MonitorRecorder &recorder, double begin)
 {
     int heard = 0;
     for (const auto &o : recorder.onsets())
-        heard += o.time >= begin - 0.01 ? 1 : 0;
+        heard += o.heard >= begin - 0.01 ? 1 : 0;
     return heard;
 }
 

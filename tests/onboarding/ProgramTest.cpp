@@ -60,7 +60,7 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.ok()) << "the private sound server did not start";
     MonitorRecorder recorder;
-    ASSERT_TRUE(recorder.start()) << "parec is missing";
+    ASSERT_TRUE(recorder.start()) << "cannot record the null sink's monitor";
     // A null sink idles at a long latency until a low-latency client attaches.
     pause(2500);
     XTestKeys keys(x.display());
@@ -92,7 +92,7 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         auto heardSince = [&] {
             int heard = 0;
             for (const auto &o : recorder.onsets())
-                heard += o.time >= begin - 0.01 ? 1 : 0;
+                heard += o.heard >= begin - 0.01 ? 1 : 0;
             return heard;
         };
         int tapped = 0;
@@ -108,7 +108,7 @@ TEST(OnboardingProgram, FirstRunWalksThroughAndSecondStartSkipsIt)
         waitFor([&] { return recorder.latestTime() >= last + 0.5; }, 15000);
         QString onsets;
         for (const auto &o : recorder.onsets())
-            onsets += QStringLiteral(" %1").arg(o.time - begin, 0, 'f', 3);
+            onsets += QStringLiteral(" %1").arg(o.heard - begin, 0, 'f', 3);
         EXPECT_EQ(heardSince(), 3) << "onsets while typing into the try-it field, in seconds after the first key:"
                                    << onsets.toStdString();
 

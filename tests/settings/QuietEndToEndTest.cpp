@@ -82,7 +82,7 @@ int onsetsSince(const MonitorRecorder &recorder, double since)
 {
     int n = 0;
     for (const auto &o : recorder.onsets())
-        n += o.time >= since ? 1 : 0;
+        n += o.heard >= since ? 1 : 0;
     return n;
 }
 
@@ -148,7 +148,7 @@ TEST(RunningApps, NormalWindowsOfTheClientListNamedLikeTheFrontmostApp)
 
 TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
 {
-    for (const char *tool : {"xmessage", "xdotool", "parec", "pulseaudio"})
+    for (const char *tool : {"xmessage", "xdotool", "pulseaudio"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             << tool << " is needed";
     TempXdg xdg;
@@ -260,7 +260,7 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
         type(3, true);
         QString onsets;
         for (const auto &o : recorder.onsets())
-            onsets += QStringLiteral(" %1").arg(o.time - loudFrom, 0, 'f', 3);
+            onsets += QStringLiteral(" %1").arg(o.heard - loudFrom, 0, 'f', 3);
         EXPECT_EQ(onsetsSince(recorder, loudFrom), 3) << "onsets, in seconds after the first key:"
                                                       << onsets.toStdString();
         window->close();

@@ -120,7 +120,7 @@ TEST(PulseOutput, AKeyIsHeardOnTheServerWithAndWithoutTheRewrite)
         test::PrivatePulse server;
         ASSERT_TRUE(server.ok()) << "no private sound server";
         test::MonitorRecorder recorder;
-        ASSERT_TRUE(recorder.start()) << "parec missing";
+        ASSERT_TRUE(recorder.start()) << "cannot record the null sink's monitor";
         ASSERT_TRUE(test::waitFor([&] { return recorder.latestTime() > 0; }, 5000));
         FakeClock clock;
         FakeLogSink log;
