@@ -91,7 +91,7 @@ int main(int argc, char **argv)
         sleepSeconds(pause + jitter(gen));
         const double t0 = MonitorRecorder::now();
         key();
-        const double started = MonitorRecorder::now();
+        const double started = MonitorRecorder::now(); // the key's turn ends: the output starts on its own thread
         // A second key while the first still sounds: written again at the
         // read position of the stream that has just started.
         sleepSeconds(0.05);
@@ -106,12 +106,12 @@ int main(int argc, char **argv)
         const double ms = std::max(0.0, (o.time - t0) * 1000.0);
         cold.push_back(ms);
         starts.push_back((started - t0) * 1000.0);
-        std::printf("round %2d: onset %5.1f ms (output started after %4.1f ms)\n", r, ms, starts.back());
+        std::printf("round %2d: onset %5.1f ms (key's turn %5.2f ms)\n", r, ms, starts.back());
         std::fflush(stdout);
     }
     const int over5 = int(std::count_if(cold.begin(), cold.end(), [](double v) { return v > 5.0; }));
     std::printf("first sound after the pause, %zu rounds (%d silent): median %.1f ms, p95 %.1f ms, "
-                "worst %.1f ms, %d over 5 ms; output start median %.1f ms, worst %.1f ms\n",
+                "worst %.1f ms, %d over 5 ms; key's turn median %.2f ms, worst %.2f ms\n",
                 cold.size(), silent, interpolatedPercentile(cold, 0.5), interpolatedPercentile(cold, 0.95),
                 cold.empty() ? -1.0 : *std::max_element(cold.begin(), cold.end()), over5,
                 interpolatedPercentile(starts, 0.5), starts.empty() ? -1.0 : *std::max_element(starts.begin(), starts.end()));

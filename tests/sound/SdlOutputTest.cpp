@@ -46,13 +46,22 @@ private:
     QByteArray old_;
 };
 
-// A key: its bank ready, and the event loop run after it (where the engine
-// opens the output).
+// A key: its bank ready, the event loop run after it (where the engine asks
+// for the output to open) and what the output thread made of that.
 void playKey(SoundEngine &engine, const Recipe &recipe)
 {
     engine.ensureBank(recipe);
     engine.play(recipe, KeyKind::key, 0, false, 0);
     QCoreApplication::processEvents();
+    engine.settleOutput();
+}
+
+// The idle check 20 s after the last sound, and what the output thread made of it.
+void idlePause(SoundEngine &engine, FakeClock &clock)
+{
+    clock.advance(SoundEngine::idleSeconds);
+    engine.runIdleCheck();
+    engine.settleOutput();
 }
 
 std::vector<float> readFloats(const QString &path)
@@ -87,6 +96,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         random.fractions = {0.0};
         engine.play(classic, KeyKind::key, 0, true, -0.5f);
         QCoreApplication::processEvents();
+        engine.settleOutput();
         ASSERT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
         ASSERT_TRUE(engine.isRunning());
         sound = *engine.voice(0).buffer;
@@ -96,8 +106,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         // few blocks after it are in the file.
         const qint64 wanted = qint64(sound.size() + 16 * SdlAudioDevice::blockFrames) * 2 * qint64(sizeof(float));
         test::waitFor([&] { return QFileInfo(file).size() >= wanted; }, 30000);
-        clock.advance(20);
-        engine.runIdleCheck();
+        idlePause(engine, clock);
         EXPECT_FALSE(device.isOpen());
     }
 
@@ -159,8 +168,7 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
     ASSERT_TRUE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
 
-    clock.advance(20);
-    engine.runIdleCheck();
+    idlePause(engine, clock);
     EXPECT_FALSE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
 
@@ -204,12 +212,14 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     EXPECT_GT(log.lines[0].size(), QString("Dorvali audio failed to start: ").size());
     EXPECT_FALSE(engine.isRunning());
 
-    // Retried by every sound, logged once per outage.
+    // Tried again after a pause, logged once per outage.
+    clock.advance(SoundEngine::retryDelay(1));
     playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
 
-    // Once an output exists the next sound plays.
+    // Once an output exists the next sound after the pause plays.
     ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+    clock.advance(SoundEngine::retryDelay(2));
     playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(engine.isRunning());
@@ -263,8 +273,7 @@ TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
     const Recipe classic = Keyboard::named("classic").recipe;
     playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
-    clock.advance(20);
-    engine.runIdleCheck();
+    idlePause(engine, clock);
     ASSERT_FALSE(device.isOpen());
 
     // The server restarts while nothing is open; the next sound plays at once.
