@@ -69,27 +69,18 @@ const Mode modes[] = {
     {"server stopped in the pause, idle=release", "pulse", "release", Server::stopsIdle},
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+// The server a mode runs against, set as PULSE_SERVER while it lives.
+struct ModeServer {
+    explicit ModeServer(Server kind)
     {
-        if (value)
-            qputenv(name, value);
+        if (kind == Server::silent)
+            silent = std::make_unique<SilentSoundServer>();
         else
-            qunsetenv(name);
+            pulse = std::make_unique<PrivatePulse>();
     }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
+    bool ok() const { return silent ? silent->ok() : pulse->ok(); }
+    std::unique_ptr<SilentSoundServer> silent;
+    std::unique_ptr<PrivatePulse> pulse;
 };
 
 // Part one: `keys` keys at 10 a second through the model; each turn's
@@ -98,18 +89,13 @@ private:
 std::vector<double> keyTurns(const Mode &mode, int keys, double budgetMs)
 {
     TempXdg xdg;
-    std::unique_ptr<SilentSoundServer> silent;
-    std::unique_ptr<PrivatePulse> pulse;
-    if (mode.server == Server::silent) {
-        silent = std::make_unique<SilentSoundServer>();
-    } else {
-        pulse = std::make_unique<PrivatePulse>();
-        if (!pulse->ok())
-            return {};
-    }
+    ModeServer server(mode.server);
+    if (!server.ok())
+        return {};
+    PrivatePulse *pulse = server.pulse.get();
     ScopedEnv output("DORVALI_AUDIO_OUTPUT", mode.output);
     ScopedEnv idle("DORVALI_AUDIO_IDLE", mode.idle);
-    ScopedEnv driver("SDL_AUDIODRIVER", nullptr); // SDL as a desktop has it
+    ScopedEnv driver("SDL_AUDIODRIVER", QByteArray()); // SDL as a desktop has it
     SystemClock clock;
     SystemRandom random;
     FakeLogSink log;
@@ -177,17 +163,12 @@ Live liveRun(const Mode &mode)
         return f;
     }
     bench::writePastFirstRun(xdg.configHome());
-    std::unique_ptr<SilentSoundServer> silent;
-    std::unique_ptr<PrivatePulse> pulse;
-    if (mode.server == Server::silent) {
-        silent = std::make_unique<SilentSoundServer>();
-    } else {
-        pulse = std::make_unique<PrivatePulse>();
-        if (!pulse->ok()) {
-            f.problem = QStringLiteral("private sound server did not start");
-            return f;
-        }
+    ModeServer server(mode.server);
+    if (!server.ok()) {
+        f.problem = QStringLiteral("sound server did not start");
+        return f;
     }
+    PrivatePulse *pulse = server.pulse.get();
     QMap<QString, QString> env = liveEnvironment();
     env.insert(QStringLiteral("DORVALI_AUDIO_OUTPUT"), mode.output ? QString::fromLatin1(mode.output) : QString());
     env.insert(QStringLiteral("DORVALI_AUDIO_IDLE"), mode.idle ? QString::fromLatin1(mode.idle) : QString());
@@ -255,7 +236,7 @@ int main(int argc, char **argv)
     for (const Mode &m : modes) {
         const std::vector<double> t = keyTurns(m, 40, 90000);
         if (t.empty()) {
-            std::printf("%-44s no private sound server\n", m.name);
+            std::printf("%-44s sound server did not start\n", m.name);
             continue;
         }
         double sum = 0;

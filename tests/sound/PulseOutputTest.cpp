@@ -19,30 +19,6 @@ using namespace dorvali;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                           old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // A key, the event loop after it (where the engine asks for the output to
 // start) and what the output thread made of that.
 void playKey(SoundEngine &engine, const Recipe &recipe)
@@ -333,7 +309,7 @@ TEST(PulseOutput, AServerThatNeverAnswersHoldsUpNoKey)
         test::SilentSoundServer server;
         ASSERT_TRUE(server.ok());
         // Were SDL tried, its silent driver would open at once.
-        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
         FakeClock clock;
         FakeLogSink log;
         FakeRandom random;
@@ -411,17 +387,17 @@ TEST(PulseOutput, TheOutputIsChosenByTheEnvironmentAndWhatAnswers)
         {"sdl", nullptr, LinuxAudioDevice::Choice::sdl},
     };
     for (const auto &c : cases) {
-        ScopedEnv forced("DORVALI_AUDIO_OUTPUT", c.forced ? QByteArray(c.forced) : QByteArray());
-        ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver ? QByteArray(c.sdlDriver) : QByteArray());
+        test::ScopedEnv forced("DORVALI_AUDIO_OUTPUT", c.forced ? QByteArray(c.forced) : QByteArray());
+        test::ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver ? QByteArray(c.sdlDriver) : QByteArray());
         EXPECT_EQ(LinuxAudioDevice::choiceFromEnvironment(), c.choice)
             << (c.forced ? c.forced : "-") << " " << (c.sdlDriver ? c.sdlDriver : "-");
     }
 
     // No server answers: SDL plays (here its silent driver).
     test::TempXdg xdg;
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     {
-        ScopedEnv nowhere("PULSE_SERVER", "unix:/nonexistent/dorvali-test");
+        test::ScopedEnv nowhere("PULSE_SERVER", "unix:/nonexistent/dorvali-test");
         LinuxAudioDevice device(LinuxAudioDevice::Choice::automatic);
         QString error;
         ASSERT_TRUE(device.open([](float *out, int n) { std::fill(out, out + 2 * n, 0.0f); }, &error))

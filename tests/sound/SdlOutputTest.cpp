@@ -21,31 +21,6 @@ using namespace dorvali;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                           old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // A key: its bank ready, the event loop run after it (where the engine asks
 // for the output to open) and what the output thread made of that.
 void playKey(SoundEngine &engine, const Recipe &recipe)
@@ -79,8 +54,8 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("out.raw");
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", file.toUtf8());
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    test::ScopedEnv target("SDL_DISKAUDIOFILE", file.toUtf8());
 
     FakeClock clock;
     FakeLogSink log;
@@ -156,7 +131,7 @@ int countThreads(const QByteArray &prefix)
 
 TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     FakeClock clock;
     FakeLogSink log;
     FakeRandom random;
@@ -179,8 +154,8 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
 
 TEST(SdlOutput, OpeningLeavesTheTerminationSignalsAlone)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    ScopedEnv handlers("SDL_NO_SIGNAL_HANDLERS", QByteArray());
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv handlers("SDL_NO_SIGNAL_HANDLERS", QByteArray());
     struct sigaction before[2], after[2];
     sigaction(SIGTERM, nullptr, &before[0]);
     sigaction(SIGINT, nullptr, &before[1]);
@@ -198,7 +173,7 @@ TEST(SdlOutput, OpeningLeavesTheTerminationSignalsAlone)
 
 TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     FakeClock clock;
     FakeLogSink log;
     FakeRandom random;
@@ -218,7 +193,7 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     EXPECT_EQ(log.lines.size(), 1);
 
     // Once an output exists the next sound after the pause plays.
-    ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
     clock.advance(SoundEngine::retryDelay(2));
     playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
@@ -228,7 +203,7 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
 TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
 {
     test::TempXdg xdg;
-    ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     auto server = std::make_unique<test::PrivatePulse>();
     if (!server->ok())
         GTEST_FAIL() << "no private sound server (`make deps` installs what tools/debian-packages.txt lists)";
@@ -260,7 +235,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
 TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
 {
     test::TempXdg xdg;
-    ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     auto server = std::make_unique<test::PrivatePulse>();
     if (!server->ok())
         GTEST_FAIL() << "no private sound server (`make deps` installs what tools/debian-packages.txt lists)";

@@ -19,15 +19,10 @@ TEST(TsanSuppressions, ARaceRunByTheEventLoopIsStillReported)
 #ifndef DORVALI_UNDER_TSAN
     GTEST_SKIP() << "only a ThreadSanitizer build can tell (make test-tsan)";
 #else
-    const QByteArray before = qgetenv("TSAN_OPTIONS");
-    const bool had = qEnvironmentVariableIsSet("TSAN_OPTIONS");
-    qputenv("TSAN_OPTIONS", QByteArray("halt_on_error=1 exitcode=66 suppressions=") + DORVALI_TSAN_SUPPRESSIONS);
+    const dorvali::test::ScopedEnv options(
+        "TSAN_OPTIONS", QByteArray("halt_on_error=1 exitcode=66 suppressions=") + DORVALI_TSAN_SUPPRESSIONS);
     QByteArray output;
     const int code = dorvali::test::runProgram(QStringLiteral(DORVALI_TSAN_RACE_PROGRAM), {}, 60000, &output);
-    if (had)
-        qputenv("TSAN_OPTIONS", before);
-    else
-        qunsetenv("TSAN_OPTIONS");
     EXPECT_EQ(code, 66) << output.toStdString();
     EXPECT_TRUE(output.contains("ThreadSanitizer: data race")) << output.toStdString();
 #endif

@@ -34,6 +34,23 @@ static void restoreEnv(const char *name, const QByteArray &old)
         qputenv(name, old);
 }
 
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
 TempXdg::TempXdg()
     : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldRuntime_(qgetenv("XDG_RUNTIME_DIR"))
 {

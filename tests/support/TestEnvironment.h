@@ -22,6 +22,21 @@ private:
     QByteArray oldConfig_, oldRuntime_;
 };
 
+// Sets an environment variable for the life of the object (a null value
+// removes it); the previous value comes back when it goes.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // A private Xvfb on a free display number (-displayfd). Sets DISPLAY while it lives.
 // ok() is false when Xvfb is not installed or did not start.
 class XvfbServer {
