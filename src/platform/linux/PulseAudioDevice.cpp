@@ -438,7 +438,10 @@ void PulseAudioDevice::timingAfterFlush(pa_stream *s, int success, void *self)
     const int64_t shift = int64_t(ti->write_index) - me->writeIndex_;
     me->writeIndex_ += shift;
     me->baseFrame_ -= shift / frameBytes;
-    if (me->rewriteWorks_.load(std::memory_order_relaxed))
+    // Corked again since (the idle pause came first): the sounds that wait
+    // are taken when it plays again, at that start's volume, not written
+    // into a queue that is then dropped.
+    if (me->rewriteWorks_.load(std::memory_order_relaxed) && !me->corked_)
         me->rewriteFromReadPosition();
 }
 
