@@ -230,8 +230,8 @@ int main(int argc, char **argv)
         readCost = std::min(readCost, msBetween(a, Steady::now()));
     }
     std::printf("main-thread turn of one key (model, Linux output, 10 keys/s for 4 s); "
-                "clock resolution %ld ns, reading it %.4f ms\n",
-                long(res.tv_nsec), readCost);
+                "clock resolution %ld ns, reading it %.0f ns\n",
+                long(res.tv_nsec), readCost * 1e6);
     std::printf("%-44s %6s %12s %12s %12s\n", "mode", "keys", "median ms", "worst ms", "sum ms");
     for (const Mode &m : modes) {
         const std::vector<double> t = keyTurns(m, 40, 90000);
