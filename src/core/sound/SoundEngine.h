@@ -28,6 +28,7 @@ class Random;
 // pre-rendered buffers per recipe, a fixed pool of voices in round-robin
 // order with a pan each, a 26-step melody for tonal recipes, a lazy start of
 // the output on the first sound and a pause after 20 s of silence.
+//
 // Threads: every member runs on the main thread, and none of them waits for
 // another thread on the way of a key. A key only looks a ready bank up and
 // hands a buffer to the mixer (whose own contract covers the audio thread).
@@ -42,8 +43,8 @@ class Random;
 //
 // A key that comes while the output is being opened puts its sound in the
 // mixer like any other: it plays as soon as the output is up, which is a few
-// milliseconds unless the sound server keeps us waiting (it is given 2 s to
-// answer each step). If the output cannot be opened, the sounds that waited
+// milliseconds unless the sound server keeps us waiting (the output gives it
+// 2 s to answer each step). If the output cannot be opened, the sounds that waited
 // for it are dropped (counted, never played late), the failure is logged once
 // per outage, and the next attempt waits 1 s, then 2, 4, … up to 30 s after
 // each failure in a row: the keys of that wait are silent and try nothing.
