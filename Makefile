@@ -47,7 +47,7 @@ test-asan: deps
 # not instrumented: tsan.supp names what happens inside them.
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS = sound_tests model_tests input_tests
-TSAN_SELECTED = Mixer|SoundEngine|SdlOutput|PulseOutput|ModelSetters|PreferencesStore|JsonStore|MicrophoneProbe
+TSAN_SELECTED = Mixer|SoundEngine|SdlOutput|PulseOutput|TsanSuppressions|ModelSetters|PreferencesStore|JsonStore|MicrophoneProbe
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVALI_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         sleepSeconds(pause + jitter(gen));
         const double t0 = MonitorRecorder::now();
         key();
-        const double started = MonitorRecorder::now();
+        const double started = MonitorRecorder::now(); // the key's turn ends: the output starts on its own thread
         // A second key while the first still sounds: written again at the
         // read position of the stream that has just started.
         sleepSeconds(0.05);
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         }
         cold.push_back(*l);
         starts.push_back((started - t0) * 1000.0);
-        std::printf("round %2d: on the monitor %.2f…%.2f ms, heard %.2f ms (output started after %.1f ms)\n", r,
+        std::printf("round %2d: on the monitor %.2f…%.2f ms, heard %.2f ms (key's turn %.2f ms)\n", r,
                     l->passedAfter, l->passedBy, l->heard, starts.back());
         std::fflush(stdout);
     }
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
                 bench::spreadMs(bench::heardMs(cold)).toUtf8().constData(),
                 bench::heardResolution(cold).toUtf8().constData());
     if (!starts.empty())
-        std::printf("  output start: median %.2f ms, worst %.2f ms (monotonic clock, ±0.001 ms)\n",
+        std::printf("  key's turn: median %.2f ms, worst %.2f ms (monotonic clock, ±0.001 ms)\n",
                     interpolatedPercentile(starts, 0.5), *std::max_element(starts.begin(), starts.end()));
     const AudioDevice::Health h = device.health();
     std::printf("underruns %llu, late blocks %llu, rewrite %s\n", (unsigned long long)h.underruns,

@@ -162,6 +162,7 @@ int main(int argc, char **argv)
         engine.ensureBank(classic);
         engine.play(classic, KeyKind::key, 0, false, 0);
         QCoreApplication::processEvents(); // the engine opens the output after the key
+        engine.settleOutput();
         const int plays = 20000;
         double total = 0;
         for (int i = 0; i < plays; i += 16) {

@@ -8,8 +8,12 @@ namespace dorvali {
 
 // The sound output: 48,000 Hz, two interleaved float channels, pulled in small
 // blocks from a render callback that runs on the device's own real-time
-// thread. All methods are called from the thread that owns the device (the
-// sound engine's), never from the audio thread.
+// thread. The methods are never called from the audio thread, nor from two
+// threads at once: the sound engine opens, starts, pauses and closes the
+// device on its output thread, and calls the quick ones (isRunning(),
+// soundQueued()) on the main thread only while it holds the device's mutex
+// (health() may be read anywhere). open() and start() may wait for a sound
+// server; the others must not.
 class AudioDevice {
 public:
     // Fills `frames` stereo frames (2 × frames floats) at `out`. Runs on the

@@ -483,3 +483,52 @@ TEST(Hardening, NamesAndIconsFromOtherProgramsAreNeverInterpretedOrReadFromOddFi
     EXPECT_EQ(rig.program->terminate(SIGTERM, 10000), 0) << rig.program->output().toStdString();
     EXPECT_FALSE(storedValue(rig.xdg.configHome(), QStringLiteral("tapsDay")).isUndefined());
 }
+
+// A sound server that takes the connection and never says a word. Every key
+// used to wait 2 s for it on the main thread (a minute where SDL was tried
+// after it), so taps were stored late, a second start went unanswered and
+// SIGTERM took seconds. Nothing waits for the server now.
+TEST(Hardening, ASoundServerThatNeverAnswersHoldsUpNoTap)
+{
+    const struct {
+        const char *name;
+        const char *output; // DORVALI_AUDIO_OUTPUT; null: chosen by what answers
+    } outputs[] = {{"forced to the server", "pulse"}, {"chosen by what answers", nullptr}};
+    for (const auto &o : outputs) {
+        SCOPED_TRACE(o.name);
+        Rig rig;
+        SilentSoundServer server;
+        ASSERT_TRUE(server.ok());
+        QMap<QString, QString> env = liveEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        env.insert(QStringLiteral("DORVALI_AUDIO_OUTPUT"), o.output ? QString::fromLatin1(o.output) : QString());
+        const QString problem = rig.start(env);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        XTestKeys keys(rig.x.display());
+        ASSERT_TRUE(keys.ok());
+
+        // The 50th tap is saved: within seconds, not after 50 waits.
+        typeLetters(keys, 50);
+        EXPECT_TRUE(waitFor([&] {
+            return storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1) >= 50;
+        }, 20000)) << "the taps were not stored in time";
+        // The server was tried (and the output given up after its time).
+        EXPECT_TRUE(rig.program->waitForOutput(QStringLiteral("Dorvali audio failed to start: "), 15000))
+            << rig.program->output().toStdString();
+
+        // A second start is answered (it opens the running one's popover).
+        {
+            DorvaliProcess second(QStringLiteral(DORVALI_BINARY), env);
+            EXPECT_EQ(second.waitForExit(15000), 0) << second.output().toStdString();
+        }
+
+        // SIGTERM right after more taps, whose first tries the server again:
+        // well before the old 7 s, every tap stored.
+        typeLetters(keys, 5);
+        QElapsedTimer ending;
+        ending.start();
+        EXPECT_EQ(rig.program->terminate(SIGTERM, 60000), 0) << rig.program->output().toStdString();
+        EXPECT_LT(ending.elapsed(), 4000) << "SIGTERM waited for the sound server";
+        EXPECT_EQ(storedValue(rig.xdg.configHome(), QStringLiteral("totalTaps")).toInteger(-1), 55);
+    }
+}

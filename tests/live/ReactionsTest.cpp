@@ -221,6 +221,7 @@ TEST_F(Reactions, FloodOfKeysIsCountedAndLeavesNoBacklog)
     // The engine opens the output after the keys, from the event loop; what
     // waits for it is bounded by the mixer's ring and voice pool.
     QCoreApplication::processEvents();
+    model->sound()->settleOutput();
 
     // Longest buffer of anything the flood can play: the keyboard and the
     // celebration of the levels and the goal it crossed.

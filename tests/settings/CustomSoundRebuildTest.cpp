@@ -33,6 +33,7 @@ std::vector<float> previewOutput(bool changeMidway)
     CustomSoundEditing editing(*m);
     editing.preview();
     QCoreApplication::processEvents(); // the engine opens the output after the sound
+    m->sound()->settleOutput();
     std::vector<float> out = fakes.audio.pull(2000);
     if (changeMidway)
         editing.setSlider(0, 0.95);
@@ -59,6 +60,7 @@ TEST(CustomSoundRebuild, OldSamplesAreFreedOnceNoVoiceNeedsThem)
     CustomSoundEditing editing(*m);
     editing.preview();
     QCoreApplication::processEvents(); // the engine opens the output after the sound
+    m->sound()->settleOutput();
     ASSERT_NE(m->sound()->bank(m->customSound().recipe()), nullptr);
     std::weak_ptr<const std::vector<float>> old = m->sound()->voice(0).buffer;
     ASSERT_FALSE(old.expired());
@@ -92,6 +94,7 @@ TEST(CustomSoundRebuild, FiveHundredSliderStepsWhileSoundsPlay)
     editing.setOnScreen(true);
     editing.preview();
     QCoreApplication::processEvents(); // the engine opens the output after the sound
+    m->sound()->settleOutput();
     const Recipe clicky = Keyboard::named("clicky").recipe;
 
     int previews = 0;

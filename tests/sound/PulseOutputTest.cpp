@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 #include "WaitFor.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cmath>
@@ -18,35 +19,22 @@ using namespace dorvali;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                           old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
+// A key, the event loop after it (where the engine asks for the output to
+// start) and what the output thread made of that.
 void playKey(SoundEngine &engine, const Recipe &recipe)
 {
     engine.ensureBank(recipe);
     engine.play(recipe, KeyKind::key, 0, false, 0);
     QCoreApplication::processEvents();
+    engine.settleOutput();
+}
+
+// The idle check 20 s after the last sound, and what the output thread made of it.
+void idlePause(SoundEngine &engine, FakeClock &clock)
+{
+    clock.advance(SoundEngine::idleSeconds);
+    engine.runIdleCheck();
+    engine.settleOutput();
 }
 
 QString failures(const FakeLogSink &log) { return log.lines.filter("failed").join('\n'); }
@@ -212,8 +200,7 @@ TEST(PulseOutput, AVolumeSetDuringTheIdlePauseHoldsFromTheFirstSoundAfterIt)
         ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
         ASSERT_TRUE(test::waitFor([&] { return device.source.peak.load() > 0.01f; }, 5000));
 
-        clock.advance(20);
-        engine.runIdleCheck();
+        idlePause(engine, clock);
         ASSERT_EQ(device.isOpen(), c.cork || c.keepConnection);
         engine.setVolume(0);
         device.source.peak = 0;
@@ -237,14 +224,18 @@ TEST(PulseOutput, ServerGoneWhileRunningIsFoundAgainByTheNextSound)
         server.reset();
         ASSERT_TRUE(test::waitFor([&] { return device.isLost(); }, 5000));
         EXPECT_FALSE(engine.isRunning());
-        // While it is gone every key tries again and the log hears of it once.
+        // While it is gone the output is tried again after a pause, and the
+        // log hears of it once.
         playKey(engine, classic);
+        playKey(engine, classic);
+        clock.advance(SoundEngine::retryDelay(1));
         playKey(engine, classic);
         EXPECT_EQ(log.lines.filter("failed").size(), 1);
         EXPECT_FALSE(engine.isRunning());
 
         server = std::make_unique<test::PrivatePulse>();
         ASSERT_TRUE(server->ok());
+        clock.advance(SoundEngine::retryDelay(2));
         playKey(engine, classic);
         EXPECT_TRUE(engine.isRunning());
         EXPECT_FALSE(device.isLost());
@@ -260,8 +251,7 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         ASSERT_TRUE(server->ok()) << "no private sound server";
         playKey(engine, classic);
         ASSERT_TRUE(engine.isRunning());
-        clock.advance(20);
-        engine.runIdleCheck();
+        idlePause(engine, clock);
         EXPECT_FALSE(engine.isRunning());
         EXPECT_EQ(device.isOpen(), c.cork || c.keepConnection); // still connected, or released
         // Only a corked stream stays with the server over the pause.
@@ -273,8 +263,7 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         EXPECT_TRUE(engine.isRunning());
         EXPECT_TRUE(test::waitFor([&] { return engine.mixer().pendingCount() == 0; }, 5000));
         EXPECT_EQ(sinkInputs(), 1);
-        clock.advance(20);
-        engine.runIdleCheck();
+        idlePause(engine, clock);
 
         // The server restarts during the pause; the next key plays.
         server.reset();
@@ -286,6 +275,100 @@ TEST(PulseOutput, IdlePauseAndAServerRestartedMeanwhile)
         playKey(engine, classic);
         EXPECT_TRUE(engine.isRunning()) << failures(log).toStdString();
         EXPECT_TRUE(failures(log).isEmpty()) << failures(log).toStdString();
+    }
+}
+
+// Keys on the main thread, one event-loop turn each, as the program takes
+// them; how long they took in all, in milliseconds.
+qint64 keysTurnsMs(SoundEngine &engine, const Recipe &recipe, int keys)
+{
+    engine.ensureBank(recipe);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < keys; ++i) {
+        engine.play(recipe, KeyKind::key, i, false, 0);
+        QCoreApplication::processEvents();
+    }
+    return elapsed.elapsed();
+}
+
+// A sound server that takes the connection and never answers: keys do not
+// wait for it (the old way, each key waited 2 s, or a minute where SDL was
+// tried next), the output is tried again only after a pause, and SDL, which
+// would wait for the same server without a limit, is not tried at all.
+TEST(PulseOutput, AServerThatNeverAnswersHoldsUpNoKey)
+{
+    const struct {
+        const char *name;
+        LinuxAudioDevice::Choice choice;
+    } choices[] = {{"forced to the server", LinuxAudioDevice::Choice::pulse},
+                   {"chosen by what answers", LinuxAudioDevice::Choice::automatic}};
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.name);
+        test::TempXdg xdg;
+        test::SilentSoundServer server;
+        ASSERT_TRUE(server.ok());
+        // Were SDL tried, its silent driver would open at once.
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        FakeClock clock;
+        FakeLogSink log;
+        FakeRandom random;
+        const Recipe classic = Keyboard::named("classic").recipe;
+        QElapsedTimer lifetime;
+        {
+            LinuxAudioDevice device(c.choice);
+            SoundEngine engine(16, device, clock, log, random);
+            const qint64 ms = keysTurnsMs(engine, classic, 20);
+            // Bounded far above what 20 keys cost on a busy machine, below
+            // the 2 s the server is given to answer.
+            EXPECT_LT(ms, 1500) << "20 keys took " << ms << " ms: they waited for the sound server";
+            EXPECT_EQ(engine.nextVoice(), 20 % 16);
+
+            engine.settleOutput();
+            EXPECT_FALSE(engine.isRunning());
+            EXPECT_EQ(device.active(), nullptr) << "played through another output after the server timed out";
+            EXPECT_EQ(log.lines.filter("Dorvali audio failed to start: ").size(), 1) << log.lines.join('\n').toStdString();
+            EXPECT_EQ(server.connections(), 1) << "the output was tried again before its pause was over";
+
+            // After the pause the next key tries again, and the engine goes
+            // without waiting for that try to end.
+            clock.advance(SoundEngine::retryDelay(1));
+            keysTurnsMs(engine, classic, 1);
+            ASSERT_TRUE(test::waitFor([&] { return server.connections() == 2; }, 10000));
+            lifetime.start();
+        }
+        EXPECT_LT(lifetime.elapsed(), 1500) << "the engine waited for the sound server as it went";
+    }
+}
+
+// DORVALI_AUDIO_IDLE=stream and =release give up the stream (and the
+// connection) over the idle pause; the first key after it must not wait for
+// a server that stopped answering meanwhile. Corked, the output needs no
+// answer to play again.
+TEST(PulseOutput, AServerThatStopsAnsweringDuringTheIdlePauseHoldsUpNoKey)
+{
+    for (const Case &c : idleModes) {
+        SCOPED_TRACE(c.name);
+        EngineOnServer<PulseAudioDevice> rig(c);
+        auto &[xdg, server, clock, log, random, device, engine, classic] = rig;
+        ASSERT_TRUE(server->ok()) << "no private sound server";
+        playKey(engine, classic);
+        ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
+        idlePause(engine, clock);
+
+        server->freeze();
+        const qint64 ms = keysTurnsMs(engine, classic, 10);
+        EXPECT_LT(ms, 1500) << "10 keys took " << ms << " ms: they waited for the sound server";
+        engine.settleOutput();
+        // Given up stream or connection: the new one timed out. Corked: it
+        // was let go, and plays as soon as the server does.
+        EXPECT_EQ(engine.isRunning(), c.cork);
+
+        // It answers again: the output plays once its pause is over.
+        server->thaw();
+        clock.advance(SoundEngine::retryDelay(1));
+        playKey(engine, classic);
+        EXPECT_TRUE(test::waitFor([&] { return engine.isRunning(); }, 5000)) << failures(log).toStdString();
     }
 }
 
@@ -304,17 +387,17 @@ TEST(PulseOutput, TheOutputIsChosenByTheEnvironmentAndWhatAnswers)
         {"sdl", nullptr, LinuxAudioDevice::Choice::sdl},
     };
     for (const auto &c : cases) {
-        ScopedEnv forced("DORVALI_AUDIO_OUTPUT", c.forced ? QByteArray(c.forced) : QByteArray());
-        ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver ? QByteArray(c.sdlDriver) : QByteArray());
+        test::ScopedEnv forced("DORVALI_AUDIO_OUTPUT", c.forced ? QByteArray(c.forced) : QByteArray());
+        test::ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver ? QByteArray(c.sdlDriver) : QByteArray());
         EXPECT_EQ(LinuxAudioDevice::choiceFromEnvironment(), c.choice)
             << (c.forced ? c.forced : "-") << " " << (c.sdlDriver ? c.sdlDriver : "-");
     }
 
     // No server answers: SDL plays (here its silent driver).
     test::TempXdg xdg;
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     {
-        ScopedEnv nowhere("PULSE_SERVER", "unix:/nonexistent/dorvali-test");
+        test::ScopedEnv nowhere("PULSE_SERVER", "unix:/nonexistent/dorvali-test");
         LinuxAudioDevice device(LinuxAudioDevice::Choice::automatic);
         QString error;
         ASSERT_TRUE(device.open([](float *out, int n) { std::fill(out, out + 2 * n, 0.0f); }, &error))

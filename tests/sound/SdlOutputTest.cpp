@@ -21,38 +21,22 @@ using namespace dorvali;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                           old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
-// A key: its bank ready, and the event loop run after it (where the engine
-// opens the output).
+// A key: its bank ready, the event loop run after it (where the engine asks
+// for the output to open) and what the output thread made of that.
 void playKey(SoundEngine &engine, const Recipe &recipe)
 {
     engine.ensureBank(recipe);
     engine.play(recipe, KeyKind::key, 0, false, 0);
     QCoreApplication::processEvents();
+    engine.settleOutput();
+}
+
+// The idle check 20 s after the last sound, and what the output thread made of it.
+void idlePause(SoundEngine &engine, FakeClock &clock)
+{
+    clock.advance(SoundEngine::idleSeconds);
+    engine.runIdleCheck();
+    engine.settleOutput();
 }
 
 std::vector<float> readFloats(const QString &path)
@@ -70,8 +54,8 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("out.raw");
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", file.toUtf8());
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    test::ScopedEnv target("SDL_DISKAUDIOFILE", file.toUtf8());
 
     FakeClock clock;
     FakeLogSink log;
@@ -87,6 +71,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         random.fractions = {0.0};
         engine.play(classic, KeyKind::key, 0, true, -0.5f);
         QCoreApplication::processEvents();
+        engine.settleOutput();
         ASSERT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
         ASSERT_TRUE(engine.isRunning());
         sound = *engine.voice(0).buffer;
@@ -96,8 +81,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         // few blocks after it are in the file.
         const qint64 wanted = qint64(sound.size() + 16 * SdlAudioDevice::blockFrames) * 2 * qint64(sizeof(float));
         test::waitFor([&] { return QFileInfo(file).size() >= wanted; }, 30000);
-        clock.advance(20);
-        engine.runIdleCheck();
+        idlePause(engine, clock);
         EXPECT_FALSE(device.isOpen());
     }
 
@@ -147,7 +131,7 @@ int countThreads(const QByteArray &prefix)
 
 TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     FakeClock clock;
     FakeLogSink log;
     FakeRandom random;
@@ -159,8 +143,7 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
     ASSERT_TRUE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 1), 1);
 
-    clock.advance(20);
-    engine.runIdleCheck();
+    idlePause(engine, clock);
     EXPECT_FALSE(engine.isRunning());
     EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
 
@@ -171,8 +154,8 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
 
 TEST(SdlOutput, OpeningLeavesTheTerminationSignalsAlone)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    ScopedEnv handlers("SDL_NO_SIGNAL_HANDLERS", QByteArray());
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv handlers("SDL_NO_SIGNAL_HANDLERS", QByteArray());
     struct sigaction before[2], after[2];
     sigaction(SIGTERM, nullptr, &before[0]);
     sigaction(SIGINT, nullptr, &before[1]);
@@ -190,7 +173,7 @@ TEST(SdlOutput, OpeningLeavesTheTerminationSignalsAlone)
 
 TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     FakeClock clock;
     FakeLogSink log;
     FakeRandom random;
@@ -204,12 +187,14 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     EXPECT_GT(log.lines[0].size(), QString("Dorvali audio failed to start: ").size());
     EXPECT_FALSE(engine.isRunning());
 
-    // Retried by every sound, logged once per outage.
+    // Tried again after a pause, logged once per outage.
+    clock.advance(SoundEngine::retryDelay(1));
     playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
 
-    // Once an output exists the next sound plays.
-    ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+    // Once an output exists the next sound after the pause plays.
+    test::ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+    clock.advance(SoundEngine::retryDelay(2));
     playKey(engine, classic);
     EXPECT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(engine.isRunning());
@@ -218,7 +203,7 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
 TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
 {
     test::TempXdg xdg;
-    ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     auto server = std::make_unique<test::PrivatePulse>();
     if (!server->ok())
         GTEST_FAIL() << "no private sound server (`make deps` installs what tools/debian-packages.txt lists)";
@@ -250,7 +235,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
 TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
 {
     test::TempXdg xdg;
-    ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     auto server = std::make_unique<test::PrivatePulse>();
     if (!server->ok())
         GTEST_FAIL() << "no private sound server (`make deps` installs what tools/debian-packages.txt lists)";
@@ -263,8 +248,7 @@ TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
     const Recipe classic = Keyboard::named("classic").recipe;
     playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
-    clock.advance(20);
-    engine.runIdleCheck();
+    idlePause(engine, clock);
     ASSERT_FALSE(device.isOpen());
 
     // The server restarts while nothing is open; the next sound plays at once.

@@ -6,6 +6,7 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
+#include "WaitFor.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -30,13 +31,21 @@ protected:
         return engine.bank(r)->variations.at(kind).at(size_t(i));
     }
 
-    // A key with its bank ready, and the event loop run after it (where the
-    // engine starts the output).
+    // A key with its bank ready, the event loop run after it (where the
+    // engine asks for the output to start) and the output thread's work
+    // taken over.
     void play(const Recipe &r, KeyKind kind, int code, bool randomPick, float pan)
     {
         engine.ensureBank(r);
         engine.play(r, kind, code, randomPick, pan);
         QCoreApplication::processEvents();
+        engine.settleOutput();
+    }
+    // The idle check, and what the output thread made of it.
+    void idleCheck()
+    {
+        engine.runIdleCheck();
+        engine.settleOutput();
     }
 };
 
@@ -204,7 +213,7 @@ TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
     EXPECT_NEAR(engine.idleCheckDelay(), 1.0, 1e-9);
 
     clock.advance(1);
-    engine.runIdleCheck(); // 20 s: the output is released
+    idleCheck(); // 20 s: the output is released
     EXPECT_FALSE(engine.isRunning());
     EXPECT_FALSE(device.isOpen());
     EXPECT_LT(engine.idleCheckDelay(), 0);
@@ -222,7 +231,7 @@ TEST_F(SoundEngineTest, StartsLazilyAndPausesAfterTwentySecondsOfSilence)
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0);
 }
 
-TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndRetriedByTheNextSound)
+TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndTriedAgainAfterAPause)
 {
     device.failOpen = true;
     device.failError = "Connection refused";
@@ -231,28 +240,87 @@ TEST_F(SoundEngineTest, FailedStartIsLoggedOncePerOutageAndRetriedByTheNextSound
     EXPECT_FALSE(engine.isRunning());
     EXPECT_DOUBLE_EQ(engine.idleCheckDelay(), 20.0); // armed as usual
     EXPECT_EQ(engine.nextVoice(), 1);                // the sound is lost, nothing breaks
+    EXPECT_EQ(engine.health().droppedSounds, 1u);
 
-    // Every key tries again; the log hears of the outage once.
-    for (int i = 0; i < 59; ++i)
+    // The keys of the pause try nothing and are silent; the log hears of the
+    // outage once. The pause doubles with each failure in a row, up to 30 s.
+    const double pauses[] = {1, 2, 4, 8, 16, 30, 30};
+    int attempts = 1;
+    for (double pause : pauses) {
+        SCOPED_TRACE(pause);
+        for (int i = 0; i < 20; ++i)
+            play(classic, KeyKind::key, 0, false, 0);
+        clock.advance(pause - 0.01);
         play(classic, KeyKind::key, 0, false, 0);
-    EXPECT_EQ(device.openAttempts, 60);
+        EXPECT_EQ(device.openAttempts, attempts);
+        EXPECT_DOUBLE_EQ(SoundEngine::retryDelay(attempts), pause);
+        clock.advance(0.01);
+        play(classic, KeyKind::key, 0, false, 0);
+        EXPECT_EQ(device.openAttempts, ++attempts);
+    }
     EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(engine.mixer().pendingCount(), 0u); // nothing waits for an output that is not there
 
     device.failOpen = false;
+    clock.advance(30);
     play(classic, KeyKind::key, 0, false, 0);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_EQ(log.lines.size(), 1);
     // Only the sound made while running reaches the output.
     EXPECT_NE(device.pull(4)[0], 0.0f);
 
-    // The output worked in between: a new outage is logged again, once.
+    // The output worked in between: a new outage is logged again, once, and
+    // is tried again after 1 s.
     device.loseDevice();
     device.failOpen = true;
     device.failError = "Device gone";
+    const int before = device.openAttempts;
     play(classic, KeyKind::key, 0, false, 0);
     play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(device.openAttempts, before + 1);
     EXPECT_EQ(log.lines, (QStringList{"Dorvali audio failed to start: Connection refused",
                                       "Dorvali audio failed to start: Device gone"}));
+    clock.advance(1);
+    play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(device.openAttempts, before + 2);
+}
+
+TEST_F(SoundEngineTest, AKeyDoesNotWaitForAnOutputThatKeepsItWaiting)
+{
+    // The output takes the request and keeps us waiting (a sound server that
+    // took the connection and says nothing): keys go on being played.
+    engine.ensureBank(classic);
+    device.holdOpens(5000);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::waitFor([&] { return device.openAttempts == 1; }, 10000));
+    for (int i = 1; i < 30; ++i) {
+        engine.play(classic, KeyKind::key, i, false, 0);
+        QCoreApplication::processEvents();
+    }
+    const qint64 keysMs = elapsed.elapsed();
+    // Far above what 30 keys cost even on a busy machine, far below the wait.
+    EXPECT_LT(keysMs, 2500) << "the keys waited for the output";
+    EXPECT_EQ(device.openAttempts, 1) << "a second open asked for while one is under way";
+    EXPECT_TRUE(engine.isOutputBusy());
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(engine.nextVoice(), 30 % 16);
+    // Nor does the idle check wait for it.
+    clock.advance(20);
+    engine.runIdleCheck();
+    EXPECT_TRUE(engine.isOutputBusy());
+
+    // It answers: the output starts, and the idle pause asked for meanwhile
+    // follows it.
+    device.letOpensGo();
+    engine.settleOutput();
+    EXPECT_EQ(device.opens, 1);
+    EXPECT_EQ(device.starts, 1);
+    EXPECT_EQ(device.closes, 1);
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_TRUE(log.lines.filter("failed").isEmpty());
 }
 
 TEST_F(SoundEngineTest, ASoundTheMixerRefusesIsNotCountedAsScheduled)
@@ -329,6 +397,7 @@ TEST_F(SoundEngineTest, AKeyNeitherRendersNorOpensTheOutput)
     EXPECT_EQ(device.openAttempts, 0);
     EXPECT_TRUE(engine.isStartPending());
     QCoreApplication::processEvents();
+    engine.settleOutput();
     EXPECT_EQ(device.opens, 1);
     EXPECT_TRUE(engine.isRunning());
     EXPECT_NE(device.pull(4)[0], 0.0f); // the key's sound waited for it
@@ -342,6 +411,7 @@ TEST_F(SoundEngineTest, AKeyNeitherRendersNorOpensTheOutput)
     engine.play(retro, KeyKind::key, 36, false, 0);
     EXPECT_EQ(device.closes, 0);
     QCoreApplication::processEvents();
+    engine.settleOutput();
     EXPECT_EQ(device.closes, 1);
     EXPECT_EQ(device.opens, 2);
 
@@ -383,7 +453,7 @@ TEST_F(SoundEngineTest, HealthIsCountedAndLoggedOncePerEpisode)
     // The output is released with 256 sounds still waiting: they never play
     // (not 20 s late at the next start) and count as dropped too.
     clock.advance(20);
-    engine.runIdleCheck();
+    idleCheck();
     EXPECT_EQ(engine.mixer().pendingCount(), 0u);
     EXPECT_EQ(log.lines, QStringList{"Dorvali audio: 2 blocks, 0 late, 0 underruns, 300 sounds dropped"});
 
@@ -394,10 +464,11 @@ TEST_F(SoundEngineTest, HealthIsCountedAndLoggedOncePerEpisode)
     EXPECT_EQ(engine.health().droppedSounds, 301u);
     EXPECT_EQ(engine.mixer().pendingCount(), 0u);
     device.failOpen = false;
+    clock.advance(SoundEngine::retryDelay(1)); // tried again once its pause is over
     play(classic, KeyKind::key, 0, false, 0);
     device.pull(8);
     clock.advance(20);
-    engine.runIdleCheck();
+    idleCheck();
     EXPECT_EQ(log.lines.last(), "Dorvali audio: 1 blocks, 0 late, 0 underruns, 0 sounds dropped");
 }
 

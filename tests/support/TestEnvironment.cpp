@@ -9,9 +9,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,6 +32,23 @@ static void restoreEnv(const char *name, const QByteArray &old)
         qunsetenv(name);
     else
         qputenv(name, old);
+}
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
 }
 
 TempXdg::TempXdg()
@@ -233,8 +256,91 @@ PrivatePulse::PrivatePulse()
 
 PrivatePulse::~PrivatePulse()
 {
+    thaw(); // a stopped server would not hear the request to end
     stopChild(pid_);
     restoreEnv("PULSE_SERVER", oldServer_);
+}
+
+void PrivatePulse::freeze()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGSTOP);
+}
+
+void PrivatePulse::thaw()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGCONT);
+}
+
+struct SilentSoundServer::State {
+    std::mutex mutex;
+    std::vector<int> connections; // guarded by mutex
+    int stop = -1;                // eventfd that ends the thread
+    std::thread thread;
+};
+
+SilentSoundServer::SilentSoundServer()
+    : state_(std::make_unique<State>()),
+      oldServer_(qEnvironmentVariableIsSet("PULSE_SERVER") ? qgetenv("PULSE_SERVER") : QByteArray())
+{
+    const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("native")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (!dir_.isValid() || size_t(path.size()) >= sizeof address.sun_path)
+        return;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    if (bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || listen(fd, 64) != 0) {
+        close(fd);
+        return;
+    }
+    state_->stop = eventfd(0, EFD_CLOEXEC);
+    if (state_->stop < 0) {
+        close(fd);
+        return;
+    }
+    listener_ = fd;
+    server_ = QStringLiteral("unix:") + QFile::decodeName(path);
+    qputenv("PULSE_SERVER", server_.toUtf8());
+    state_->thread = std::thread([s = state_.get(), fd] {
+        for (;;) {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {s->stop, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (fds[1].revents)
+                return;
+            if (fds[0].revents) {
+                const int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) {
+                    std::lock_guard lock(s->mutex);
+                    s->connections.push_back(c);
+                }
+            }
+        }
+    });
+}
+
+SilentSoundServer::~SilentSoundServer()
+{
+    if (listener_ < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(state_->stop, &one, sizeof one);
+    state_->thread.join();
+    for (int c : state_->connections)
+        close(c);
+    close(state_->stop);
+    close(listener_);
+    restoreEnv("PULSE_SERVER", oldServer_);
+}
+
+int SilentSoundServer::connections() const
+{
+    std::lock_guard lock(state_->mutex);
+    return int(state_->connections.size());
 }
 
 int runProgram(const QString &program, const QStringList &args, int timeoutMs, QByteArray *output)

@@ -22,6 +22,21 @@ private:
     QByteArray oldConfig_, oldRuntime_;
 };
 
+// Sets an environment variable for the life of the object (a null value
+// removes it); the previous value comes back when it goes.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // A private Xvfb on a free display number (-displayfd). Sets DISPLAY while it lives.
 // ok() is false when Xvfb is not installed or did not start.
 class XvfbServer {
@@ -77,10 +92,38 @@ public:
     ~PrivatePulse();
     bool ok() const { return ready_; }
     QString server() const { return server_; }
+    // Stops the server where it stands (SIGSTOP) and lets it go on (SIGCONT):
+    // stopped, it keeps its socket and connections and answers nothing.
+    void freeze();
+    void thaw();
 
 private:
     pid_t pid_ = -1;
     bool ready_ = false;
+    QString server_;
+    QByteArray oldServer_;
+};
+
+// A sound server that takes every connection and never says a word: a Unix
+// socket in a temporary folder whose connections a thread accepts and keeps
+// open. Sets PULSE_SERVER to it while it lives. ok() is false when the
+// socket could not be made.
+class SilentSoundServer {
+public:
+    SilentSoundServer();
+    ~SilentSoundServer();
+    SilentSoundServer(const SilentSoundServer &) = delete;
+    SilentSoundServer &operator=(const SilentSoundServer &) = delete;
+    bool ok() const { return listener_ >= 0; }
+    QString server() const { return server_; }
+    // Connections taken so far.
+    int connections() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    QTemporaryDir dir_;
+    int listener_ = -1;
     QString server_;
     QByteArray oldServer_;
 };

@@ -68,10 +68,13 @@ size_t Mixer::heldBufferCount() const
     return n;
 }
 
-void Mixer::dropNewSounds()
+uint64_t Mixer::dropNewSounds()
 {
-    mainRole_.assertCurrent("Mixer::dropNewSounds");
-    read_.store(written_.load(std::memory_order_relaxed), std::memory_order_release);
+    const ExclusiveRole::Scope audio(audioRole_, "Mixer::dropNewSounds");
+    const uint64_t r = read_.load(std::memory_order_relaxed);
+    const uint64_t w = written_.load(std::memory_order_acquire);
+    read_.store(w, std::memory_order_release);
+    return w - r;
 }
 
 void Mixer::restart()

@@ -21,11 +21,13 @@ namespace dorvali {
 // with a new voice in it.
 //
 // Threads: schedule(), setGain() and collect() run on the main thread;
-// render(), rewind() and the audio-thread queries on the audio thread. They
-// meet through a single-producer, single-consumer command ring and atomics
-// only, so render() never locks, allocates or frees. Buffers a voice may
-// still read are kept alive on the main thread until the audio thread has
-// moved past them (collect()).
+// render(), rewind(), dropNewSounds() and the audio-thread queries on the
+// audio side: the output's audio thread, or the thread that opens and closes
+// the output while none runs (one thread at a time). They meet through a
+// single-producer, single-consumer command ring and atomics only, so render()
+// never locks, allocates or frees. Buffers a voice may still read are kept
+// alive on the main thread until the audio side has moved past them
+// (collect()).
 class Mixer final : public AudioSource {
 public:
     explicit Mixer(int voices);
@@ -67,9 +69,11 @@ public:
     {
         return written_.load(std::memory_order_acquire) != read_.load(std::memory_order_relaxed);
     }
-    // Main thread, only while no audio thread runs: forgets sounds that never
-    // reached an output (it failed to open).
-    void dropNewSounds();
+    // Audio side, on the thread that opens and closes the output while no
+    // output pulls: forgets the sounds that wait in the ring (they never
+    // reached an output, and would play long after their keys); returns how
+    // many. Their buffers are released by the next collect().
+    uint64_t dropNewSounds();
     // Sounds scheduled and not yet taken by the audio thread.
     uint64_t pendingCount() const
     {

@@ -27,31 +27,30 @@ SoundBuffer makeBuffer(std::vector<float> samples)
 
 SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random)
     : device_(device), clock_(clock), log_(log), random_(random),
-      mixer_(std::make_unique<Mixer>(std::max(1, voices))), voices_(size_t(std::max(1, voices)))
+      mixer_(std::make_shared<Mixer>(std::max(1, voices))), voices_(size_t(std::max(1, voices))),
+      banksNotice_([this] { takeFinished(); }), outputNotice_([this] { takeOutputReports(); })
 {
     mixer_->setGain(volume_);
     idleTimer_.setSingleShot(true);
     idleTimer_.setTimerType(Qt::CoarseTimer);
     QObject::connect(&idleTimer_, &QTimer::timeout, &idleTimer_, [this] { runIdleCheck(); });
-    // The finished bank goes to the main thread through the idle timer's
-    // event queue; the engine stops the worker before the timer goes, so a
-    // notice to a gone engine is dropped with the timer's queue.
+    outputWorker_ = std::make_unique<OutputWorker>(device_, mixer_, outputNotice_);
     worker_ = std::make_unique<BankWorker>([this](const Recipe &recipe, uint64_t ticket) {
         Bank bank = buildBank(recipe);
         {
             std::lock_guard lock(finishedMutex_);
             finished_.push_back({recipe, ticket, std::move(bank)});
         }
-        QMetaObject::invokeMethod(&idleTimer_, [this] { takeFinished(); }, Qt::QueuedConnection);
+        banksNotice_.post();
     });
 }
 
 SoundEngine::~SoundEngine()
 {
     worker_.reset();
-    // The audio thread reads the mixer: stop it before the mixer goes.
-    if (device_.isOpen())
-        device_.close();
+    // Closes the output (the audio thread reads the mixer), waiting a
+    // moment at most for a sound server that does not answer.
+    outputWorker_.reset();
 }
 
 SoundEngine::Bank SoundEngine::buildBank(const Recipe &recipe)
@@ -207,7 +206,11 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
     if (recipe.isTonal() && kind == KeyKind::modifier)
         return;
     lastSound_ = clock_.monotonic();
-    requestStart();
+    // After a failed open the output is not tried again before its time:
+    // the sound is lost (it would only wait for an output that is not there).
+    const bool silent = waitingToRetry();
+    if (!silent)
+        requestStart();
     const Bank *b = bank(recipe);
     bool tonal = recipe.isTonal();
     if (!b && notReady == NotReady::playWhenReady) {
@@ -272,11 +275,14 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
     // or about to start; if it cannot start, the sound is dropped. A full
     // ring (the audio thread stalled) refuses it: then the voice keeps what
     // it had and stays next.
-    if (!mixer_->schedule(index, buffer, clamped)) {
+    if (silent) {
+        ++droppedSounds_;
+    } else if (!mixer_->schedule(index, buffer, clamped)) {
         ++droppedSounds_;
         return;
+    } else {
+        tellOutput();
     }
-    device_.soundQueued();
     nextVoice_ = (nextVoice_ + 1) % voiceCount();
     VoiceState &v = voices_[size_t(index)];
     v.pan = clamped;
@@ -288,12 +294,28 @@ void SoundEngine::play(const Recipe &recipe, KeyKind kind, int code, bool random
 
 bool SoundEngine::isRunning() const
 {
-    return device_.isRunning();
+    return output_ == Output::running && outputWorker_->isRunning();
+}
+
+bool SoundEngine::isOutputBusy() const
+{
+    return outputWorker_->isBusy();
+}
+
+double SoundEngine::retryDelay(int failures)
+{
+    // 1 s, doubling, at most 30 s.
+    return std::min(30.0, std::ldexp(1.0, std::clamp(failures, 1, 6) - 1));
+}
+
+bool SoundEngine::waitingToRetry() const
+{
+    return output_ == Output::failed && clock_.monotonic() < retryAt_;
 }
 
 void SoundEngine::requestStart()
 {
-    if (startPending_ || device_.isRunning())
+    if (startPending_ || output_ == Output::starting || output_ == Output::running)
         return;
     startPending_ = true;
     QMetaObject::invokeMethod(&idleTimer_, [this] {
@@ -302,46 +324,75 @@ void SoundEngine::requestStart()
     }, Qt::QueuedConnection);
 }
 
+void SoundEngine::tellOutput()
+{
+    if (output_ != Output::running)
+        return; // the start asked for takes the waiting sounds
+    if (outputWorker_->soundQueued() == OutputWorker::Nudge::notRunning) {
+        // The output went away while we used it: the start opens it anew.
+        output_ = Output::stopped;
+        requestStart();
+    }
+}
+
 void SoundEngine::start()
 {
     owner_.assertCurrent("SoundEngine::start");
     startPending_ = false;
-    if (device_.isOpen() && device_.isLost()) {
-        qCDebug(lcAudio) << "audio output lost: reopening";
-        device_.close(); // the output went away while we used it: open it anew
-    }
-    if (device_.isRunning())
+    if (output_ == Output::starting)
         return;
-
-    QString error;
-    bool ok = device_.isOpen();
-    if (!ok) {
-        ok = device_.open(*mixer_, &error);
-    }
-    if (ok) {
-        device_.start();
-        for (VoiceState &v : voices_)
-            v.playing = true;
-        outageLogged_ = false;
-        if (!episodeOpen_) {
-            episodeStart_ = health();
-            episodeOpen_ = true;
-        }
-        // Sounds that came while the output was paused start now.
-        device_.soundQueued();
-    } else {
-        // No audio thread reads the ring: what waits there would play
-        // whenever the output comes back, long after its key.
-        const uint64_t before = mixer_->pendingCount();
-        mixer_->dropNewSounds();
-        droppedSounds_ += before;
-        if (!outageLogged_) {
-            // Once per outage: every key tries again, the log hears of it once.
-            log_.log(QStringLiteral("Dorvali audio failed to start: ") + error);
-            outageLogged_ = true;
-        }
-    }
+    if (output_ == Output::running && outputWorker_->isRunning())
+        return;
+    output_ = Output::starting;
+    outputWorker_->start();
     scheduleIdleCheck(idleSeconds);
+}
+
+void SoundEngine::takeOutputReports()
+{
+    owner_.assertCurrent("SoundEngine::takeOutputReports");
+    for (OutputWorker::Report &r : outputWorker_->takeReports()) {
+        droppedSounds_ += r.dropped;
+        switch (r.kind) {
+        case OutputWorker::Report::Kind::started:
+            failures_ = 0;
+            retryAt_ = -std::numeric_limits<double>::infinity();
+            outageLogged_ = false;
+            if (output_ == Output::starting) {
+                output_ = Output::running;
+                for (VoiceState &v : voices_)
+                    v.playing = true;
+            }
+            if (!episodeOpen_) {
+                episodeStart_ = health();
+                episodeOpen_ = true;
+            }
+            break;
+        case OutputWorker::Report::Kind::failed:
+            ++failures_;
+            retryAt_ = clock_.monotonic() + retryDelay(failures_);
+            if (output_ == Output::starting)
+                output_ = Output::failed;
+            qCDebug(lcAudio) << "audio output not opened; next try in" << retryDelay(failures_) << "s";
+            if (!outageLogged_) {
+                // Once per outage: the log hears of it once however often
+                // it is tried again.
+                log_.log(QStringLiteral("Dorvali audio failed to start: ") + r.error);
+                outageLogged_ = true;
+            }
+            break;
+        case OutputWorker::Report::Kind::idled:
+            logEpisode();
+            break;
+        }
+    }
+    mixer_->collect();
+}
+
+void SoundEngine::settleOutput()
+{
+    outputWorker_->waitUntilIdle();
+    takeOutputReports();
 }
 
 SoundEngine::Health SoundEngine::health() const
@@ -386,21 +437,15 @@ void SoundEngine::runIdleCheck()
         scheduleIdleCheck(idleSeconds - elapsed);
         return;
     }
-    if (device_.isOpen()) {
+    if (output_ == Output::running || output_ == Output::starting) {
         // Release the output entirely (a paused SDL device still wakes its
         // thread for every block, a closed one costs nothing), unless the
-        // output pauses for free.
-        device_.pause();
-        if (!device_.staysOpenWhilePaused() || device_.isLost()) {
-            device_.close();
-            // Sounds the audio thread never took would play at the next
-            // start, long after their keys.
-            droppedSounds_ += mixer_->pendingCount();
-            mixer_->dropNewSounds();
-        }
+        // output pauses for free; the health of the stretch is logged once
+        // the output thread has done so.
+        outputWorker_->idle();
+        output_ = Output::stopped;
         for (VoiceState &v : voices_)
             v.playing = false;
-        logEpisode();
     }
     mixer_->collect();
 }

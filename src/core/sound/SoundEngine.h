@@ -3,8 +3,10 @@
 #include "core/ThreadRole.h"
 #include "core/sound/BankWorker.h"
 #include "core/sound/Mixer.h"
+#include "core/sound/OutputWorker.h"
 #include "core/sound/Recipe.h"
 #include "core/sound/SoundBuffer.h"
+#include "platform/MainThreadNotice.h"
 #include <QTimer>
 #include <array>
 #include <limits>
@@ -26,12 +28,26 @@ class Random;
 // pre-rendered buffers per recipe, a fixed pool of voices in round-robin
 // order with a pan each, a 26-step melody for tonal recipes, a lazy start of
 // the output on the first sound and a pause after 20 s of silence.
-// Lives on the main thread. A key only looks a ready bank up and hands a
-// buffer to the mixer: banks are rendered by one bank worker (prepareBank())
-// and taken over on the main thread when the event loop learns they are
-// done; a key whose bank is not ready yet plays the fallback keyboard's. The
-// output is opened, reopened and released by the engine from the event loop
-// (start(), the idle check), never inside play().
+//
+// Threads: every member runs on the main thread, and none of them waits for
+// another thread on the way of a key. A key only looks a ready bank up and
+// hands a buffer to the mixer (whose own contract covers the audio thread).
+// Banks are rendered by one bank worker (prepareBank()) and handed back
+// under a mutex; a MainThreadNotice tells the event loop, which takes them
+// over. A key whose bank is not ready yet plays the fallback keyboard's.
+// The output is opened, started, reopened when lost, paused and closed by an
+// OutputWorker on its own thread, asked from the event loop (start(), the
+// idle check), never inside play(); what came of a request returns the same
+// way as a bank and is taken over on the main thread. A key only try-locks
+// the device to tell a running output of its sound.
+//
+// A key that comes while the output is being opened puts its sound in the
+// mixer like any other: it plays as soon as the output is up, which is a few
+// milliseconds unless the sound server keeps us waiting (the output gives it
+// 2 s to answer each step). If the output cannot be opened, the sounds that waited
+// for it are dropped (counted, never played late), the failure is logged once
+// per outage, and the next attempt waits 1 s, then 2, 4, … up to 30 s after
+// each failure in a row: the keys of that wait are silent and try nothing.
 class SoundEngine {
 public:
     // Rendered sounds of one recipe. Ordinary recipes fill `variations`
@@ -92,12 +108,23 @@ public:
     // Asks for the output to start when it is not running.
     void play(const Recipe &recipe, KeyKind kind, int code, bool random, float pan,
               NotReady notReady = NotReady::playFallback);
-    // Starts the output unless it is running; logs
-    // "Dorvali audio failed to start: <error>" when it cannot. play() leaves
-    // this to the event loop.
+    // Asks the output thread to start the output unless it runs or a start
+    // is under way; "Dorvali audio failed to start: <error>" is logged when
+    // it cannot. play() leaves this to the event loop.
     void start();
     // Whether play() asked for start() and the event loop has not run it yet.
     bool isStartPending() const { return startPending_; }
+    // Waits for the output thread to finish what it was asked and takes over
+    // what came of it (tests, benchmarks; never on the key path).
+    void settleOutput();
+    // Whether the output thread is working on a request.
+    bool isOutputBusy() const;
+
+    // Pause before the next try after `failures` failed opens in a row.
+    static double retryDelay(int failures);
+    // Monotonic time before which no open is tried (after a failure), or
+    // −infinity.
+    double retryAt() const { return retryAt_; }
 
     // Audio health since the engine was made: blocks the mixer rendered,
     // late blocks and underruns of the output, sounds dropped (the mixer's
@@ -115,7 +142,8 @@ public:
     void setVolume(double volume);
     float volume() const { return volume_; }
 
-    // Inspection.
+    // Inspection. Running: started, and the output says so (false while the
+    // output thread is working on it).
     bool isRunning() const;
     int voiceCount() const { return int(voices_.size()); }
     int nextVoice() const { return nextVoice_; }
@@ -130,7 +158,19 @@ public:
     Mixer &mixer() { return *mixer_; }
 
 private:
+    // The output as the main thread knows it.
+    enum class Output {
+        stopped,  // not opened yet, or paused or closed by the idle check
+        starting, // a start is asked of the output thread
+        running,  // it reported the output started
+        failed    // it reported a failed open: see retryAt_
+    };
     void scheduleIdleCheck(double seconds);
+    // Main thread: takes over what the output thread reported.
+    void takeOutputReports();
+    // Main thread, after a sound went into the mixer.
+    void tellOutput();
+    bool waitingToRetry() const;
     static Bank buildBank(const Recipe &recipe);
     // A bank the worker rendered for `ticket`, waiting for the main thread.
     struct Finished {
@@ -147,7 +187,9 @@ private:
     Clock &clock_;
     LogSink &log_;
     Random &random_;
-    std::unique_ptr<Mixer> mixer_;
+    // Shared with the output thread, which may outlive the engine inside a
+    // device call that never returns.
+    std::shared_ptr<Mixer> mixer_;
     std::vector<VoiceState> voices_;
     int nextVoice_ = 0;
     std::unordered_map<Recipe, Bank> banks_;
@@ -156,6 +198,9 @@ private:
     uint64_t tickets_ = 0;
     Recipe fallback_;
     bool startPending_ = false;
+    Output output_ = Output::stopped;
+    int failures_ = 0; // failed opens in a row
+    double retryAt_ = -std::numeric_limits<double>::infinity();
     uint64_t droppedSounds_ = 0;
     Health episodeStart_;
     bool episodeOpen_ = false;
@@ -167,9 +212,12 @@ private:
     QTimer idleTimer_;
     double idleDelay_ = -1;
     float volume_ = 0.8f;
-    bool running_ = false;
     bool outageLogged_ = false; // the output failed to start and has not worked since
-    // Last: its thread goes first, before what its work reaches.
+    // The threads go first, before what their work reaches; the notices
+    // before them are told of nothing once the threads are gone.
+    MainThreadNotice banksNotice_;
+    MainThreadNotice outputNotice_;
+    std::unique_ptr<OutputWorker> outputWorker_;
     std::unique_ptr<BankWorker> worker_;
 };
 

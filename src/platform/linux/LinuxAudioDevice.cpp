@@ -30,76 +30,108 @@ PulseAudioDevice::Options LinuxAudioDevice::pulseOptionsFromEnvironment()
 }
 
 LinuxAudioDevice::LinuxAudioDevice(Choice choice, PulseAudioDevice::Options pulse)
-    : choice_(choice), pulse_(pulse)
+    : choice_(choice), outputs_(std::make_shared<Outputs>(pulse))
 {
 }
 
 template <typename Source>
-bool LinuxAudioDevice::openWith(Source &&source, QString *error)
+bool LinuxAudioDevice::openWith(Outputs &o, Choice choice, Source &&source, QString *error)
 {
-    if (isOpen())
+    if (o.active && o.active->isOpen())
         return true;
-    active_ = nullptr;
-    if (choice_ != Choice::sdl) {
+    o.active = nullptr;
+    if (choice != Choice::sdl) {
         QString pulseError;
-        if (pulse_.open(source, &pulseError)) {
-            active_ = &pulse_;
+        if (o.pulse.open(source, &pulseError)) {
+            o.active = &o.pulse;
             return true;
         }
-        if (choice_ == Choice::pulse) {
+        if (choice == Choice::pulse || !o.pulse.foundNoServer()) {
             if (error)
                 *error = pulseError;
             return false;
         }
     }
-    if (sdl_.open(source, error)) {
-        active_ = &sdl_;
+    if (o.sdl.open(source, error)) {
+        o.active = &o.sdl;
         return true;
     }
     return false;
 }
 
+// Every call works on its own hold of the outputs (see the class comment).
+
 bool LinuxAudioDevice::open(RenderCallback callback, QString *error)
 {
-    return openWith(std::move(callback), error);
+    const std::shared_ptr<Outputs> o = outputs_;
+    return openWith(*o, choice_, std::move(callback), error);
 }
 
 bool LinuxAudioDevice::open(AudioSource &source, QString *error)
 {
-    return openWith(source, error);
+    const std::shared_ptr<Outputs> o = outputs_;
+    return openWith(*o, choice_, source, error);
+}
+
+bool LinuxAudioDevice::isOpen() const
+{
+    const std::shared_ptr<Outputs> o = outputs_;
+    return o->active && o->active->isOpen();
+}
+
+bool LinuxAudioDevice::isRunning() const
+{
+    const std::shared_ptr<Outputs> o = outputs_;
+    return o->active && o->active->isRunning();
+}
+
+bool LinuxAudioDevice::isLost() const
+{
+    const std::shared_ptr<Outputs> o = outputs_;
+    return o->active && o->active->isLost();
+}
+
+bool LinuxAudioDevice::staysOpenWhilePaused() const
+{
+    const std::shared_ptr<Outputs> o = outputs_;
+    return o->active && o->active->staysOpenWhilePaused();
 }
 
 void LinuxAudioDevice::start()
 {
-    if (active_)
-        active_->start();
+    const std::shared_ptr<Outputs> o = outputs_;
+    if (o->active)
+        o->active->start();
 }
 
 void LinuxAudioDevice::pause()
 {
-    if (active_)
-        active_->pause();
+    const std::shared_ptr<Outputs> o = outputs_;
+    if (o->active)
+        o->active->pause();
 }
 
 void LinuxAudioDevice::close()
 {
-    if (active_)
-        active_->close();
-    active_ = nullptr;
+    const std::shared_ptr<Outputs> o = outputs_;
+    if (o->active)
+        o->active->close();
+    o->active = nullptr;
 }
 
 void LinuxAudioDevice::soundQueued()
 {
-    if (active_)
-        active_->soundQueued();
+    const std::shared_ptr<Outputs> o = outputs_;
+    if (o->active)
+        o->active->soundQueued();
 }
 
 AudioDevice::Health LinuxAudioDevice::health() const
 {
     // Both outputs count from their making; the sum stays monotonic across a
     // switch between them.
-    const Health p = pulse_.health();
-    const Health s = sdl_.health();
+    const Health p = outputs_->pulse.health();
+    const Health s = outputs_->sdl.health();
     return {p.lateBlocks + s.lateBlocks, p.underruns + s.underruns};
 }
 

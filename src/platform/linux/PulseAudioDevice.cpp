@@ -63,13 +63,20 @@ bool PulseAudioDevice::open(RenderCallback callback, QString *error)
 
 bool PulseAudioDevice::connect(QString *error)
 {
+    foundNoServer_ = false;
     const auto fail = [&](const char *what) {
+        const int code = context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL;
+        // libpulse says "connection refused" for every server it could not
+        // reach: no socket, nothing listening, none configured.
+        foundNoServer_ = !timedOut_ && (code == PA_ERR_CONNECTIONREFUSED || code == PA_ERR_INVALIDSERVER);
         if (error) {
-            const int code = context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL;
-            *error = QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(pa_strerror(code));
+            *error = QString::fromUtf8(what) + QStringLiteral(": ")
+                     + (timedOut_ ? QStringLiteral("the sound server did not answer")
+                                  : QString::fromUtf8(pa_strerror(code)));
         }
         return false;
     };
+    timedOut_ = false;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
         return fail("no main loop");
@@ -175,7 +182,8 @@ bool PulseAudioDevice::openStream(bool corked, QString *error)
     if (!ok) {
         if (error)
             *error = QStringLiteral("cannot open a sound stream: ")
-                     + QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
+                     + (timedOut_ ? QStringLiteral("the sound server did not answer")
+                                  : QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
         dropStream();
     }
     return ok;
@@ -430,7 +438,10 @@ void PulseAudioDevice::timingAfterFlush(pa_stream *s, int success, void *self)
     const int64_t shift = int64_t(ti->write_index) - me->writeIndex_;
     me->writeIndex_ += shift;
     me->baseFrame_ -= shift / frameBytes;
-    if (me->rewriteWorks_.load(std::memory_order_relaxed))
+    // Corked again since (the idle pause came first): the sounds that wait
+    // are taken when it plays again, at that start's volume, not written
+    // into a queue that is then dropped.
+    if (me->rewriteWorks_.load(std::memory_order_relaxed) && !me->corked_)
         me->rewriteFromReadPosition();
 }
 

@@ -65,6 +65,10 @@ public:
     bool rewriting() const { return rewriteWorks_.load(std::memory_order_relaxed); }
     // Whether a sound server answers at all (a quick connect and disconnect).
     static bool serverAnswers(int timeoutMs);
+    // Whether the last open that failed found no sound server at all (no
+    // socket, or nothing listening on it), rather than one that took the
+    // connection and then failed or kept us waiting.
+    bool foundNoServer() const { return foundNoServer_; }
 
 private:
     static void contextState(pa_context *c, void *self);
@@ -112,6 +116,7 @@ private:
     bool resyncing_ = false;
     bool takeNext_ = false;
     bool timedOut_ = false;
+    bool foundNoServer_ = false;
     std::atomic<bool> lost_{false};
     std::atomic<bool> rewriteWorks_{true};
     std::atomic<uint64_t> underruns_{0};

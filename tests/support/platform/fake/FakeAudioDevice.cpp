@@ -1,4 +1,5 @@
 #include "platform/fake/FakeAudioDevice.h"
+#include <chrono>
 
 namespace dorvali {
 
@@ -7,6 +8,10 @@ bool FakeAudioDevice::open(RenderCallback callback, QString *error)
     if (open_)
         return true;
     ++openAttempts;
+    {
+        std::unique_lock lock(holdMutex_);
+        released_.wait_for(lock, std::chrono::milliseconds(holdMs_), [this] { return !hold_; });
+    }
     if (failOpen) {
         if (error)
             *error = failError;
@@ -45,6 +50,22 @@ void FakeAudioDevice::close()
     started_ = false;
     lost_ = false;
     callback_ = nullptr;
+}
+
+void FakeAudioDevice::holdOpens(int ms)
+{
+    std::lock_guard lock(holdMutex_);
+    hold_ = true;
+    holdMs_ = ms;
+}
+
+void FakeAudioDevice::letOpensGo()
+{
+    {
+        std::lock_guard lock(holdMutex_);
+        hold_ = false;
+    }
+    released_.notify_all();
 }
 
 std::vector<float> FakeAudioDevice::pull(int frames)

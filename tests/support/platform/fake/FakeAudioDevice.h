@@ -1,11 +1,17 @@
 #pragma once
 #include "platform/AudioDevice.h"
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace dorvali {
 
-// An output that a test drives: it can refuse to open, go missing, and has
-// its render callback pulled by hand with pull().
+// An output that a test drives: it can refuse to open, go missing, keep its
+// opener waiting, and has its render callback pulled by hand with pull().
+// The sound engine calls it on its output thread: the test reads it once
+// the engine has settled (settleOutput()), except for the counters, which
+// may be read at any time.
 class FakeAudioDevice final : public AudioDevice {
 public:
     using AudioDevice::open;
@@ -25,19 +31,27 @@ public:
     bool failOpen = false;
     QString failError = QStringLiteral("no output device");
     void loseDevice() { lost_ = true; }
+    // From now on open() waits, as for a sound server that took the
+    // connection and does not answer, until letOpensGo() or for `ms` at most.
+    void holdOpens(int ms);
+    void letOpensGo();
 
     // Counters.
-    int openAttempts = 0;
-    int opens = 0;
-    int starts = 0;
-    int pauses = 0;
-    int closes = 0;
+    std::atomic<int> openAttempts{0};
+    std::atomic<int> opens{0};
+    std::atomic<int> starts{0};
+    std::atomic<int> pauses{0};
+    std::atomic<int> closes{0};
 
 private:
     RenderCallback callback_;
     bool open_ = false;
     bool started_ = false;
     bool lost_ = false;
+    std::mutex holdMutex_;
+    std::condition_variable released_;
+    bool hold_ = false; // guarded by holdMutex_
+    int holdMs_ = 0;
 };
 
 } // namespace dorvali
