@@ -1,6 +1,5 @@
 #include "formkit/FormStepper.h"
 
-#include "formkit/FocusRing.h"
 #include "formkit/RoundedFont.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
@@ -112,7 +111,7 @@ void FormStepper::paintEvent(QPaintEvent *)
     if (!hasFocus())
         return;
     QPainter p(this);
-    paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
+    brand::paintFocusRingInside(p, rect(), 6);
 }
 
 void FormStepper::keyPressEvent(QKeyEvent *e)

@@ -1,6 +1,5 @@
 #include "formkit/PopupPicker.h"
 
-#include "formkit/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
 #include "shell/WheelNeedsFocus.h"
@@ -84,7 +83,7 @@ void PopupPicker::paintEvent(QPaintEvent *)
     p.drawPolyline(QPolygonF({QPointF(cx - 3, cy - 2), QPointF(cx, cy - 5), QPointF(cx + 3, cy - 2)}));
     p.drawPolyline(QPolygonF({QPointF(cx - 3, cy + 2), QPointF(cx, cy + 5), QPointF(cx + 3, cy + 2)}));
     if (hasFocus())
-        paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
+        brand::paintFocusRingInside(p, rect(), 6);
 }
 
 } // namespace dorvali

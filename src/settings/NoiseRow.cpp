@@ -1,7 +1,6 @@
 #include "settings/NoiseRow.h"
 #include "core/model/AppModel.h"
 #include "core/sound/Noise.h"
-#include "formkit/FocusRing.h"
 #include "shell/BrandTheme.h"
 #include "shell/NoiseBlob.h"
 #include "shell/ShellActions.h"
@@ -58,7 +57,7 @@ void NoiseCell::paintEvent(QPaintEvent *)
         brand::strokeInside(p, circle, brand::accent(), 2);
     }
     if (hasFocus())
-        paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8));
+        brand::paintFocusRingInside(p, rect(), 8);
     p.setPen(selected_ ? brand::primaryLabel() : brand::secondaryLabel());
     p.setFont(font());
     const QRectF text(0, kRing + kSpacing, width(), QFontMetricsF(font()).height());

@@ -227,7 +227,7 @@ void ShortcutRecorder::paintEvent(QPaintEvent *)
     p.drawText(textBox, Qt::AlignCenter,
                fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
     if (hasFocus())
-        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
+        brand::paintFocusRingInside(p, rect(), 6);
 }
 
 } // namespace dorvali

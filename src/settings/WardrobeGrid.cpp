@@ -2,7 +2,6 @@
 #include "core/Levels.h"
 #include "core/model/AppModel.h"
 #include "mascot/Symbols.h"
-#include "formkit/FocusRing.h"
 #include "mascot/ZubView.h"
 #include "shell/BrandTheme.h"
 #include "shell/TextStyle.h"
@@ -122,7 +121,7 @@ void WardrobeCellButton::paintEvent(QPaintEvent *)
         brand::strokeInside(p, shape, line, 1.5);
     }
     if (hasFocus())
-        paintFocusRing(p, brand::roundedRect(brand::focusRingBounds(bounds, cell_.selected), 8));
+        brand::paintFocusRingInside(p, bounds, 8, cell_.selected);
 
     const QRectF frame((bounds.width() - frameWidth) / 2.0, kPad, frameWidth, frameHeight);
     const QImage &img = drawing(p.device()->devicePixelRatioF());

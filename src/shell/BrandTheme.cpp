@@ -125,6 +125,11 @@ QRectF focusRingBounds(const QRectF &bounds, bool selected)
     return bounds.adjusted(inset, inset, -inset, -inset);
 }
 
+void paintFocusRingInside(QPainter &p, const QRectF &bounds, qreal radius, bool selected)
+{
+    paintFocusRing(p, roundedRect(focusRingBounds(bounds, selected), radius));
+}
+
 void strokeInside(QPainter &p, const QPainterPath &path, const QColor &color, qreal width)
 {
     if (width <= 0 || color.alpha() == 0)

@@ -68,6 +68,8 @@ void paintFocusRing(QPainter &p, const QPainterPath &outline);
 // on a selected control, whose accent border runs along that edge, inside
 // the border instead, so that the ring does not vanish into it.
 QRectF focusRingBounds(const QRectF &bounds, bool selected);
+// The ring as a rounded rectangle of `radius` that lies there.
+void paintFocusRingInside(QPainter &p, const QRectF &bounds, qreal radius, bool selected = false);
 
 // Paints a soft drop shadow of path (blur radius in points, offset in points,
 // positive y downward) at the painter's current transform.

@@ -55,7 +55,7 @@ void FocusLengthButton::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, this->text());
     if (hasFocus())
-        brand::paintFocusRing(p, brand::roundedRect(brand::focusRingBounds(QRectF(rect()), tinted_), kRadius));
+        brand::paintFocusRingInside(p, rect(), kRadius, tinted_);
 }
 
 } // namespace dorvali

@@ -51,7 +51,7 @@ protected:
         if (!parentWidget()->hasFocus())
             return;
         QPainter p(this);
-        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_));
+        brand::paintFocusRingInside(p, rect(), radius_);
     }
 
 private:

@@ -197,7 +197,7 @@ void KeyTile::paintEvent(QPaintEvent *)
     p.drawText(textRect, Qt::AlignCenter, shownName());
     p.resetTransform();
     if (hasFocus())
-        brand::paintFocusRing(p, brand::roundedRect(brand::focusRingBounds(bounds, selected_), 8));
+        brand::paintFocusRingInside(p, bounds, 8, selected_);
 }
 
 } // namespace dorvali

@@ -125,7 +125,7 @@ void NoiseTile::paintEvent(QPaintEvent *)
         p.drawEllipse(QRectF(1, 1, 28, 28));
     }
     if (hasFocus())
-        brand::paintFocusRing(p, brand::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9));
+        brand::paintFocusRingInside(p, rect(), 9);
 }
 
 // ---- the view ----
