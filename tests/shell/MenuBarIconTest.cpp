@@ -129,19 +129,7 @@ QImage trayStrip(const QIcon &icon, int side, qreal scale, const QColor &panel)
 // tray squeezed into its 22-pixel slot.
 QIcon squeezedIcon(qreal scale)
 {
-    ZubView view(Mood::happy, 0, 0, 15);
-    view.showsPill = false;
-    view.blinkOverride = false;
-    QImage img(int(std::ceil(24 * scale)), int(std::ceil(22 * scale)),
-               QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    img.setDevicePixelRatio(scale);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate((24 - view.layoutSize().width()) / 2, 22 - view.layoutSize().height());
-    view.paint(p);
-    p.end();
-    return QIcon(QPixmap::fromImage(img));
+    return QIcon(QPixmap::fromImage(trayBuddyFrame(Mood::happy, Hat::none, scale)));
 }
 
 } // namespace

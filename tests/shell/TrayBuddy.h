@@ -8,9 +8,8 @@
 namespace dorvali::test {
 
 // The tray's buddy painted straight from the view: size 15, eyes open, no
-// pill, standing on the bottom edge of a 24 x 22 frame, centred. The tray's
-// slot is square, so it shows the frame's middle 22 points.
-inline QImage trayBuddyInItsFrame(Mood mood, Hat hat, qreal scale)
+// pill, standing on the bottom edge of a 24 x 22 frame, centred.
+inline QImage trayBuddyFrame(Mood mood, Hat hat, qreal scale)
 {
     ZubView view(mood, 0, 0, 15);
     view.hat = hat;
@@ -24,7 +23,14 @@ inline QImage trayBuddyInItsFrame(Mood mood, Hat hat, qreal scale)
     p.translate((24 - view.layoutSize().width()) / 2, 22 - view.layoutSize().height());
     view.paint(p);
     p.end();
-    return frame.copy(int(scale), 0, int(22 * scale), int(22 * scale));
+    return frame;
+}
+
+// The same in the tray's square slot, which shows the frame's middle 22
+// points.
+inline QImage trayBuddyInItsFrame(Mood mood, Hat hat, qreal scale)
+{
+    return trayBuddyFrame(mood, hat, scale).copy(int(scale), 0, int(22 * scale), int(22 * scale));
 }
 
 } // namespace dorvali::test
