@@ -142,6 +142,9 @@ AboutPage::AboutPage(Updater *updater, const QString &version, const QString &no
     automatic_->setObjectName(QStringLiteral("automaticUpdateChecks"));
     automatic_->setFont(styleFont(TextStyle::Callout));
     setTextColor(automatic_, brand::primaryLabel(), brand::tertiaryLabel());
+    // Room round the box and its text for the focus ring, which stands in
+    // for the style's own dotted one.
+    automatic_->setStyleSheet(QStringLiteral("QCheckBox { padding: 3px 6px; outline: none; }"));
     addFocusRing(automatic_);
     // The updater keeps the setting; a click writes it straight there.
     connect(automatic_, &QCheckBox::clicked, this, [this](bool on) {
