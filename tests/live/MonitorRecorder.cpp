@@ -196,6 +196,17 @@ std::vector<MonitorRecorder::Onset> MonitorRecorder::onsets(float threshold, dou
     return out;
 }
 
+float MonitorRecorder::peak(qint64 frame, double seconds) const
+{
+    std::lock_guard lock(mutex_);
+    const qint64 from = std::max<qint64>(0, frame);
+    const qint64 to = std::min<qint64>(qint64(peaks_.size()), from + qint64(seconds * rate));
+    float p = 0;
+    for (qint64 i = from; i < to; ++i)
+        p = std::max(p, peaks_[size_t(i)]);
+    return p;
+}
+
 double MonitorRecorder::lastSoundTime(float threshold) const
 {
     std::lock_guard lock(mutex_);

@@ -56,6 +56,8 @@ public:
     // Sound onsets: a frame whose peak rises above `threshold` after at least
     // `quietGap` seconds below it.
     std::vector<Onset> onsets(float threshold = 0.01f, double quietGap = 0.03) const;
+    // The loudest frame (max |left|, |right|) from `frame` on for `seconds`.
+    float peak(qint64 frame, double seconds) const;
     // When the sink played the last frame above `threshold`, or a negative value.
     double lastSoundTime(float threshold = 0.01f) const;
     // When the sink played the newest recorded frame, or a negative value.

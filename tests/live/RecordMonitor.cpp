@@ -160,11 +160,13 @@ void contextState(pa_context *c, void *self)
         }
         pa_stream_set_state_callback(r.stream, &streamState, &r);
         pa_stream_set_read_callback(r.stream, &readable, &r);
-        // Chunks of 5 ms, as a low-latency client asks: the null sink runs at
-        // the shortest latency its clients want.
+        // Chunks of 50 ms, more than any player under measurement asks for:
+        // the null sink runs at the shortest latency its clients want, so it
+        // runs at the player's own, as on a desktop where nothing else plays.
+        // The frames are dated by the timing reports, not by their chunks.
         pa_buffer_attr attr;
         std::memset(&attr, 0xff, sizeof attr);
-        attr.fragsize = uint32_t(rate / 200 * frameBytes);
+        attr.fragsize = uint32_t(rate / 20 * frameBytes);
         if (pa_stream_connect_record(r.stream, r.source, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
             pa_mainloop_quit(r.loop, 1);
         break;

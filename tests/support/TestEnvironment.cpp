@@ -273,6 +273,72 @@ void PrivatePulse::thaw()
         kill(pid_, SIGCONT);
 }
 
+PrivatePipeWire::PrivatePipeWire()
+    : oldServer_(qEnvironmentVariableIsSet("PULSE_SERVER") ? qgetenv("PULSE_SERVER") : QByteArray()),
+      oldBus_(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ? qgetenv("DBUS_SESSION_BUS_ADDRESS")
+                                                                    : QByteArray())
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString pipewire = QStandardPaths::findExecutable(QStringLiteral("pipewire"));
+    const QString manager = QStandardPaths::findExecutable(QStringLiteral("wireplumber"));
+    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pipewire-pulse"));
+    if (runtime.isEmpty() || bus.isEmpty() || pipewire.isEmpty() || manager.isEmpty() || pulse.isEmpty())
+        return;
+    const QString busSocket = runtime + QStringLiteral("/dorvali-test-bus");
+    const QByteArray busAddress = "unix:path=" + QFile::encodeName(busSocket);
+    bus_ = startServer(bus.toUtf8(), {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                      "--address=" + busAddress});
+    for (int i = 0; i < 100 && !QFile::exists(busSocket); ++i)
+        QThread::msleep(20);
+    if (bus_ < 0 || !QFile::exists(busSocket))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    // The children take the environment as it stands: the runtime folder
+    // (where PipeWire and its pulse server put their sockets) and the bus.
+    pipewire_ = startServer(pipewire.toUtf8(), {"pipewire"});
+    for (int i = 0; i < 100 && !QFile::exists(runtime + QStringLiteral("/pipewire-0")); ++i)
+        QThread::msleep(20);
+    sessionManager_ = startServer(manager.toUtf8(), {"wireplumber"});
+    pulse_ = startServer(pulse.toUtf8(), {"pipewire-pulse"});
+    const QString socket = runtime + QStringLiteral("/pulse/native");
+    server_ = QStringLiteral("unix:") + socket;
+    qputenv("PULSE_SERVER", server_.toUtf8());
+    bool answers = false;
+    for (int i = 0; i < 100 && !answers; ++i) {
+        answers = QFile::exists(socket) && runProgram(QStringLiteral("pactl"), {QStringLiteral("info")}, 3000) == 0;
+        if (!answers)
+            QThread::msleep(50);
+    }
+    if (!answers)
+        return;
+    if (runProgram(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                             QStringLiteral("sink_name=nullsink"), QStringLiteral("rate=48000")},
+                   5000)
+        != 0)
+        return;
+    // The session manager may make its own dummy sink the default: ours is
+    // the default once the server says so.
+    for (int i = 0; i < 100 && !ready_; ++i) {
+        runProgram(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("nullsink")}, 3000);
+        QByteArray out;
+        ready_ = runProgram(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")}, 3000, &out) == 0
+                 && out.trimmed() == "nullsink";
+        if (!ready_)
+            QThread::msleep(50);
+    }
+}
+
+PrivatePipeWire::~PrivatePipeWire()
+{
+    stopChild(pulse_);
+    stopChild(sessionManager_);
+    stopChild(pipewire_);
+    stopChild(bus_);
+    restoreEnv("PULSE_SERVER", oldServer_);
+    restoreEnv("DBUS_SESSION_BUS_ADDRESS", oldBus_);
+}
+
 struct SilentSoundServer::State {
     std::mutex mutex;
     std::vector<int> connections; // guarded by mutex

@@ -104,6 +104,28 @@ private:
     QByteArray oldServer_;
 };
 
+// PipeWire with its PulseAudio server (pipewire-pulse) and session manager
+// (wireplumber), as a desktop runs them, started headless in the current
+// XDG_RUNTIME_DIR (which must be set, e.g. by TempXdg) with a session bus of
+// its own (wireplumber quits without one), and a 48 kHz null sink named
+// "nullsink" made the default. Sets PULSE_SERVER (and the session bus) while
+// it lives. ok() is false when a part is not installed or did not come up.
+class PrivatePipeWire {
+public:
+    PrivatePipeWire();
+    ~PrivatePipeWire();
+    PrivatePipeWire(const PrivatePipeWire &) = delete;
+    PrivatePipeWire &operator=(const PrivatePipeWire &) = delete;
+    bool ok() const { return ready_; }
+    QString server() const { return server_; }
+
+private:
+    pid_t bus_ = -1, pipewire_ = -1, sessionManager_ = -1, pulse_ = -1;
+    bool ready_ = false;
+    QString server_;
+    QByteArray oldServer_, oldBus_;
+};
+
 // A sound server that takes every connection and never says a word: a Unix
 // socket in a temporary folder whose connections a thread accepts and keeps
 // open. Sets PULSE_SERVER to it while it lives. ok() is false when the

@@ -1,6 +1,7 @@
 #include "platform/linux/PulseAudioDevice.h"
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <pulse/pulseaudio.h>
 
 namespace dorvali {
@@ -12,6 +13,13 @@ constexpr int64_t frameBytes = int64_t(sizeof(float)) * AudioDevice::channels;
 uint32_t msToBytes(int ms)
 {
     return uint32_t(int64_t(AudioDevice::sampleRate) * ms / 1000 * frameBytes);
+}
+
+// The clock the server stamps its timing answers with.
+int64_t wallMicroseconds()
+{
+    timeval now;
+    return int64_t(pa_timeval_load(pa_gettimeofday(&now)));
 }
 
 void unrefOperation(pa_operation *op)
@@ -167,6 +175,7 @@ bool PulseAudioDevice::openStream(bool corked, QString *error)
         writeIndex_ = 0;
         checkIndex_ = -1;
         resyncing_ = false;
+        reads_.restart();
         // A stream that plays at once has no queue to write a sound into
         // again: its first write starts with the sounds that wait.
         takeNext_ = !corked;
@@ -178,6 +187,24 @@ bool PulseAudioDevice::openStream(bool corked, QString *error)
              == 0;
         ok = ok && waitUntil([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; })
              && pa_stream_get_state(stream_) == PA_STREAM_READY;
+        // Whether the server says when the frame it reads next plays, before
+        // the first sound is placed (see uncorkWithWaitingSounds()).
+        if (ok && corked) {
+            lagTold_ = false;
+            if (pa_operation *op = pa_stream_update_timing_info(
+                    stream_,
+                    [](pa_stream *s, int success, void *self) {
+                        auto *me = static_cast<PulseAudioDevice *>(self);
+                        const pa_timing_info *ti = success ? pa_stream_get_timing_info(s) : nullptr;
+                        me->lagTold_ = ti && ti->sink_usec > 0;
+                        pa_threaded_mainloop_signal(me->loop_, 0);
+                    },
+                    this)) {
+                waitUntil([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
+                pa_operation_cancel(op);
+                pa_operation_unref(op);
+            }
+        }
     }
     if (!ok) {
         if (error)
@@ -233,14 +260,22 @@ void PulseAudioDevice::start()
 void PulseAudioDevice::uncorkWithWaitingSounds()
 {
     // What the stream held when it was corked is stale: dropped, and the
-    // queue written anew from the waiting sounds on, before the stream plays
-    // again. All three go out together and the server takes them in order,
-    // so the first sound costs one trip instead of an uncork, a question
-    // for the read position and a rewrite. Where the flush left the server's
-    // indices is learnt from the answer to the timing question that follows
-    // them; until then writes count from the flush, and answers to questions
-    // asked before it are stale.
+    // queue written anew before the stream plays again. All three go out
+    // together and the server takes them in order. Where the flush left the
+    // server's indices is learnt from the answer to the timing question that
+    // follows them; until then writes count from the flush, and answers to
+    // questions asked before it are stale.
+    //
+    // Where the waiting sounds go depends on the server. One that says when
+    // the frame it reads next plays (PulseAudio) pulls a stream that plays
+    // again into what its sink has mixed already, rewinding the sink, and a
+    // sound at the head of the queue loses whatever part of it the sink had
+    // passed on meanwhile: the sounds are placed by that answer, as for a
+    // playing stream. Another (PipeWire) reads a stream that plays again
+    // from the head of its queue at its next cycle, so the sounds start
+    // there, which costs no trip to the server.
     corked_ = false;
+    reads_.restart();
     unrefOperation(pa_stream_flush(stream_, nullptr, nullptr));
     source_->restart();
     baseFrame_ = source_->frame();
@@ -249,7 +284,7 @@ void PulseAudioDevice::uncorkWithWaitingSounds()
     takeNext_ = false;
     const bool rewriting = rewriteWorks_.load(std::memory_order_relaxed);
     const int64_t frames = int64_t(msToBytes(rewriting ? options_.queueMs : options_.plainQueueMs)) / frameBytes;
-    if (writeFrames(frames, PA_SEEK_RELATIVE, 0, true))
+    if (writeFrames(frames, PA_SEEK_RELATIVE, 0, !rewriting || !lagTold_))
         writeIndex_ += frames * frameBytes;
     else
         takeNext_ = true;
@@ -353,6 +388,9 @@ void PulseAudioDevice::underflow(pa_stream *, void *self)
 void PulseAudioDevice::writeRequested(pa_stream *, size_t bytes, void *self)
 {
     auto *me = static_cast<PulseAudioDevice *>(self);
+    // The server asks for more right after it read: its reads' pace and phase.
+    if (!me->corked_)
+        me->reads_.requested(wallMicroseconds(), int64_t(bytes) / frameBytes);
     // With the rewrite working, new sounds wait for it: taken here they would
     // start behind the whole queue.
     // Nor does a corked stream take them: its queue is dropped when it plays again.
@@ -407,6 +445,7 @@ void PulseAudioDevice::timingUpdated(pa_stream *s, int success, void *self)
         me->takeNext_ = true; // the next fill takes the sound, behind the queue
         return;
     }
+    me->lagTold_ = ti->sink_usec > 0;
     // A server that appended the last rewrite instead of placing it ends up
     // ahead of where our writes reached: it does not honour the rewrite.
     if (me->checkIndex_ >= 0 && ti->write_index > me->writeIndex_) {
@@ -433,6 +472,7 @@ void PulseAudioDevice::timingAfterFlush(pa_stream *s, int success, void *self)
             me->fillPlainly();
         return;
     }
+    me->lagTold_ = ti->sink_usec > 0;
     // The answer counts our writes up to now (the library adds those made
     // after the question), so it is where our writes stand on the server.
     const int64_t shift = int64_t(ti->write_index) - me->writeIndex_;
@@ -471,20 +511,37 @@ void PulseAudioDevice::rewriteFromReadPosition()
         }
         return;
     }
-    // Back to the frame the server reads next (or as near as the source can
-    // render exactly), then the unplayed queue again, the new sound in it.
-    const int64_t wanted = baseFrame_ + readIndex / frameBytes;
-    const int64_t from = source_->rewind(wanted);
+    // The first frame the server will not have read when the write reaches
+    // it: a sound placed before it would lose its start (the server drops
+    // what it has read meanwhile). Where the server's reads are not known
+    // yet, the sound goes into the next write, behind the queue.
+    const std::optional<int64_t> safe = reads_.safeStart(
+        {readIndex / frameBytes, int64_t(pa_timeval_load(&ti->timestamp)), int64_t(ti->sink_usec),
+         int64_t(ti->transport_usec)},
+        wallMicroseconds());
+    if (!safe) {
+        takeNext_ = true;
+        return;
+    }
+    // Back to that frame (or as near after it as the source can render
+    // exactly), then the rest of the queue again, the new sound in it.
     const int64_t end = baseFrame_ + writeIndex_ / frameBytes;
+    const int64_t wanted = baseFrame_ + *safe;
+    if (wanted >= end) {
+        // The queue ends before it: the next write, which comes right after
+        // the server's next read, starts with the sound.
+        takeNext_ = true;
+        return;
+    }
+    const int64_t from = source_->rewind(wanted);
     if (from >= end) {
         takeNext_ = true;
         return;
     }
     const int64_t at = (from - baseFrame_) * frameBytes;
-    // Placed at the server's read position, as a seek back from where our
-    // writes reached (so that the client's count of requested bytes stays
-    // with the server's): a part the server read meanwhile is dropped by it,
-    // the rest lines up sample for sample.
+    // A seek back from where our writes reached (so that the client's count
+    // of requested bytes stays with the server's); the rest lines up sample
+    // for sample with what was written before.
     if (!writeFrames(end - from, PA_SEEK_RELATIVE, at - writeIndex_, true))
         takeNext_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/AudioDevice.h"
+#include "platform/linux/ServerReadSchedule.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,10 +16,13 @@ namespace dorvali {
 // (PulseAudio, PipeWire's pulse server), run by libpulse's threaded main loop.
 // It keeps a queue of about 20 ms ahead of the server filled from the render
 // callback. When a new sound comes (soundQueued()), it asks the server where
-// it reads, rewinds the mixer to that frame and writes the unplayed part of
-// the queue again with the new sound in it, so a key is heard within about
-// one server period instead of behind the queue. A server that does not
-// honour the rewrite gets plain filling with a smaller queue.
+// it reads, and writes the queue again from the first frame the server will
+// not have read by the time the write reaches it (ServerReadSchedule, from
+// the server's own reads as measured), the new sound starting there, so a
+// key is heard whole within about one server period instead of behind the
+// queue. Where the reads are not known yet (a stream that has just started
+// playing), the sound goes into the next write, behind the queue. A server
+// that does not honour the rewrite gets plain filling with a smaller queue.
 //
 // Over the idle pause it keeps its stream, corked (unless told to give up
 // the stream or to let go of everything): a corked stream wakes nobody and
@@ -115,6 +119,11 @@ private:
     // server's indices again.
     bool resyncing_ = false;
     bool takeNext_ = false;
+    // Main-loop thread: the server's reads of the stream, as its requests show them.
+    ServerReadSchedule reads_;
+    // Main-loop thread: whether the server's timing answers say when the
+    // frame it reads next plays (PulseAudio does, PipeWire says 0).
+    bool lagTold_ = false;
     bool timedOut_ = false;
     bool foundNoServer_ = false;
     std::atomic<bool> lost_{false};
