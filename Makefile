@@ -2,15 +2,16 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PACKAGES = $(shell grep -v '^\#' tools/debian-packages.txt)
+TEST_PACKAGES = $(PACKAGES) $(shell grep -v '^\#' tools/debian-test-packages.txt)
 SUDO     = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-asan test-tsan run bench clean install
+.PHONY: all deps deps-test configure build test test-asan test-tsan run bench clean install
 
 all: build
 
 # Installs the Debian packages that are missing (asks apt only when one is).
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	@missing=$$(for p in $(or $(WANTED),$(PACKAGES)); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
@@ -19,12 +20,16 @@ deps:
 $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The tests and benchmarks also start sound servers of their own.
+deps-test:
+	@$(MAKE) --no-print-directory deps WANTED="$(TEST_PACKAGES)"
+
 configure: deps $(BUILD)/Makefile
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: deps-test build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -34,7 +39,7 @@ ASAN_BUILD ?= build-asan
 # The sanitizer keeps freed memory in quarantine, so a resident-memory figure
 # says nothing in that build: the flood's memory is checked by `make test`.
 ASAN_EXCLUDED = LeavesMemoryNearItsIdleFigure
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVALI_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
@@ -48,7 +53,7 @@ test-asan: deps
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS = sound_tests model_tests input_tests
 TSAN_SELECTED = Mixer|SoundEngine|SdlOutput|PulseOutput|TsanSuppressions|ModelSetters|PreferencesStore|JsonStore|MicrophoneProbe
-test-tsan: deps
+test-tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVALI_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 \
@@ -60,7 +65,7 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dorvali
 	./$(BUILD)/src/dorvali
 
-bench: configure
+bench: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bash bench/run-all $(BUILD)
 
