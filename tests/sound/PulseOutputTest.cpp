@@ -1,6 +1,7 @@
 #include "core/sound/Keyboard.h"
 #include "core/sound/SoundEngine.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeMixerClock.h"
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
 #include "platform/linux/LinuxAudioDevice.h"
@@ -175,7 +176,12 @@ public:
 // `c`, with fake time, log and chance.
 template <typename Device>
 struct EngineOnServer {
-    explicit EngineOnServer(const Case &c) : device(idleOptions(c)), engine(16, device, clock, log, random) {}
+    // The mixer's clock stands still: a first sound that waits for a slow
+    // open is not given up here.
+    explicit EngineOnServer(const Case &c)
+        : device(idleOptions(c)), engine(16, device, clock, log, random, &FakeMixerClock::now)
+    {
+    }
     test::TempXdg xdg;
     std::unique_ptr<test::PrivatePulse> server = std::make_unique<test::PrivatePulse>();
     FakeClock clock;

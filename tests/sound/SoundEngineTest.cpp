@@ -4,6 +4,7 @@
 #include "core/sound/Synth.h"
 #include "platform/fake/FakeAudioDevice.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeMixerClock.h"
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
 #include "WaitFor.h"
@@ -21,7 +22,7 @@ protected:
     FakeClock clock;
     FakeLogSink log;
     FakeRandom random;
-    SoundEngine engine{16, device, clock, log, random};
+    SoundEngine engine{16, device, clock, log, random, &FakeMixerClock::now};
 
     const Recipe classic = Keyboard::named("classic").recipe;
     const Recipe dreamy = Keyboard::named("dreamy").recipe;

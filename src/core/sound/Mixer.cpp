@@ -1,13 +1,22 @@
 #include "core/sound/Mixer.h"
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
 namespace dorvali {
 
-Mixer::Mixer(int voices)
-    : voiceCount_(std::max(1, voices)), voices_(size_t(voiceCount_)), held_(size_t(voiceCount_))
+Mixer::Mixer(int voices, Now now)
+    : voiceCount_(std::max(1, voices)), now_(now ? now : &steadyNow), voices_(size_t(voiceCount_)),
+      held_(size_t(voiceCount_))
 {
+}
+
+int64_t Mixer::steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 Mixer::~Mixer() = default;
@@ -34,6 +43,7 @@ bool Mixer::schedule(int voice, SoundBuffer buffer, float pan)
     c.samples = buffer->data();
     c.length = int64_t(buffer->size());
     panGains(pan, &c.left, &c.right);
+    c.queuedAt = now_();
 
     // The buffer this voice had may be read until the audio thread takes
     // this command (number w, taken once read_ passes w).
@@ -73,6 +83,10 @@ uint64_t Mixer::dropNewSounds()
     const ExclusiveRole::Scope audio(audioRole_, "Mixer::dropNewSounds");
     const uint64_t r = read_.load(std::memory_order_relaxed);
     const uint64_t w = written_.load(std::memory_order_acquire);
+    // Each dropped sound replaced what its voice played, and that buffer is
+    // given up as soon as the command counts as taken.
+    for (uint64_t i = r; i < w; ++i)
+        voices_[size_t(ring_[i % ringSize].voice)] = Voice{};
     read_.store(w, std::memory_order_release);
     return w - r;
 }
@@ -86,7 +100,8 @@ void Mixer::restart()
 int64_t Mixer::rewind(int64_t frame)
 {
     const ExclusiveRole::Scope audio(audioRole_, "Mixer::rewind");
-    const int64_t to = std::clamp(frame, std::max(newestStart_, frame_ - rewindLimit), frame_);
+    // (A sound taken after others may start a little ahead: no rewind then.)
+    const int64_t to = std::clamp(frame, std::min(std::max(newestStart_, frame_ - rewindLimit), frame_), frame_);
     if (to == frame_)
         return to;
     // The gain as it stood when the span holding `to` was first rendered.
@@ -109,17 +124,34 @@ void Mixer::render(float *out, int frames, bool takeSounds)
     if (takeSounds) {
         uint64_t r = read_.load(std::memory_order_relaxed);
         const uint64_t w = written_.load(std::memory_order_acquire);
-        for (; r < w; ++r) {
-            const Command &c = ring_[r % ringSize];
-            Voice &v = voices_[size_t(c.voice)];
-            v.samples = c.samples;
-            v.length = c.length;
-            v.start = frame_;
-            v.left = c.left;
-            v.right = c.right;
-            newestStart_ = frame_;
+        if (r < w) {
+            const int64_t now = now_();
+            int64_t first = 0; // when the first sound taken now was scheduled
+            bool any = false;
+            for (; r < w; ++r) {
+                const Command &c = ring_[r % ringSize];
+                Voice &v = voices_[size_t(c.voice)];
+                if (now - c.queuedAt > staleAfterNs) {
+                    // Too late to be the key's sound. Its voice falls
+                    // silent: the buffer it played is given up now.
+                    v = Voice{};
+                    stale_.fetch_add(1, std::memory_order_relaxed);
+                    continue;
+                }
+                if (!any) {
+                    first = c.queuedAt;
+                    any = true;
+                }
+                v.samples = c.samples;
+                v.length = c.length;
+                // As far after the first as its key came after the first's.
+                v.start = frame_ + std::max<int64_t>(0, c.queuedAt - first) * framesPerSecond / 1'000'000'000;
+                v.left = c.left;
+                v.right = c.right;
+                newestStart_ = std::max(newestStart_, v.start);
+            }
+            read_.store(r, std::memory_order_release);
         }
-        read_.store(r, std::memory_order_release);
     }
     gainMarks_[gainMarkCount_++ % gainMarks] = {frame_, appliedGain_};
 

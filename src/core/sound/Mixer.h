@@ -20,6 +20,12 @@ namespace dorvali {
 // rewind() to the server's read position and render the unplayed part again
 // with a new voice in it.
 //
+// A sound starts when the audio side takes it from the ring, unless it has
+// waited longer than `staleAfterNs` since it was scheduled (the output was
+// opening, failing, or waiting on a sound server): such a sound is dropped
+// and counted, never played late. Sounds taken together keep the spacing of
+// their keys, so a few that waited for the output do not sound as one.
+//
 // Threads: schedule(), setGain() and collect() run on the main thread;
 // render(), rewind(), dropNewSounds() and the audio-thread queries on the
 // audio side: the output's audio thread, or the thread that opens and closes
@@ -30,12 +36,21 @@ namespace dorvali {
 // (collect()).
 class Mixer final : public AudioSource {
 public:
-    explicit Mixer(int voices);
+    explicit Mixer(int voices) : Mixer(voices, &steadyNow) {}
     ~Mixer() override;
     Mixer(const Mixer &) = delete;
     Mixer &operator=(const Mixer &) = delete;
 
     int voiceCount() const { return voiceCount_; }
+
+    // A monotonic clock in nanoseconds, read on both threads; it must not
+    // lock or allocate.
+    using Now = int64_t (*)();
+    static int64_t steadyNow();
+    // How long a sound may wait to start.
+    static constexpr int64_t staleAfterNs = 50'000'000;
+
+    explicit Mixer(int voices, Now now);
 
     // Main thread: play `buffer` on `voice` from its start, cutting off what
     // that voice was playing. `pan` −1…+1 (clamped). False when the command
@@ -72,8 +87,11 @@ public:
     // Audio side, on the thread that opens and closes the output while no
     // output pulls: forgets the sounds that wait in the ring (they never
     // reached an output, and would play long after their keys); returns how
-    // many. Their buffers are released by the next collect().
+    // many. Their voices fall silent, since the buffers those voices played
+    // are released by the next collect().
     uint64_t dropNewSounds();
+    // Sounds the audio side dropped for having waited too long (any thread).
+    uint64_t staleSounds() const { return stale_.load(std::memory_order_relaxed); }
     // Sounds scheduled and not yet taken by the audio thread.
     uint64_t pendingCount() const
     {
@@ -95,6 +113,7 @@ private:
         int64_t length;
         float left;
         float right;
+        int64_t queuedAt; // ns of `now_`
     };
     struct Voice {
         const float *samples = nullptr;
@@ -115,8 +134,11 @@ private:
     };
 
     static constexpr uint64_t ringSize = 256;
+    static constexpr int64_t framesPerSecond = 48000;
 
     const int voiceCount_;
+    const Now now_;
+    std::atomic<uint64_t> stale_{0};
     // Audio-thread state.
     std::vector<Voice> voices_;
     float appliedGain_ = 0.8f;

@@ -25,9 +25,10 @@ SoundBuffer makeBuffer(std::vector<float> samples)
 
 } // namespace
 
-SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random)
+SoundEngine::SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random,
+                         Mixer::Now mixerClock)
     : device_(device), clock_(clock), log_(log), random_(random),
-      mixer_(std::make_shared<Mixer>(std::max(1, voices))), voices_(size_t(std::max(1, voices))),
+      mixer_(std::make_shared<Mixer>(std::max(1, voices), mixerClock)), voices_(size_t(std::max(1, voices))),
       banksNotice_([this] { takeFinished(); }), outputNotice_([this] { takeOutputReports(); })
 {
     mixer_->setGain(volume_);
@@ -398,7 +399,7 @@ void SoundEngine::settleOutput()
 SoundEngine::Health SoundEngine::health() const
 {
     const AudioDevice::Health d = device_.health();
-    return {mixer_->blocksRendered(), d.lateBlocks, d.underruns, droppedSounds_};
+    return {mixer_->blocksRendered(), d.lateBlocks, d.underruns, droppedSounds_ + mixer_->staleSounds()};
 }
 
 void SoundEngine::logEpisode()

@@ -73,7 +73,10 @@ public:
 
     // `voices` must be at least 1 (the program passes 16). The output is not
     // opened until the first sound.
-    SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random);
+    // `mixerClock` dates sounds for the mixer's bound on how long one may
+    // wait to start (tests pass one they move by hand).
+    SoundEngine(int voices, AudioDevice &device, Clock &clock, LogSink &log, Random &random,
+                Mixer::Now mixerClock = &Mixer::steadyNow);
     ~SoundEngine();
     SoundEngine(const SoundEngine &) = delete;
     SoundEngine &operator=(const SoundEngine &) = delete;
