@@ -38,8 +38,11 @@ public:
         return open([&source](float *out, int frames) { source.render(out, frames, true); }, error);
     }
     virtual bool isOpen() const = 0;
-    // Starts or pauses pulling from the callback.
+    // Starts or pauses pulling from the callback. A start may find the
+    // output gone and fail to open it again: it is then not running, and
+    // startError() says why.
     virtual void start() = 0;
+    virtual QString startError() const { return QString(); }
     virtual void pause() = 0;
     // True while open and started (and not lost).
     virtual bool isRunning() const = 0;

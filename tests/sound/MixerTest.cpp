@@ -10,6 +10,11 @@ using namespace dorvali;
 
 namespace {
 
+// The mixer's clock, in the test's hands: sounds scheduled one after the
+// other count as scheduled together unless a test moves it.
+std::atomic<int64_t> mixerNs{0};
+int64_t mixerNow() { return mixerNs.load(); }
+
 SoundBuffer constant(float value, size_t n)
 {
     return std::make_shared<const std::vector<float>>(n, value);
@@ -54,7 +59,7 @@ TEST(Mixer, PanGainsFollowTheEqualPowerLaw)
 
 TEST(Mixer, ScheduledBufferComesOutWithPanAndMasterGain)
 {
-    Mixer m(16);
+    Mixer m(16, &mixerNow);
     m.setGain(0.5);
     pull(m, 64); // the gain glides to its new value over one block
     ASSERT_TRUE(m.schedule(3, constant(0.4f, 100), -0.5f));
@@ -77,7 +82,7 @@ TEST(Mixer, BlockBoundariesDoNotChangeTheOutput)
     // The same sound pulled in one block or in 256-frame blocks (and odd
     // ones) is the same stream: no click, reset or NaN where blocks meet.
     auto run = [](std::initializer_list<int> blocks) {
-        Mixer m(16);
+        Mixer m(16, &mixerNow);
         m.schedule(0, sine(440, 3000), 0.2f);
         m.schedule(1, sine(1234, 2000), -0.7f);
         std::vector<float> all;
@@ -104,7 +109,7 @@ TEST(Mixer, ARewoundSpanWithANewSoundEqualsTheSoundStartedThere)
     // sounds already playing included.
     const SoundBuffer tail = sine(440, 3000);
     const SoundBuffer key = sine(1234, 2000);
-    Mixer direct(16);
+    Mixer direct(16, &mixerNow);
     direct.schedule(0, tail, 0.2f);
     std::vector<float> expected = pull(direct, 300);
     direct.schedule(1, key, -0.7f);
@@ -113,7 +118,7 @@ TEST(Mixer, ARewoundSpanWithANewSoundEqualsTheSoundStartedThere)
         expected.insert(expected.end(), more.begin(), more.end());
     }
 
-    Mixer ahead(16);
+    Mixer ahead(16, &mixerNow);
     ahead.schedule(0, tail, 0.2f);
     std::vector<float> played = pull(ahead, 300);
     pull(ahead, 660); // queued, never played
@@ -132,7 +137,7 @@ TEST(Mixer, ARewoundSpanWithANewSoundEqualsTheSoundStartedThere)
     // voice it replaced played up to there), nor ahead, nor beyond the limit.
     EXPECT_EQ(ahead.rewind(100), 300);
     EXPECT_EQ(ahead.rewind(5000), ahead.frame());
-    Mixer idle(1);
+    Mixer idle(1, &mixerNow);
     std::vector<float> scratch(2 * 48000);
     for (int i = 0; i < 3; ++i)
         idle.render(scratch.data(), 48000);
@@ -141,7 +146,7 @@ TEST(Mixer, ARewoundSpanWithANewSoundEqualsTheSoundStartedThere)
 
 TEST(Mixer, ARewindGlidesFromTheGainThatSpanFirstHad)
 {
-    Mixer m(1);
+    Mixer m(1, &mixerNow);
     m.setGain(1.0);
     pull(m, 64);
     m.schedule(0, constant(0.5f, 4000), 0.0f);
@@ -156,7 +161,7 @@ TEST(Mixer, ARewindGlidesFromTheGainThatSpanFirstHad)
 
 TEST(Mixer, GainChangeGlidesAcrossOneBlock)
 {
-    Mixer m(1);
+    Mixer m(1, &mixerNow);
     m.setGain(1.0);
     pull(m, 8);
     m.schedule(0, constant(0.5f, 1000), -1.0f);
@@ -179,12 +184,12 @@ TEST(Mixer, MasterGainIsClampedAndSumIsLimited)
     } cases[] = {{0.3, 0.3f}, {1.7, 1.0f}, {-0.5, 0.0f}, {nan, 0.0f},
                  {std::numeric_limits<double>::infinity(), 0.0f}};
     for (const auto &c : cases) {
-        Mixer m(2);
+        Mixer m(2, &mixerNow);
         m.setGain(c.set);
         EXPECT_EQ(m.gain(), c.gain) << c.set;
     }
 
-    Mixer m(4);
+    Mixer m(4, &mixerNow);
     m.setGain(1.0);
     pull(m, 4);
     for (int v = 0; v < 4; ++v)
@@ -196,7 +201,7 @@ TEST(Mixer, MasterGainIsClampedAndSumIsLimited)
 
 TEST(Mixer, NaNSamplesComeOutAsSilence)
 {
-    Mixer m(1);
+    Mixer m(1, &mixerNow);
     m.schedule(0, constant(std::numeric_limits<float>::quiet_NaN(), 10), 0.0f);
     for (float v : pull(m, 10))
         EXPECT_EQ(v, 0.0f);
@@ -204,7 +209,7 @@ TEST(Mixer, NaNSamplesComeOutAsSilence)
 
 TEST(Mixer, ScheduleInterruptsTheVoice)
 {
-    Mixer m(2);
+    Mixer m(2, &mixerNow);
     m.setGain(1.0);
     pull(m, 1);
     m.schedule(0, constant(0.25f, 1000), -1.0f);
@@ -216,7 +221,7 @@ TEST(Mixer, ScheduleInterruptsTheVoice)
 
 TEST(Mixer, ReplacedBuffersLiveUntilTheAudioThreadMovesOn)
 {
-    Mixer m(1);
+    Mixer m(1, &mixerNow);
     auto first = constant(0.1f, 500);
     std::weak_ptr<const std::vector<float>> watch = first;
     m.schedule(0, std::move(first), 0.0f);
@@ -234,7 +239,7 @@ TEST(Mixer, ReplacedBuffersLiveUntilTheAudioThreadMovesOn)
 
 TEST(Mixer, FullCommandRingDropsNewSounds)
 {
-    Mixer m(16);
+    Mixer m(16, &mixerNow);
     int accepted = 0;
     for (int i = 0; i < 1000; ++i)
         accepted += m.schedule(i % 16, constant(0.1f, 10), 0.0f) ? 1 : 0;
@@ -248,6 +253,77 @@ TEST(Mixer, FullCommandRingDropsNewSounds)
     EXPECT_FALSE(m.schedule(0, nullptr, 0.0f));
 }
 
+TEST(Mixer, AVoiceWhoseNewSoundIsDroppedFallsSilentAndLetsItsBufferGo)
+{
+    // The sound a voice plays, then a new one on that voice that never
+    // reaches an output: the old buffer is given up with the new command,
+    // so the voice must not read it any more.
+    Mixer m(1, &mixerNow);
+    m.setGain(1.0);
+    auto first = constant(0.25f, 48000);
+    std::weak_ptr<const std::vector<float>> watch = first;
+    ASSERT_TRUE(m.schedule(0, std::move(first), 0.0f));
+    EXPECT_NE(pull(m, 10)[0], 0.0f);
+    ASSERT_TRUE(m.schedule(0, constant(0.5f, 48000), 0.0f));
+    EXPECT_EQ(m.dropNewSounds(), 1u);
+    m.collect();
+    EXPECT_TRUE(watch.expired());
+    for (float x : pull(m, 64))
+        ASSERT_EQ(x, 0.0f);
+}
+
+TEST(Mixer, ASoundThatWaitedTooLongIsDroppedAndItsVoiceFallsSilent)
+{
+    Mixer m(2, &mixerNow);
+    m.setGain(1.0);
+    const struct {
+        int64_t waitedMs;
+        bool plays;
+    } cases[] = {{0, true}, {49, true}, {51, false}, {2000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.waitedMs);
+        // Voice 0 plays a long sound; a new one for it waits.
+        auto old = constant(0.25f, 480000);
+        std::weak_ptr<const std::vector<float>> watch = old;
+        m.schedule(0, std::move(old), 0.0f);
+        pull(m, 1);
+        const uint64_t staleBefore = m.staleSounds();
+        m.schedule(0, constant(0.5f, 48000), 1.0f);
+        mixerNs += c.waitedMs * 1'000'000;
+        const auto out = pull(m, 4);
+        m.collect();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(out[1], c.plays ? 0.5f : 0.0f); // the new sound, or silence: never the old one
+        EXPECT_EQ(m.staleSounds() - staleBefore, c.plays ? 0u : 1u);
+    }
+}
+
+TEST(Mixer, SoundsTakenTogetherKeepTheSpacingOfTheirKeys)
+{
+    // Three keys 10 ms apart while no output pulled: they start 480 frames
+    // apart, not summed on one frame; a fourth that waited too long is dropped.
+    Mixer m(4, &mixerNow);
+    m.setGain(1.0);
+    pull(m, 1);
+    m.schedule(3, constant(0.2f, 100), 0.0f);
+    mixerNs += 60'000'000;
+    for (int v = 0; v < 3; ++v) {
+        m.schedule(v, constant(0.2f, 100), 1.0f);
+        mixerNs += 10'000'000;
+    }
+    const auto out = pull(m, 1500);
+    EXPECT_EQ(m.staleSounds(), 1u);
+    float loudest = 0;
+    for (size_t i = 0; i < out.size(); i += 2)
+        loudest = std::max(loudest, out[i + 1]);
+    EXPECT_FLOAT_EQ(loudest, 0.2f);
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_FLOAT_EQ(out[size_t(2 * (v * 480) + 1)], 0.2f);
+        EXPECT_EQ(out[size_t(2 * (v * 480 + 200) + 1)], 0.0f);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -257,7 +333,7 @@ TEST(MixerThreads, SchedulesFromOneThreadReachRendersOnAnother)
     // The main thread schedules while an audio thread renders and rewinds,
     // as a sound server output does: every sound arrives whole (run under
     // ThreadSanitizer by `make test-tsan`).
-    Mixer m(16);
+    Mixer m(16, &mixerNow);
     const SoundBuffer one = constant(0.01f, 64);
     std::atomic<bool> done{false};
     std::thread audio([&] {

@@ -324,6 +324,99 @@ TEST_F(SoundEngineTest, AKeyDoesNotWaitForAnOutputThatKeepsItWaiting)
     EXPECT_TRUE(log.lines.filter("failed").isEmpty());
 }
 
+TEST_F(SoundEngineTest, AfterAnOutageNoSoundIsLateAndTheFirstHeardIsOneKeys)
+{
+    // Keys while the output opens slowly, while it fails, and between a
+    // failure and the main thread hearing of it: none of them plays when an
+    // output comes, and each is counted in the health line.
+    engine.ensureBank(classic);
+    const float oneKey = [&] {
+        float p = 0;
+        for (float x : *variation(classic, KeyKind::key, 0))
+            p = std::max(p, std::abs(x));
+        return p * 0.8f;
+    }();
+    const auto loudest = [&](const std::vector<float> &out) {
+        float p = 0;
+        for (float x : out)
+            p = std::max(p, std::abs(x));
+        return p;
+    };
+
+    // A slow open: 16 keys over the 200 ms it takes.
+    device.holdOpens(5000);
+    for (int i = 0; i < 16; ++i) {
+        engine.play(classic, KeyKind::key, 0, false, 0);
+        QCoreApplication::processEvents();
+        FakeMixerClock::advanceMs(12);
+    }
+    ASSERT_TRUE(test::waitFor([&] { return device.openAttempts == 1; }, 10000));
+    FakeMixerClock::advanceMs(60);
+    device.letOpensGo();
+    engine.settleOutput();
+    ASSERT_TRUE(engine.isRunning());
+    EXPECT_EQ(loudest(device.pull(48000)), 0.0f);
+    EXPECT_EQ(engine.health().droppedSounds, 16u);
+    // The next key sounds, as one key.
+    play(classic, KeyKind::key, 0, false, 0);
+    const float next = loudest(device.pull(48000));
+    EXPECT_GT(next, 0.5f * oneKey);
+    EXPECT_LE(next, oneKey * 1.0001f);
+
+    // A failed open, and a key that comes before the main thread hears of
+    // it: it stays in the mixer until the next open, then is too old.
+    device.loseDevice();
+    device.failOpen = true;
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    QCoreApplication::processEvents();
+    engine.play(classic, KeyKind::key, 0, false, 0);
+    engine.settleOutput();
+    device.failOpen = false;
+    clock.advance(1.0);
+    FakeMixerClock::advanceMs(1000);
+    play(classic, KeyKind::key, 0, false, 0);
+    ASSERT_TRUE(engine.isRunning());
+    const auto out = device.pull(48000);
+    EXPECT_GT(loudest(out), 0.5f * oneKey); // the new key
+    EXPECT_LE(loudest(out), oneKey * 1.0001f); // alone
+    EXPECT_EQ(engine.health().droppedSounds, 18u);
+
+    // The health line of the stretch says so.
+    clock.advance(20);
+    engine.runIdleCheck();
+    engine.settleOutput();
+    EXPECT_TRUE(log.lines.last().endsWith(", 18 sounds dropped")) << log.lines.join("\n").toStdString();
+}
+
+TEST_F(SoundEngineTest, AStartThatLeavesTheOutputClosedIsAFailedStart)
+{
+    // The sound server went away during the idle pause and cannot be
+    // reached again: the start closes the output. That is a failure, with
+    // its log line, its pause before the next try and its sounds dropped.
+    play(classic, KeyKind::key, 0, false, 0);
+    ASSERT_TRUE(engine.isRunning());
+    clock.advance(20);
+    engine.runIdleCheck();
+    engine.settleOutput();
+    device.failStart = true;
+    device.failError = "Connection refused";
+    const int opens = device.openAttempts;
+    play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(log.lines.filter("failed to start"), QStringList{"Dorvali audio failed to start: Connection refused"});
+    EXPECT_GT(engine.retryAt(), clock.monotonic());
+    EXPECT_EQ(engine.mixer().pendingCount(), 0u);
+    // The next keys wait for the pause: no open is tried at once.
+    play(classic, KeyKind::key, 0, false, 0);
+    play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_EQ(device.openAttempts, opens + 1);
+    device.failStart = false;
+    clock.advance(SoundEngine::retryDelay(1));
+    play(classic, KeyKind::key, 0, false, 0);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(log.lines.filter("failed to start").size(), 1);
+}
+
 TEST_F(SoundEngineTest, ASoundTheMixerRefusesIsNotCountedAsScheduled)
 {
     // The audio thread stalls (nothing pulls): the command ring fills up.

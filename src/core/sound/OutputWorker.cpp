@@ -104,13 +104,31 @@ bool OutputWorker::Shared::perform(Request request, Report &report)
             }
         }
         // Sounds that came while the output was being opened, or paused,
-        // start now.
-        return call(
-            [&] {
-                d.start(); // a stream given up over the pause is opened again
-                d.soundQueued();
-            },
-            true);
+        // start now. A start that reopens what went away over the pause
+        // may find no server: the output is then closed, and told as a
+        // failed start.
+        bool started = false;
+        if (!call(
+                [&] {
+                    d.start(); // a stream given up over the pause is opened again
+                    started = d.isRunning();
+                    if (started) {
+                        d.soundQueued();
+                    } else {
+                        report.error = d.startError();
+                        if (d.isOpen())
+                            d.close();
+                    }
+                },
+                true))
+            return false;
+        if (!started) {
+            report.kind = Report::Kind::failed;
+            if (report.error.isEmpty())
+                report.error = QStringLiteral("the output did not start");
+            report.dropped = mixer->dropNewSounds();
+        }
+        return true;
     }
     case idleRequest: {
         bool open = false, close = false;

@@ -104,6 +104,12 @@ void LinuxAudioDevice::start()
         o->active->start();
 }
 
+QString LinuxAudioDevice::startError() const
+{
+    const std::shared_ptr<Outputs> o = outputs_;
+    return o->active ? o->active->startError() : QString();
+}
+
 void LinuxAudioDevice::pause()
 {
     const std::shared_ptr<Outputs> o = outputs_;

@@ -36,6 +36,7 @@ public:
     bool open(AudioSource &source, QString *error) override;
     bool isOpen() const override;
     void start() override;
+    QString startError() const override;
     void pause() override;
     bool isRunning() const override;
     bool isLost() const override;

@@ -235,6 +235,7 @@ void PulseAudioDevice::dropStream()
 
 void PulseAudioDevice::start()
 {
+    startError_.clear();
     if (!isOpen() || lost_.load(std::memory_order_acquire))
         return;
     pa_threaded_mainloop_lock(loop_);
@@ -252,9 +253,9 @@ void PulseAudioDevice::start()
     // heard of it yet: connect anew, as the first key did.
     AudioSource *source = source_;
     release();
-    if (open(*source, nullptr))
+    if (open(*source, &startError_))
         start();
-    // Else closed: the next key opens it again, and its failure is told.
+    // Else closed, and startError() says why.
 }
 
 void PulseAudioDevice::uncorkWithWaitingSounds()

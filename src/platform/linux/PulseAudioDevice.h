@@ -53,6 +53,7 @@ public:
     bool open(AudioSource &source, QString *error) override;
     bool isOpen() const override { return loop_ != nullptr; }
     void start() override;
+    QString startError() const override { return startError_; }
     void pause() override;
     bool isRunning() const override;
     bool isLost() const override { return isOpen() && lost_.load(std::memory_order_acquire); }
@@ -125,6 +126,7 @@ private:
     // frame it reads next plays (PulseAudio does, PipeWire says 0).
     bool lagTold_ = false;
     bool timedOut_ = false;
+    QString startError_; // why the last start() left the output closed
     bool foundNoServer_ = false;
     std::atomic<bool> lost_{false};
     std::atomic<bool> rewriteWorks_{true};

@@ -30,6 +30,11 @@ void FakeAudioDevice::start()
     if (!open_)
         return;
     ++starts;
+    if (failStart) {
+        open_ = false;
+        started_ = false;
+        return;
+    }
     started_ = true;
 }
 

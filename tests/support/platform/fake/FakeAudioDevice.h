@@ -31,6 +31,11 @@ public:
     bool failOpen = false;
     QString failError = QStringLiteral("no output device");
     void loseDevice() { lost_ = true; }
+    // From now on start() finds the output gone and cannot open it again
+    // (a sound server that went away during the pause): it closes, and
+    // startError() says `failError`.
+    bool failStart = false;
+    QString startError() const override { return failStart ? failError : QString(); }
     // From now on open() waits, as for a sound server that took the
     // connection and does not answer, until letOpensGo() or for `ms` at most.
     void holdOpens(int ms);
