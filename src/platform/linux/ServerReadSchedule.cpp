@@ -73,9 +73,13 @@ std::optional<int64_t> ServerReadSchedule::safeStart(const Answer &a, int64_t no
     } else {
         return std::nullopt;
     }
-    // The write reaches the server a one-way trip from now; each read
+    // The write reaches the server a one-way trip from now, and later by
+    // as much again as this answer waited for us beyond its own trip (a
+    // thread that is slow to take an answer is slow to send): each read
     // before that takes at most the largest read lately.
-    const int64_t arrives = nowUs + std::max<int64_t>(0, a.transportUs) + guardUs;
+    const int64_t transport = std::max<int64_t>(0, a.transportUs);
+    const int64_t slow = std::max<int64_t>(0, nowUs - a.atUs - transport);
+    const int64_t arrives = nowUs + transport + guardUs + slow;
     const int64_t reads = arrives < next ? 0 : 1 + (arrives - next) / period;
     return a.readFrame + reads * chunk;
 }

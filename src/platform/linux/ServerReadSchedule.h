@@ -30,7 +30,8 @@ public:
     static constexpr int kept = 16;
     static constexpr int64_t rate = 48000;
     // Kept beyond what is measured: the time to hand the write over and for
-    // the server to take it in, over the one-way trip the answer measured.
+    // the server to take it in, over the one-way trip the answer measured
+    // and the time the answer waited for us.
     static constexpr int64_t guardUs = 1000;
 
     // A stream that starts playing (new, or played again after a cork): the
