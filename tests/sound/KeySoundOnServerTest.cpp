@@ -67,6 +67,7 @@ void everyKeySoundWhole()
         test::KeySound k;
         k.sentAt = test::MonitorRecorder::now();
         engine.play(classic, KeyKind::key, int(keys.size()), false, 0);
+        QCoreApplication::processEvents(); // where the engine asks for the output to start
         k.wholePeak = loudest(engine.voice(voice).buffer) * engine.volume() * std::cos(float(M_PI) / 4);
         keys.push_back(k);
     };

@@ -563,7 +563,9 @@ TEST_F(SoundEngineTest, HealthIsCountedAndLoggedOncePerEpisode)
     device.pull(8);
     clock.advance(20);
     idleCheck();
-    EXPECT_EQ(log.lines.last(), "Dorvali audio: 1 blocks, 0 late, 0 underruns, 0 sounds dropped");
+    // The stretch began with the start that failed: its line tells of the
+    // sound lost then.
+    EXPECT_EQ(log.lines.last(), "Dorvali audio: 1 blocks, 0 late, 0 underruns, 1 sounds dropped");
 }
 
 TEST_F(SoundEngineTest, LostDeviceIsReopenedByTheNextSound)

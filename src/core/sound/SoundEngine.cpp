@@ -345,6 +345,12 @@ void SoundEngine::start()
     if (output_ == Output::running && outputWorker_->isRunning())
         return;
     output_ = Output::starting;
+    // The stretch the health line tells of begins here, before the output
+    // thread takes (or drops) any waiting sound.
+    if (!episodeOpen_) {
+        episodeStart_ = health();
+        episodeOpen_ = true;
+    }
     outputWorker_->start();
     scheduleIdleCheck(idleSeconds);
 }
@@ -363,10 +369,6 @@ void SoundEngine::takeOutputReports()
                 output_ = Output::running;
                 for (VoiceState &v : voices_)
                     v.playing = true;
-            }
-            if (!episodeOpen_) {
-                episodeStart_ = health();
-                episodeOpen_ = true;
             }
             break;
         case OutputWorker::Report::Kind::failed:
