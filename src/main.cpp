@@ -65,7 +65,9 @@ int main(int argc, char **argv)
     // saved once, on the way out.
     UnixShutdownSignals shutdown;
 
-    LinuxServices platform;
+    // Made once the lock is known: only its holder removes what killed
+    // saves left, never another Dorvali's save in progress.
+    LinuxServices platform(instance.holdsLock());
     const AppServices services = platform.services();
     std::unique_ptr<X11HotkeyRegistry> hotkeys;
     // Global key grabs need an X11 session (not a native Wayland one).

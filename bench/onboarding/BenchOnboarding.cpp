@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     // first-run window.
     QElapsedTimer own;
     own.start();
-    LinuxServices platform;
+    LinuxServices platform(true); // as main() runs it, holding the lock
     const AppServices services = platform.services();
     std::unique_ptr<OnboardingWindowController> onboarding;
     PaintCounter painted;

@@ -93,7 +93,7 @@ int runCase(const Case &c, int argc, char **argv)
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
 
-    LinuxServices platform;
+    LinuxServices platform(false);
     Updater updater(QString(), QStringLiteral(DORVALI_VERSION));
     X11AppCatalog apps;
     ShellServices shell;

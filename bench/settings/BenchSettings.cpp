@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
 
-    LinuxServices platform;
+    LinuxServices platform(false);
     Updater updater(QString(), QStringLiteral(DORVALI_VERSION));
     X11AppCatalog apps;
     ShellServices shell;

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     // The program's own start-up: services, model, delegate, tray icon.
     QElapsedTimer own;
     own.start();
-    LinuxServices platform;
+    LinuxServices platform(true); // as main() runs it, holding the lock
     ShellServices shell;
     AppDelegate delegate(platform.services(), shell);
     delegate.applicationDidFinishLaunching();

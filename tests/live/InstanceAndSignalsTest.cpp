@@ -1,6 +1,9 @@
+#include "platform/linux/JsonPreferencesStore.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/linux/LocalSocketInstance.h"
 #include "platform/linux/UnixShutdownSignals.h"
 
+#include "TestEnvironment.h"
 #include "WaitFor.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +89,45 @@ TEST(SingleInstance, ALockThatCannotBeMadeDoesNotPretendAnotherIsRunning)
                              blocker.fileName() + QStringLiteral("/cache"),
                              blocker.fileName() + QStringLiteral("/short"));
     EXPECT_TRUE(inst.claim("x"));
+}
+
+// Where no lock can be made, a start runs on and another Dorvali of the
+// user may be running, unseen: its save in progress has a temporary file
+// that this start must not take for a killed save's. The program's own
+// wiring (the instance claimed, then the services made knowing whether it
+// holds the lock) removes such files only with the lock held.
+TEST(SingleInstance, OnlyTheLocksHolderRemovesTemporaryFilesOfSaves)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        const char *what;
+        QString runtime, cache, shortest;
+        bool held;
+    } cases[] = {
+        {"no lock anywhere", blocker.fileName() + QStringLiteral("/dorvali"),
+         blocker.fileName() + QStringLiteral("/cache"), blocker.fileName() + QStringLiteral("/short"), false},
+        {"lock held", dir.path() + QStringLiteral("/run"), dir.path() + QStringLiteral("/cache"),
+         dir.path() + QStringLiteral("/short"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempXdg xdg;
+        const QString saving = JsonPreferencesStore::defaultPath() + QStringLiteral(".s4v1n6");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(saving).absolutePath()));
+        QFile f(saving);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"totalTaps": 12)");
+        f.close();
+
+        LocalSocketInstance instance(c.runtime, c.cache, c.shortest);
+        ASSERT_TRUE(instance.claim("activate"));
+        EXPECT_EQ(instance.holdsLock(), c.held);
+        LinuxServices platform(instance.holdsLock());
+        EXPECT_EQ(QFile::exists(saving), !c.held);
+    }
 }
 
 // A runtime folder too deep for a socket (its address holds 107 bytes) could

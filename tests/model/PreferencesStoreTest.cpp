@@ -692,6 +692,127 @@ TEST_F(JsonStoreTest, TemporaryFilesAKilledSaveLeftGoAtStartAndNothingElseDoes)
     EXPECT_EQ(log_.lines, QStringList());
 }
 
+// A linked live file is saved beside the file the link leads to, under
+// that file's name: that is where a killed save leaves its temporary file,
+// and the only place the start looks. The link's own folder holds nothing
+// the store wrote there, so names of the pattern stay in it; beside the
+// target the same protections hold as beside a plain file.
+TEST_F(JsonStoreTest, ALinkedFilesLeftoversAreLookedForWhereItsSavesWrite)
+{
+    const QString linkDir = xdg_.configHome() + "/dorvali";
+    const QString targetDir = xdg_.configHome() + "/dotfiles";
+    const QString target = targetDir + "/dorvali.json";
+    auto kind = [](const QString &path) -> std::string {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return "gone";
+        if (S_ISLNK(st.st_mode))
+            return "link";
+        return S_ISDIR(st.st_mode) ? "folder" : "file";
+    };
+    auto file = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(R"({"totalTaps": 1})") > 0;
+    };
+    struct Layout {
+        const char *what;
+        std::function<bool()> link; // makes path() lead to `target`
+    } layouts[] = {
+        {"a link to the file", [&] { return QFile::link(target, path()); }},
+        {"a relative link to a link to the file",
+         [&] {
+             return QFile::link(target, linkDir + "/middle.json")
+                 && ::symlink("middle.json", QFile::encodeName(path()).constData()) == 0;
+         }},
+    };
+    struct Case {
+        const char *what;
+        QString path;
+        std::function<bool(const QString &)> make;
+        std::string after;
+    } cases[] = {
+        {"leftover beside the target", targetDir + "/dorvali.json.a1B2c3", file, "gone"},
+        {"link of that pattern beside the target", targetDir + "/dorvali.json.q7W8e9",
+         [&](const QString &p) { return QFile::link(linkDir + "/unrelated.json", p); }, "link"},
+        {"folder of that pattern beside the target", targetDir + "/dorvali.json.d1r2c3",
+         [](const QString &p) { return QDir().mkpath(p); }, "folder"},
+        {"the link's name beside the target", targetDir + "/preferences.json.b4C5d6", file, "file"},
+        {"the link's name in the link's folder", linkDir + "/preferences.json.e7F8g9", file, "file"},
+        {"the target's name in the link's folder", linkDir + "/dorvali.json.h1I2j3", file, "file"},
+    };
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        QDir(linkDir).removeRecursively();
+        QDir(targetDir).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(linkDir) && QDir().mkpath(targetDir));
+        {
+            QFile live(target);
+            ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+            live.write(R"({"totalTaps": 3})");
+        }
+        ASSERT_TRUE(layout.link());
+        for (const Case &c : cases)
+            ASSERT_TRUE(c.make(c.path)) << c.what;
+
+        QLoggingCategory::setFilterRules(QStringLiteral("dorvali.store.debug=true"));
+        CategoryTrail trail("dorvali.store");
+        {
+            JsonPreferencesStore s(log_, clock_, path());
+            EXPECT_EQ(s.intValue("totalTaps"), 3);
+            s.setInt("totalTaps", 4);
+        }
+        for (const Case &c : cases)
+            EXPECT_EQ(kind(c.path), c.after) << c.what;
+        EXPECT_EQ(trail.messages.filter("removed the temporary file").size(), 1)
+            << trail.messages.join('\n').toStdString();
+        // The save went where the leftovers were looked for; the link stays.
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(JsonPreferencesStore::saveTarget(path()), target);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().contains("\"totalTaps\": 4"));
+        EXPECT_EQ(log_.lines, QStringList());
+    }
+}
+
+// A start that does not hold the single-instance lock may run beside
+// another Dorvali: a temporary file then may be that one's save in
+// progress, and stays however old it looks.
+TEST_F(JsonStoreTest, TemporaryFilesStayWhenAnotherProgramMaySave)
+{
+    using Leftovers = JsonPreferencesStore::LeftoverSaves;
+    const QString saving = xdg_.configHome() + "/dorvali/preferences.json.s4v1n6";
+    const struct {
+        const char *what;
+        Leftovers leftovers;
+        bool stays;
+    } cases[] = {
+        {"lock held: a killed save's file goes", Leftovers::remove, false},
+        {"lock not held: it may be a save in progress", Leftovers::keep, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(R"({"totalTaps": 3})");
+        {
+            QFile f(saving);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(R"({"totalTaps": 12, "ta)");
+        }
+        {
+            JsonPreferencesStore s(log_, clock_, path(), c.leftovers);
+            EXPECT_EQ(s.intValue("totalTaps"), 3);
+            s.setInt("totalTaps", 5);
+        }
+        EXPECT_EQ(QFileInfo::exists(saving), c.stays);
+        EXPECT_TRUE(readFile().contains("\"totalTaps\": 5"));
+        if (c.stays) {
+            QFile f(saving);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray(R"({"totalTaps": 12, "ta)"));
+        }
+    }
+}
+
 // The live file itself may be a link to a name of that pattern in the same
 // folder: that file is the live one, and stays.
 TEST_F(JsonStoreTest, ALiveFileLinkedToATemporaryLookingNameIsKept)

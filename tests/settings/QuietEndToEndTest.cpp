@@ -188,7 +188,7 @@ TEST(QuietEndToEnd, SilentRuleMadeInTheMenuSilencesThatWindowOnly)
     ASSERT_NE(probeWindow, 0ul);
 
     {
-        LinuxServices platform;
+        LinuxServices platform(false);
         Updater updater(QString(), QStringLiteral("0"));
         X11AppCatalog apps;
         ShellServices shell;

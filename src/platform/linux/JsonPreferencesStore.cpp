@@ -294,10 +294,7 @@ struct JsonPreferencesStore::Writer {
         makePrivatePath(QFileInfo(path).absolutePath());
         // A file kept elsewhere through a symbolic link is replaced there;
         // the link stays.
-        QString real = path;
-        if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty())
-            real = info.canonicalFilePath();
-        const QByteArray target = QFile::encodeName(real);
+        const QByteArray target = QFile::encodeName(saveTarget(path));
         QByteArray temporary = target + ".XXXXXX";
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0) {
@@ -348,10 +345,13 @@ struct JsonPreferencesStore::Writer {
 };
 
 JsonPreferencesStore::JsonPreferencesStore(LogSink &log, const Clock &clock, const QString &path,
-                                           QObject *parent)
+                                           LeftoverSaves leftovers, QObject *parent)
     : QObject(parent), log_(log), clock_(clock), path_(path)
 {
-    removeLeftoverTemporaries();
+    if (leftovers == LeftoverSaves::remove)
+        removeLeftoverTemporaries();
+    else
+        qCDebug(lcStore) << "temporary files of earlier saves kept: another program may be saving";
     load();
     writer_ = std::make_unique<Writer>(this, path_);
     // While saving fails, the values are offered again now and then, so
@@ -473,19 +473,31 @@ bool JsonPreferencesStore::isTemporaryName(const QByteArray &name, const QByteAr
     });
 }
 
-// Only one program runs per user (the single-instance lock is taken before
-// the store is made), so a temporary file found now belongs to no save in
-// progress: it is what a killed save left. Removed are regular files of
-// this user, named as the store names its temporaries, in the live file's
-// own folder, looked at without following symbolic links and unlinked by
-// name in that folder: a link of that name is kept, and so is what it
-// points to; the live file (even if a link makes it one of these names) and
-// the copies kept aside (".unreadable-…", ".version-…") never match.
+QString JsonPreferencesStore::saveTarget(const QString &path)
+{
+    if (const QFileInfo info(path); info.isSymLink()) {
+        if (const QString real = info.canonicalFilePath(); !real.isEmpty())
+            return real;
+    }
+    return path;
+}
+
+// Called only when no other program saves this file (the one who made the
+// store holds the single-instance lock, taken before the store is made), so
+// a temporary file found now belongs to no save in progress: it is what a
+// killed save left. Looked at is the folder saves write to, that of the
+// save's target (beside the file a linked live file leads to), for the
+// names made from the target's own name. Removed are regular files of this
+// user of those names, looked at without following symbolic links and
+// unlinked by name in that folder: a link of that name is kept, and so is
+// what it points to; the live file (even if a link makes it one of these
+// names) and the copies kept aside (".unreadable-…", ".version-…") never
+// match.
 void JsonPreferencesStore::removeLeftoverTemporaries()
 {
-    const QFileInfo live(path_);
-    const QByteArray liveName = QFile::encodeName(live.fileName());
-    const int folder = ::open(QFile::encodeName(live.absolutePath()).constData(),
+    const QFileInfo target(saveTarget(path_));
+    const QByteArray liveName = QFile::encodeName(target.fileName());
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return; // no folder yet: nothing was ever saved there

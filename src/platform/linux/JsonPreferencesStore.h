@@ -32,13 +32,22 @@ class LogSink;
 // A value of a type the store cannot keep is not stored, and logged.
 // A save killed between making its temporary file and renaming it leaves
 // that file behind; at start the store removes such leftovers of its own
-// (see removeLeftoverTemporaries) and nothing else.
+// (see removeLeftoverTemporaries) and nothing else, unless told to keep
+// them because another program may be saving to the same file.
 class JsonPreferencesStore final : public QObject, public PreferencesStore {
     Q_OBJECT
 
 public:
+    // What the start does with the temporary files of earlier saves:
+    // `remove` them (only when no other program saves this file, such as
+    // while the single-instance lock is held), or `keep` them (one of them
+    // may be the save in progress of another program).
+    enum class LeftoverSaves { remove, keep };
+
     explicit JsonPreferencesStore(LogSink &log, const Clock &clock,
-                                  const QString &path = defaultPath(), QObject *parent = nullptr);
+                                  const QString &path = defaultPath(),
+                                  LeftoverSaves leftovers = LeftoverSaves::remove,
+                                  QObject *parent = nullptr);
     ~JsonPreferencesStore() override;
 
     static QString defaultPath();
@@ -86,6 +95,11 @@ public:
     // file named `liveName`: the live name, a dot and six letters or digits
     // (mkostemp's "XXXXXX").
     static bool isTemporaryName(const QByteArray &name, const QByteArray &liveName);
+
+    // The file a save replaces: `path` itself, or, when it is a symbolic
+    // link that resolves, the file it leads to (the link stays). The
+    // temporary file is made beside it, named after it.
+    static QString saveTarget(const QString &path);
 
 private:
     void removeLeftoverTemporaries();

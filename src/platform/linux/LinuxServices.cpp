@@ -16,11 +16,14 @@
 
 namespace dorvali {
 
-LinuxServices::LinuxServices()
+LinuxServices::LinuxServices(bool holdsInstanceLock)
     : clock_(std::make_unique<SystemClock>()),
       log_(std::make_unique<SyslogSink>()),
       random_(std::make_unique<SystemRandom>()),
-      preferences_(std::make_unique<JsonPreferencesStore>(*log_, *clock_)),
+      preferences_(std::make_unique<JsonPreferencesStore>(
+          *log_, *clock_, JsonPreferencesStore::defaultPath(),
+          holdsInstanceLock ? JsonPreferencesStore::LeftoverSaves::remove
+                            : JsonPreferencesStore::LeftoverSaves::keep)),
       loginItem_(std::make_unique<XdgAutostartLoginItem>()),
       audio_(std::make_unique<LinuxAudioDevice>()),
       session_(currentDisplaySession()),

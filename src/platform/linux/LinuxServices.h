@@ -25,7 +25,11 @@ class SystemRandom;
 // the model that receives services().
 class LinuxServices {
 public:
-    LinuxServices();
+    // `holdsInstanceLock`: this process holds the single-instance lock, so
+    // no other Dorvali of the user saves the preferences, and the temporary
+    // files that killed saves left are removed. Without the lock they stay:
+    // one may be another Dorvali's save in progress.
+    explicit LinuxServices(bool holdsInstanceLock);
     ~LinuxServices();
     LinuxServices(const LinuxServices &) = delete;
     LinuxServices &operator=(const LinuxServices &) = delete;

@@ -32,6 +32,10 @@ public:
     // After a claim() that found another Dorvali: whether its socket took the
     // message.
     bool reached() const { return reached_; }
+    // Whether this process holds the lock: false before claim(), and after
+    // a claim() that ran on because no lock could be made anywhere (another
+    // Dorvali of this user may run then, unseen).
+    bool holdsLock() const { return lock_ != nullptr; }
 
     // The folder the lock was made in (after claim()), else the first choice.
     QString directory() const { return dir_; }
