@@ -76,6 +76,17 @@ protected:
     {
         return view->grabFrame(buddy::windowSize(scale), dpr);
     }
+    // The frame as the view paints its window (its paint event, with the
+    // images it keeps turned from frame to frame) at the window's size.
+    QImage painted(double dpr, double scale)
+    {
+        view->resize(buddy::windowSize(scale));
+        QImage image(view->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), {});
+        return image;
+    }
     // Zub's window placed at the bottom right of a small desk.
     QImage onDesk(double dpr, double scale, const QSize &desk = QSize(420, 400))
     {
@@ -228,6 +239,37 @@ Shape shapeOf(const QImage &frame, const QRect &upper)
     return s;
 }
 
+// What a frame of Zub's window is to show: the images of its layers, as the
+// tree lays them out now, drawn one after the other with a plain painter,
+// each through its transform at its opacity, smoothly sampled; a turned
+// image with its origin on a whole device pixel, as the window draws one it
+// keeps from frame to frame.
+QImage layersDrawnOneByOne(const LayerTree &tree, const QSize &size, double dpr)
+{
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform toDevice = QTransform::fromScale(dpr, dpr);
+    for (const LayerImageDraw &d : layerImages(tree, ZubLayerView::kDesignSize, QSizeF(size))) {
+        QTransform t = d.transform * toDevice;
+        if (t.type() >= QTransform::TxRotate)
+            t = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), std::round(t.dx()), std::round(t.dy()));
+        p.setTransform(t * toDevice.inverted());
+        p.setOpacity(d.opacity);
+        p.drawImage(d.target, *d.image);
+    }
+    return image;
+}
+
+// The largest difference of one channel (alpha included) between two pixels.
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
 } // namespace
 
 // Each strip is checked for what it shows, at both densities: Zub whole in
@@ -256,18 +298,17 @@ TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
             const QSizeF stripSize(w.width() * frames, w.height());
             QImage strip(QSize(w.width() * frames, w.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
             strip.setDevicePixelRatio(dpr);
-            QImage desk = strip;
-            {
-                QPainter d(&desk);
-                paintDesk(d, stripSize);
-            }
             QPainter p(&strip);
             paintDesk(p, stripSize);
-            const QImage restFrame = frame(dpr, 1.0);
+            const QImage restFrame = painted(dpr, 1.0);
             s.start();
-            std::vector<QImage> shots;
+            // Each frame as the window paints it, and as the view draws it
+            // for the window's shape; and what both are to show.
+            std::vector<QImage> shots, grabbed, expected;
             for (int i = 0; i < frames; ++i) {
-                shots.push_back(frame(dpr, 1.0));
+                shots.push_back(painted(dpr, 1.0));
+                grabbed.push_back(frame(dpr, 1.0));
+                expected.push_back(layersDrawnOneByOne(view->tree(), w, dpr));
                 p.drawImage(QPointF(i * w.width(), 0), shots.back());
                 fakes.clock.advance(s.duration / (frames - 1));
             }
@@ -292,24 +333,30 @@ TEST_F(ScreenshotTest, StripsOfFramesAcrossAPressAndTheFidgets)
                 // Zub is there, whole, in every frame.
                 EXPECT_GT(f.area, rest.area * 9 / 10);
                 EXPECT_LT(f.area, rest.area * 11 / 10);
-                // The desk shows around Zub, untouched, and Zub covers it.
-                const QPoint cell(int(i * w.width() * dpr), 0);
-                int deskShown = 0, coveredWrong = 0, uncoveredWrong = 0;
-                const QImage &shot = shots[size_t(i)];
-                for (int y = 0; y < shot.height(); ++y)
-                    for (int x = 0; x < shot.width(); ++x) {
-                        const QRgb z = shot.pixel(x, y);
-                        const QRgb shown = strip.pixel(cell.x() + x, y);
-                        if (qAlpha(z) == 0) {
-                            ++deskShown;
-                            uncoveredWrong += shown != desk.pixel(cell.x() + x, y);
-                        } else if (qAlpha(z) == 255) {
-                            coveredWrong += shown != z;
+                // The window's frame, and the view's drawing of it, show Zub's
+                // layers where they lie: clear wherever those leave the desk
+                // bare, so the desk shows there untouched, and their drawing
+                // wherever they cover it.
+                const QImage &shot = shots[size_t(i)], &want = expected[size_t(i)];
+                const std::pair<const char *, const QImage *> pictures[] = {{"painted", &shot},
+                                                                            {"grabbed", &grabbed[size_t(i)]}};
+                for (const auto &[which, picture] : pictures) {
+                    int deskShown = 0, coveredWrong = 0, uncoveredWrong = 0, mostWrong = 0;
+                    for (int y = 0; y < want.height(); ++y)
+                        for (int x = 0; x < want.width(); ++x) {
+                            const QRgb z = picture->pixel(x, y), drawn = want.pixel(x, y);
+                            deskShown += qAlpha(z) == 0;
+                            const int wrong = channelDifference(z, drawn);
+                            if (qAlpha(drawn) == 0)
+                                uncoveredWrong += wrong != 0;
+                            else
+                                coveredWrong += wrong > 2;
+                            mostWrong = std::max(mostWrong, wrong);
                         }
-                    }
-                EXPECT_GT(deskShown, shot.width() * shot.height() * 4 / 10);
-                EXPECT_EQ(uncoveredWrong, 0);
-                EXPECT_EQ(coveredWrong, 0);
+                    EXPECT_GT(deskShown, want.width() * want.height() * 4 / 10) << which;
+                    EXPECT_EQ(uncoveredWrong, 0) << which << ", pixels off by up to " << mostWrong;
+                    EXPECT_EQ(coveredWrong, 0) << which << ", pixels off by up to " << mostWrong;
+                }
 
                 const int dTop = f.box.top() - rest.box.top(), dBottom = f.box.bottom() - rest.box.bottom();
                 const int dHeight = f.box.height() - rest.box.height();

@@ -12,9 +12,11 @@
 #include "settings/GeneralPage.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
+#include "settings/SoundChoices.h"
 #include "stats/StatsTabs.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 
@@ -35,6 +37,16 @@ protected:
         return showSettings({model.get(), &updater, &hotkeys, &apps, makeStatsPage, makeAwardsPage});
     }
 };
+
+// What a page shows now.
+QSet<QWidget *> shownWidgets(QWidget *page)
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (w->isVisibleTo(page->window()))
+            shown.insert(w);
+    return shown;
+}
 
 } // namespace
 
@@ -77,4 +89,44 @@ TEST_F(SettingsFocusTest, EveryTabStopOfEveryPageShowsTheRing)
     EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("focus-daily-goal")));
     general->volume()->slider()->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("focus-volume-slider")));
+}
+
+// The Sounds page once more with a built-in keyboard chosen, which brings
+// "Use it" to the header of "Make your own" (the walk above chose "Mine",
+// where it hides): Tab stops at it, and at whatever else came with the
+// built-in keyboard, and every stop shows the ring.
+TEST_F(SettingsFocusTest, TheSoundsPageWithABuiltInKeyboardRingsUseIt)
+{
+    make();
+    QString builtIn;
+    for (const Keyboard &k : model->allKeyboards())
+        if (builtIn.isEmpty() && k.id != customKeyboardID())
+            builtIn = k.id;
+    ASSERT_FALSE(builtIn.isEmpty());
+    model->setKeyboardID(customKeyboardID());
+    auto window = open();
+    QWidget *page = showTab(*window, SettingsTab::Sounds);
+    ASSERT_NE(page, nullptr);
+    const QSet<QWidget *> withMine = shownWidgets(page);
+    model->setKeyboardID(builtIn);
+    QCoreApplication::processEvents();
+    const QSet<QWidget *> cameWithBuiltIn = shownWidgets(page) - withMine;
+    auto *useIt = page->findChild<QWidget *>(QStringLiteral("useIt"));
+    ASSERT_NE(useIt, nullptr);
+    ASSERT_TRUE(cameWithBuiltIn.contains(useIt)) << "\"Use it\" does not show with " << builtIn.toStdString();
+
+    window->tabs()->tabBar()->setFocus(Qt::TabFocusReason);
+    const QList<FocusStop> stops = walkTab(window.get());
+    QSet<QWidget *> stopped;
+    for (const FocusStop &s : stops)
+        stopped.insert(s.widget);
+    EXPECT_TRUE(stopped.contains(useIt)) << "Tab does not stop at \"Use it\"";
+    for (QWidget *w : cameWithBuiltIn)
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            EXPECT_TRUE(stopped.contains(w)) << describe(w).toStdString() << " is not a Tab stop";
+    EXPECT_EQ(faintStops(stops), "");
+
+    // "Use it" ringed, as Tab leaves it.
+    useIt->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(saveScreenshots(window.get(), QStringLiteral("focus-use-it")));
 }

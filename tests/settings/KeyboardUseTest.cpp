@@ -12,6 +12,7 @@
 #include "shell/ToggleSwitch.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -98,9 +99,11 @@ TEST_F(KeyboardUseTest, TabReachesEveryControlOfEveryPage)
             if (!isControl(w) || !w->isVisibleTo(window.get()) || !w->isEnabled())
                 continue;
             // A control inside a composite one (a stepper's arrows, a field's
-            // clear button) is worked through the composite.
+            // clear button) is worked through the composite; the page's
+            // scrolling area, which Tab also reaches, works none of them.
             bool ok = false;
-            for (QWidget *a = w; a && a != page && !ok; a = a->parentWidget())
+            for (QWidget *a = w; a && a != page && !ok && !qobject_cast<QAbstractScrollArea *>(a);
+                 a = a->parentWidget())
                 ok = reached.contains(a);
             EXPECT_TRUE(ok) << describe(w).toStdString() << " is not reached by Tab";
         }

@@ -31,18 +31,6 @@ QRect focusArea(QWidget *window, QWidget *w)
     return QRect(w->mapTo(window, r.topLeft()), r.size());
 }
 
-QString describe(QWidget *w)
-{
-    QString s = QString::fromLatin1(w->metaObject()->className());
-    if (!w->accessibleName().isEmpty())
-        s += QStringLiteral(" '%1'").arg(w->accessibleName());
-    else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->text().isEmpty())
-        s += QStringLiteral(" '%1'").arg(b->text());
-    else if (!w->objectName().isEmpty())
-        s += QStringLiteral(" #%1").arg(w->objectName());
-    return s;
-}
-
 // Pixels in `area` (device pixels), and a margin round it for a ring drawn
 // outside the control, whose colour moved by more than 120 (the sum over
 // red, green and blue): a violet line or a white halo on the backdrop, not
@@ -64,6 +52,18 @@ int strongChanges(const QImage &a, const QImage &b, const QRect &area, int margi
 }
 
 } // namespace
+
+QString describe(QWidget *w)
+{
+    QString s = QString::fromLatin1(w->metaObject()->className());
+    if (!w->accessibleName().isEmpty())
+        s += QStringLiteral(" '%1'").arg(w->accessibleName());
+    else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->text().isEmpty())
+        s += QStringLiteral(" '%1'").arg(b->text());
+    else if (!w->objectName().isEmpty())
+        s += QStringLiteral(" #%1").arg(w->objectName());
+    return s;
+}
 
 QList<FocusStop> walkTab(QWidget *window, int limit)
 {

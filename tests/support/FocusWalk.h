@@ -31,6 +31,10 @@ struct FocusStop {
 // focused thing is its current tab.
 QList<FocusStop> walkTab(QWidget *window, int limit = 160);
 
+// A control for messages: its class, and its accessible name, text or
+// object name.
+QString describe(QWidget *w);
+
 // The failing stops as one message line each (empty when every stop shows).
 std::string faintStops(const QList<FocusStop> &stops);
 
