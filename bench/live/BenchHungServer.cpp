@@ -42,6 +42,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <memory>
 
 using namespace dorvali;
@@ -55,13 +56,42 @@ double msBetween(Steady::time_point a, Steady::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The calling thread's CPU time, ms.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+// One main-thread turn: how long it took, how much of that the thread was
+// off the CPU (its duration less its CPU time), and how often it gave up the
+// CPU itself (sleeping: a wait, a lock, I/O) or had it taken (preempted).
+struct Turn {
+    Steady::time_point begun = Steady::now();
+    double ms = 0, offCpuMs = 0;
+    long voluntary = 0, involuntary = 0;
+
+    static double cpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    static rusage usage()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u;
+    }
+
+    template <typename F>
+    explicit Turn(F &&body)
+    {
+        const rusage u0 = usage();
+        const double cpu0 = cpuMs();
+        body();
+        const Steady::time_point done = Steady::now();
+        const double cpu = cpuMs() - cpu0;
+        const rusage u1 = usage();
+        ms = msBetween(begun, done);
+        offCpuMs = ms - cpu;
+        voluntary = u1.ru_nvcsw - u0.ru_nvcsw;
+        involuntary = u1.ru_nivcsw - u0.ru_nivcsw;
+    }
+};
 
 // How a run's server behaves.
 enum class Server {
@@ -100,8 +130,8 @@ struct ModeServer {
 struct Turns {
     std::vector<double> keys;  // each key's own turn, ms
     std::vector<double> spans; // the longest turn from each key to the next, ms
-    std::vector<double> asleep; // the longest time off the CPU in one of those turns, ms
-    std::vector<std::pair<double, double>> slow; // turns over 10 ms: when (s into the run), how long (ms)
+    std::vector<double> asleep; // the longest time off the CPU in one of those turns that slept, ms
+    std::vector<std::pair<double, Turn>> slow; // turns that slept over 1 ms, and when (s into the run)
 };
 
 // Part one: `keys` keys at 10 a second through the model; each turn's
@@ -148,31 +178,26 @@ Turns keyTurns(const Mode &mode, int keys, double budgetMs, bool microphone = fa
     double total = 0;
     const Steady::time_point start = Steady::now();
     for (int i = 0; i < keys && total < budgetMs; ++i) {
-        const Steady::time_point t0 = Steady::now();
-        const double cpu0 = threadCpuMs();
-        model.handleKey(stroke);
-        QCoreApplication::processEvents();
-        const double ms = msBetween(t0, Steady::now());
-        double offCpu = ms - (threadCpuMs() - cpu0);
-        turns.keys.push_back(ms);
-        total += ms;
+        const Turn key([&] {
+            model.handleKey(stroke);
+            QCoreApplication::processEvents();
+        });
+        turns.keys.push_back(key.ms);
+        total += key.ms;
         // The next key 100 ms after this one was due; the loop runs meanwhile.
-        double longest = ms;
-        auto note = [&](Steady::time_point from, double turn) {
-            if (turn > 10)
-                turns.slow.emplace_back(msBetween(start, from) / 1000, turn);
+        double longest = 0, offCpu = 0;
+        auto note = [&](const Turn &turn) {
+            longest = std::max(longest, turn.ms);
+            if (turn.voluntary == 0)
+                return; // on the CPU throughout, or waiting for a core
+            offCpu = std::max(offCpu, turn.offCpuMs);
+            if (turn.offCpuMs > 1)
+                turns.slow.emplace_back(msBetween(start, turn.begun) / 1000, turn);
         };
-        note(t0, ms);
+        note(key);
         const Steady::time_point next = start + std::chrono::milliseconds(100 * (i + 1));
-        for (Steady::time_point t = Steady::now(); t < next;) {
-            const double cpu = threadCpuMs();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const Steady::time_point done = Steady::now();
-            longest = std::max(longest, msBetween(t, done));
-            offCpu = std::max(offCpu, msBetween(t, done) - (threadCpuMs() - cpu));
-            note(t, msBetween(t, done));
-            t = done;
-        }
+        while (Steady::now() < next)
+            note(Turn([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
         turns.spans.push_back(longest);
         turns.asleep.push_back(offCpu);
     }
@@ -281,8 +306,10 @@ int main(int argc, char **argv)
                 "clock resolution %ld ns, reading it %.0f ns; thread CPU clock resolution %ld ns\n",
                 long(res.tv_nsec), readCost * 1e6, long(cpuRes.tv_nsec));
     std::printf("(slot: every main-thread turn from one key to the next, the heartbeat's included; the longest "
-                "of them per key; asleep: the longest time off the CPU in such a turn, its duration less the "
-                "thread's CPU time, which includes time waiting for a core on a busy machine)\n");
+                "of them per key; asleep: of those turns in which the thread slept (gave up the CPU itself: a "
+                "wait, a lock, I/O), the longest time off the CPU, i.e. the turn's duration less the thread's CPU "
+                "time, getrusage's count of voluntary switches telling a sleep from being preempted on a busy "
+                "machine; 0 when no turn slept)\n");
     std::printf("%-48s %6s %10s %10s %12s %12s %12s %10s\n", "mode", "keys", "median ms", "worst ms",
                 "slot median", "slot worst", "asleep worst", "sum ms");
     auto row = [](const char *name, const Turns &t) {
@@ -297,8 +324,10 @@ int main(int argc, char **argv)
                     bench::median(t.keys), *std::max_element(t.keys.begin(), t.keys.end()), bench::median(t.spans),
                     *std::max_element(t.spans.begin(), t.spans.end()),
                     *std::max_element(t.asleep.begin(), t.asleep.end()), sum);
-        for (auto [at, ms] : t.slow)
-            std::printf("    a turn of %.1f ms at %.2f s\n", ms, at);
+        for (const auto &[at, turn] : t.slow)
+            std::printf("    at %6.2f s a turn of %7.3f ms, %7.3f ms off the CPU; the thread slept %ld times, "
+                        "was preempted %ld times\n",
+                        at, turn.ms, turn.offCpuMs, turn.voluntary, turn.involuntary);
         std::fflush(stdout);
     };
     for (const Mode &m : modes)
