@@ -7,9 +7,13 @@
 //
 // Part one runs the model's key path in this process, one event-loop turn per
 // key at 10 keys a second, on the Linux sound output (real clock, private
-// servers): the figures are the turn's duration, median and worst, timed with
-// the monotonic clock (its resolution and the cost of reading it printed
-// beside). Part two starts the program under Xvfb with the same servers and
+// servers): the figures are the turn's duration, median and worst, and the
+// longest of every main-thread turn from one key to the next (the heartbeat's
+// included: what a key typed then would have waited for), timed with the
+// monotonic clock (its resolution and the cost of reading it printed beside).
+// A last run has the heartbeat ask the Linux microphone probe, as the program
+// does, for 35 s against the silent server: long enough for two connections
+// (libpulse gives up on the first after 30 s, and the probe tries again). Part two starts the program under Xvfb with the same servers and
 // types through XTest: when the 50th tap is stored, how long a second start
 // waits for its answer, how long SIGTERM takes right after five more taps,
 // and whether all 55 taps were stored. --quick leaves out the two idle-mode
@@ -25,17 +29,20 @@
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/linux/LinuxAudioDevice.h"
+#include "platform/linux/PulseMicrophoneProbe.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemRandom.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <memory>
 
 using namespace dorvali;
@@ -48,6 +55,43 @@ double msBetween(Steady::time_point a, Steady::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
+
+// One main-thread turn: how long it took, how much of that the thread was
+// off the CPU (its duration less its CPU time), and how often it gave up the
+// CPU itself (sleeping: a wait, a lock, I/O) or had it taken (preempted).
+struct Turn {
+    Steady::time_point begun = Steady::now();
+    double ms = 0, offCpuMs = 0;
+    long voluntary = 0, involuntary = 0;
+
+    static double cpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    static rusage usage()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u;
+    }
+
+    template <typename F>
+    explicit Turn(F &&body)
+    {
+        const rusage u0 = usage();
+        const double cpu0 = cpuMs();
+        body();
+        const Steady::time_point done = Steady::now();
+        const double cpu = cpuMs() - cpu0;
+        const rusage u1 = usage();
+        ms = msBetween(begun, done);
+        offCpuMs = ms - cpu;
+        voluntary = u1.ru_nvcsw - u0.ru_nvcsw;
+        involuntary = u1.ru_nivcsw - u0.ru_nivcsw;
+    }
+};
 
 // How a run's server behaves.
 enum class Server {
@@ -83,10 +127,19 @@ struct ModeServer {
     std::unique_ptr<PrivatePulse> pulse;
 };
 
+struct Turns {
+    std::vector<double> keys;  // each key's own turn, ms
+    std::vector<double> spans; // the longest turn from each key to the next, ms
+    std::vector<double> asleep; // the longest time off the CPU in one of those turns that slept, ms
+    std::vector<std::pair<double, Turn>> slow; // turns that slept over 1 ms, and when (s into the run)
+};
+
 // Part one: `keys` keys at 10 a second through the model; each turn's
 // duration in ms. A mode whose keys add up to more than `budgetMs` stops
-// early (the old way one key could take a minute).
-std::vector<double> keyTurns(const Mode &mode, int keys, double budgetMs)
+// early (the old way one key could take a minute). With `microphone` the
+// heartbeat asks the Linux microphone probe (with no capture stream on the
+// card).
+Turns keyTurns(const Mode &mode, int keys, double budgetMs, bool microphone = false)
 {
     TempXdg xdg;
     ModeServer server(mode.server);
@@ -101,8 +154,14 @@ std::vector<double> keyTurns(const Mode &mode, int keys, double budgetMs)
     FakeLogSink log;
     MemoryPreferencesStore store;
     LinuxAudioDevice device;
+    QTemporaryDir noCards;
+    std::unique_ptr<PulseMicrophoneProbe> probe;
     AppServices services = bench::requiredServices(clock, log, random, store);
     services.audio = &device;
+    if (microphone) {
+        probe = std::make_unique<PulseMicrophoneProbe>(PulseMicrophoneProbe::Options{noCards.path()});
+        services.isMicrophoneInUse = [&probe] { return probe->isMicrophoneInUse(); };
+    }
     AppModel model(services);
     const KeyStroke stroke{KeyKind::key, 0.2f, false, 14};
     if (pulse) {
@@ -115,20 +174,32 @@ std::vector<double> keyTurns(const Mode &mode, int keys, double budgetMs)
         bench::sleepSeconds(0.5);
         pulse->freeze();
     }
-    std::vector<double> turns;
+    Turns turns;
     double total = 0;
     const Steady::time_point start = Steady::now();
     for (int i = 0; i < keys && total < budgetMs; ++i) {
-        const Steady::time_point t0 = Steady::now();
-        model.handleKey(stroke);
-        QCoreApplication::processEvents();
-        const double ms = msBetween(t0, Steady::now());
-        turns.push_back(ms);
-        total += ms;
+        const Turn key([&] {
+            model.handleKey(stroke);
+            QCoreApplication::processEvents();
+        });
+        turns.keys.push_back(key.ms);
+        total += key.ms;
         // The next key 100 ms after this one was due; the loop runs meanwhile.
+        double longest = 0, offCpu = 0;
+        auto note = [&](const Turn &turn) {
+            longest = std::max(longest, turn.ms);
+            if (turn.voluntary == 0)
+                return; // on the CPU throughout, or waiting for a core
+            offCpu = std::max(offCpu, turn.offCpuMs);
+            if (turn.offCpuMs > 1)
+                turns.slow.emplace_back(msBetween(start, turn.begun) / 1000, turn);
+        };
+        note(key);
         const Steady::time_point next = start + std::chrono::milliseconds(100 * (i + 1));
         while (Steady::now() < next)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            note(Turn([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
+        turns.spans.push_back(longest);
+        turns.asleep.push_back(offCpu);
     }
     if (pulse)
         pulse->thaw();
@@ -229,23 +300,39 @@ int main(int argc, char **argv)
         const Steady::time_point a = Steady::now();
         readCost = std::min(readCost, msBetween(a, Steady::now()));
     }
-    std::printf("main-thread turn of one key (model, Linux output, 10 keys/s for 4 s); "
-                "clock resolution %ld ns, reading it %.0f ns\n",
-                long(res.tv_nsec), readCost * 1e6);
-    std::printf("%-44s %6s %12s %12s %12s\n", "mode", "keys", "median ms", "worst ms", "sum ms");
-    for (const Mode &m : modes) {
-        const std::vector<double> t = keyTurns(m, 40, 90000);
-        if (t.empty()) {
-            std::printf("%-44s sound server did not start\n", m.name);
-            continue;
+    timespec cpuRes{};
+    clock_getres(CLOCK_THREAD_CPUTIME_ID, &cpuRes);
+    std::printf("main-thread turn of one key (model, Linux output, 10 keys/s for 4 s; the last row 35 s); "
+                "clock resolution %ld ns, reading it %.0f ns; thread CPU clock resolution %ld ns\n",
+                long(res.tv_nsec), readCost * 1e6, long(cpuRes.tv_nsec));
+    std::printf("(slot: every main-thread turn from one key to the next, the heartbeat's included; the longest "
+                "of them per key; asleep: of those turns in which the thread slept (gave up the CPU itself: a "
+                "wait, a lock, I/O), the longest time off the CPU, i.e. the turn's duration less the thread's CPU "
+                "time, getrusage's count of voluntary switches telling a sleep from being preempted on a busy "
+                "machine; 0 when no turn slept)\n");
+    std::printf("%-48s %6s %10s %10s %12s %12s %12s %10s\n", "mode", "keys", "median ms", "worst ms",
+                "slot median", "slot worst", "asleep worst", "sum ms");
+    auto row = [](const char *name, const Turns &t) {
+        if (t.keys.empty()) {
+            std::printf("%-48s sound server did not start\n", name);
+            return;
         }
         double sum = 0;
-        for (double v : t)
+        for (double v : t.keys)
             sum += v;
-        std::printf("%-44s %6zu %12.3f %12.3f %12.1f\n", m.name, t.size(), bench::median(t),
-                    *std::max_element(t.begin(), t.end()), sum);
+        std::printf("%-48s %6zu %10.3f %10.3f %12.3f %12.3f %12.3f %10.1f\n", name, t.keys.size(),
+                    bench::median(t.keys), *std::max_element(t.keys.begin(), t.keys.end()), bench::median(t.spans),
+                    *std::max_element(t.spans.begin(), t.spans.end()),
+                    *std::max_element(t.asleep.begin(), t.asleep.end()), sum);
+        for (const auto &[at, turn] : t.slow)
+            std::printf("    at %6.2f s a turn of %7.3f ms, %7.3f ms off the CPU; the thread slept %ld times, "
+                        "was preempted %ld times\n",
+                        at, turn.ms, turn.offCpuMs, turn.voluntary, turn.involuntary);
         std::fflush(stdout);
-    }
+    };
+    for (const Mode &m : modes)
+        row(m.name, keyTurns(m, 40, 90000));
+    row("silent server, pulse forced, microphone probe", keyTurns(modes[0], 350, 90000, true));
 
     std::printf("\nthe program under Xvfb (55 taps typed; times in ms from the monotonic clock, "
                 "polled every 10 ms, resolution 10 ms)\n");

@@ -3,7 +3,9 @@
 namespace dorvali {
 
 // Whether some program records from the default input device right now.
-// A quick synchronous answer; any failure counts as not in use.
+// A quick synchronous answer that never waits for a device or a server: it
+// may be the latest one known (a probe begun at this call answers at a later
+// one). Any failure counts as not in use.
 class MicrophoneProbe {
 public:
     virtual ~MicrophoneProbe() = default;

@@ -2,11 +2,14 @@
 #include "TestEnvironment.h"
 #include "platform/linux/PulseMicrophoneProbe.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace dorvali;
 using dorvali::test::waitFor;
@@ -75,7 +78,7 @@ TEST(MicrophoneProbe, TheCardLevelCheckServesOnlyWhenNoSoundServerAnswers)
         const QByteArray old = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
         PulseMicrophoneProbe probe({proc.path(), true, 200});
-        EXPECT_TRUE(probe.isMicrophoneInUse()) << "no sound server: the card decides";
+        EXPECT_TRUE(waitFor([&] { return probe.isMicrophoneInUse(); })) << "no sound server: the card decides";
         if (old.isNull())
             qunsetenv("PULSE_SERVER");
         else
@@ -85,7 +88,50 @@ TEST(MicrophoneProbe, TheCardLevelCheckServesOnlyWhenNoSoundServerAnswers)
     test::PrivatePulse pulse;
     ASSERT_TRUE(pulse.ok()) << "PulseAudio did not start";
     PulseMicrophoneProbe probe({proc.path(), true, 2000});
+    EXPECT_FALSE(probe.isMicrophoneInUse()) << "nothing known yet";
+    test::spin(500);
     EXPECT_FALSE(probe.isMicrophoneInUse()) << "the server's default input is idle";
+}
+
+// A sound server that takes the connection and never says a word holds up
+// no call: until its time to answer is out nothing is known (not in use),
+// then it counts as no server and the card decides.
+TEST(MicrophoneProbe, ASoundServerThatNeverAnswersHoldsUpNoCall)
+{
+    const struct {
+        const char *what;
+        bool cardRecording;
+    } cases[] = {{"nothing records from the card", false}, {"a capture stream runs on the card", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SilentSoundServer server;
+        ASSERT_TRUE(server.ok());
+        QTemporaryDir proc;
+        if (c.cardRecording)
+            addSubstream(proc, QStringLiteral("card0/pcm0c/sub0"), "state: RUNNING\n");
+        QElapsedTimer ending;
+        {
+            PulseMicrophoneProbe probe({proc.path(), true, 250});
+            // Calls as the heartbeat makes them, only closer together.
+            std::vector<bool> answers;
+            qint64 slowestNs = 0;
+            QElapsedTimer run;
+            run.start();
+            while (run.elapsed() < 1000) {
+                QElapsedTimer call;
+                call.start();
+                answers.push_back(probe.isMicrophoneInUse());
+                slowestNs = std::max(slowestNs, call.nsecsElapsed());
+                test::spin(20);
+            }
+            EXPECT_LT(double(slowestNs) / 1e6, 50.0) << "a call waited for the sound server (ms)";
+            EXPECT_FALSE(answers.front()) << "nothing is known at the first call";
+            EXPECT_EQ(answers.back(), c.cardRecording) << "past its time to answer the card decides";
+            EXPECT_TRUE(waitFor([&] { return server.connections() >= 1; })) << "the server was never asked";
+            ending.start();
+        }
+        EXPECT_LT(ending.elapsed(), 1000) << "ending the probe waited for the sound server";
+    }
 }
 
 TEST(MicrophoneProbe, FollowsARecordingOnTheSoundServersDefaultInput)
