@@ -238,6 +238,9 @@ TEST_F(Reactions, FloodOfKeysIsCountedAndLeavesNoBacklog)
                 longest = std::max(longest, b->size());
     }
     ASSERT_GT(longest, 0u);
+    // Sounds taken together keep the spacing of their keys, which is less
+    // than the time a sound may wait to start.
+    longest += size_t(Mixer::staleAfterNs / 1'000'000 * 48);
     const std::vector<float> playing = audio.pull(int(longest));
     EXPECT_TRUE(std::any_of(playing.begin(), playing.end(), [](float s) { return s != 0.0f; }));
     const std::vector<float> after = audio.pull(4800);

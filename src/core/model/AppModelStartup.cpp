@@ -136,6 +136,7 @@ void AppModel::prepareSoundBanks()
     sound_->prepareBank(Noise::named(noiseID_).recipe);
     sound_->prepareBank(fallback.recipe);
     sound_->prepareBank(Noise::named(QStringLiteral("sparkle")).recipe); // celebrations
+    sound_->prepareOutput(); // the first key only lets it play
     for (const AppRule &rule : std::as_const(appRules_)) {
         if (rule.kind == AppRule::Kind::keyboard)
             sound_->prepareBank(keyboard(rule.keyboardID).recipe);

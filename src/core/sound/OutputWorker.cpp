@@ -12,7 +12,7 @@
 namespace dorvali {
 
 namespace {
-enum Request { startRequest, idleRequest, closeRequest };
+enum Request { startRequest, idleRequest, closeRequest, prepareRequest };
 }
 
 // What the output thread shares with the worker, kept alive by the thread
@@ -155,6 +155,18 @@ bool OutputWorker::Shared::perform(Request request, Report &report)
             if (d.isOpen())
                 d.close();
         });
+    case prepareRequest:
+        // Opened paused ahead of the first sound, if it stays open for
+        // free; else (or when it cannot be had now) the first sound opens it.
+        return call(
+            [&] {
+                if (d.isOpen())
+                    return;
+                QString error;
+                if (d.open(*mixer, &error) && (!d.staysOpenWhilePaused() || d.isLost()))
+                    d.close();
+            },
+            true);
     }
     return true;
 }
@@ -197,7 +209,7 @@ void OutputWorker::Shared::run()
         busy = false;
         if (abandoned)
             break;
-        if (request != closeRequest) {
+        if (request != closeRequest && request != prepareRequest) {
             reports.push_back(std::move(report));
             if (notice)
                 notice->post();
@@ -279,7 +291,7 @@ void OutputWorker::ask(int request)
         std::lock_guard device(shared_->deviceMutex);
         shared_->perform(Request(request), report);
     }
-    if (request == closeRequest)
+    if (request == closeRequest || request == prepareRequest)
         return;
     std::lock_guard lock(shared_->mutex);
     shared_->reports.push_back(std::move(report));
@@ -289,6 +301,11 @@ void OutputWorker::ask(int request)
 void OutputWorker::start()
 {
     ask(startRequest);
+}
+
+void OutputWorker::prepare()
+{
+    ask(prepareRequest);
 }
 
 void OutputWorker::idle()

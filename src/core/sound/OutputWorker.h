@@ -64,6 +64,10 @@ public:
     // Asks for the output to be started: a lost output is closed first, a
     // closed one opened; then it is started and told of waiting sounds.
     void start();
+    // Asks for the output to be opened, paused, unless it is open: kept
+    // so if it stays open while paused, else closed again. Nothing is
+    // reported; a failure is met again by the first start.
+    void prepare();
     // Asks for the output to be paused, and closed unless it stays open
     // while paused (or is lost).
     void idle();

@@ -355,6 +355,13 @@ void SoundEngine::start()
     scheduleIdleCheck(idleSeconds);
 }
 
+void SoundEngine::prepareOutput()
+{
+    owner_.assertCurrent("SoundEngine::prepareOutput");
+    if (output_ == Output::stopped)
+        outputWorker_->prepare();
+}
+
 void SoundEngine::takeOutputReports()
 {
     owner_.assertCurrent("SoundEngine::takeOutputReports");

@@ -115,6 +115,12 @@ public:
     // is under way; "Dorvali audio failed to start: <error>" is logged when
     // it cannot. play() leaves this to the event loop.
     void start();
+    // Opens the output ahead of the first sound, paused, where a paused
+    // output costs nothing (a corked stream of the sound server), so that
+    // the first key only lets it play: a new connection and stream can take
+    // longer than a sound may wait. Not started: nothing plays, nothing is
+    // reported, and the idle check is not armed.
+    void prepareOutput();
     // Whether play() asked for start() and the event loop has not run it yet.
     bool isStartPending() const { return startPending_; }
     // Waits for the output thread to finish what it was asked and takes over
