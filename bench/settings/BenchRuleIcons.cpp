@@ -203,8 +203,8 @@ int main(int argc, char **argv)
                 "own, %d runs, median; machine load average %s at the start.\n"
                 "Resident: VmRSS once the icons have settled; peak: VmHWM (both counted in kB, resolution\n"
                 "0.001 MB). Wait: the longest the main thread did not turn from the tab switch until\n"
-                "the icons settled, watched by a 1 ms timer (resolution 1 ms; it includes the tab switch,\n"
-                "whose own cost is the figure without entries).\n\n",
+                "the icons settled, watched by a 1 ms timer (resolution 1 ms). It includes the tab switch,\n"
+                "whose own cost is the figure without entries; what the icons add is the difference.\n\n",
                 kApps, runs, machine.constData());
     const bench::Table table(44, 3);
     table.header();
@@ -248,7 +248,9 @@ int main(int argc, char **argv)
         table.row("  peak", m[1], "MB", "");
         if (c.picture)
             table.row("  peak, more than without entries", m[1] - without[1], "MB", "< 16 MB");
-        table.row("  longest main-thread wait", m[2], "ms", c.picture ? "< 50 ms" : "");
+        table.row("  longest main-thread wait", m[2], "ms", "");
+        if (c.picture)
+            table.row("  longest wait, more than without entries", m[2] - without[2], "ms", "< 50 ms");
     }
     return status;
 }

@@ -56,10 +56,12 @@ QImage readIconPicture(const QString &path, const QSize &box, QString *error)
         return {};
     }
     const qint64 pixels = qint64(full.width()) * full.height();
-    const qint64 most = scalesWhileReading(format, reader.imageFormat(), *bytes) ? IconPictureLimits::maxPixels
-                                                                                : IconPictureLimits::maxWholePixels;
-    if (pixels > most) {
-        *error = QStringLiteral("%1 × %2 pixels, more than an icon may have").arg(full.width()).arg(full.height());
+    const bool whole = !scalesWhileReading(format, reader.imageFormat(), *bytes);
+    if (pixels > (whole ? IconPictureLimits::maxWholePixels : IconPictureLimits::maxPixels)) {
+        *error = QStringLiteral("%1 × %2 pixels, more than an icon may have%3")
+                     .arg(full.width())
+                     .arg(full.height())
+                     .arg(whole ? QStringLiteral(" when it is decoded whole") : QString());
         return {};
     }
     reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));

@@ -257,7 +257,8 @@ TEST_F(RuleIconTest, APictureOfManyPixelsIsDecodedAtTheSizeItIsDrawn)
 // whatever the file's name (an ICO whose directory says 256 × 256 but that
 // holds 4096 × 4096 pixels; a progressive CMYK JPEG of 4096 × 4096 pixels; a
 // progressive JPEG with one scan written 2,000 times, decoded again each
-// time). The same kinds of PNG with few pixels are decoded and shown.
+// time; even a plain BMP). The same kinds of PNG with few pixels, and XPM,
+// are decoded and shown.
 TEST_F(RuleIconTest, APictureDecodedWholeOrOfAnotherFormatIsRefused)
 {
     ScratchTheme theme;
@@ -278,6 +279,8 @@ TEST_F(RuleIconTest, APictureDecodedWholeOrOfAnotherFormatIsRefused)
         {"progressive JPEG, a scan written 2000 times", jpegHalves(QSize(1024, 1024), {false, true, 2000}), false},
         {"16-bit PNG, 900 x 600", pngHalves(few, {16, false, true}), true},
         {"interlaced PNG, 900 x 600", pngHalves(few, {8, true, false}), true},
+        {"XPM, 900 x 600", qtHalves(few, "XPM"), true},
+        {"BMP, 900 x 600", qtHalves(few, "BMP"), false},
     };
     for (const auto &f : files) {
         ASSERT_FALSE(f.bytes.isEmpty()) << f.name;

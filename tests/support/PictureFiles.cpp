@@ -1,6 +1,9 @@
 #include "PictureFiles.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +131,17 @@ QByteArray jpegHalves(const QSize &size, const JpegKind &kind)
     });
     const QByteArray scan = out.mid(smallest.first, smallest.second - smallest.first);
     return out.left(smallest.second) + scan.repeated(kind.scanCopies - 1) + out.mid(smallest.second);
+}
+
+QByteArray qtHalves(const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::red);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format) ? out : QByteArray();
 }
 
 QByteArray icoHolding(const QByteArray &png, const QSize &claimed)

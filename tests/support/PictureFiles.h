@@ -25,6 +25,9 @@ struct JpegKind {
 };
 QByteArray jpegHalves(const QSize &size, const JpegKind &kind = {});
 
+// The picture in a format Qt writes ("XPM", "BMP"...).
+QByteArray qtHalves(const QSize &size, const char *format);
+
 // An ICO file with one entry whose directory claims `claimed` pixels
 // (at most 256 × 256) and that holds `png`, whatever its size.
 QByteArray icoHolding(const QByteArray &png, const QSize &claimed = QSize(256, 256));
