@@ -6,7 +6,6 @@
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 
-#include <QFutureWatcher>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,8 +84,8 @@ void AppIconView::paintEvent(QPaintEvent *)
 
 void AppIconView::hideEvent(QHideEvent *event)
 {
-    for (QObject *watcher : std::as_const(pending_)) {
-        static_cast<QFutureWatcher<QImage> *>(watcher)->cancel();
+    for (QFutureWatcher<QImage> *watcher : std::as_const(pending_)) {
+        watcher->cancel();
         watcher->deleteLater();
     }
     pending_.clear();

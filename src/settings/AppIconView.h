@@ -1,4 +1,5 @@
 #pragma once
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QWidget>
@@ -46,8 +47,8 @@ private:
     QString icon_;
     AppIconDecoder &decoder_;
     QImage picture_;
-    QHash<qreal, QImage> decoded_;   // by density, once decoded (null: none)
-    QHash<qreal, QObject *> pending_; // by density, the watcher of the decode
+    QHash<qreal, QImage> decoded_; // by density, once decoded (null: none)
+    QHash<qreal, QFutureWatcher<QImage> *> pending_; // by density, the decode's watcher
 };
 
 } // namespace dorvali
