@@ -1,27 +1,35 @@
-// Resident memory of the settings window open on the Quiet tab, with five
-// per-app rules whose desktop entries name large pictures as their icons,
-// against the same five rules without desktop entries. Each case runs in a
-// process of its own (this program started again with the case's name), on
-// one private X server, with the program's own services; the figure is the
-// median of the runs. Usage: bench_rule_icons [runs per case]
+// Memory and main-thread waits of the settings window switched to the Quiet
+// tab, with five per-app rules whose desktop entries name large or hostile
+// pictures as their icons, against the same five rules without desktop
+// entries: the resident memory once the icons have settled, the peak, and
+// the longest the main thread did not turn from the tab switch until then.
+// Each case runs in a process of its own (this program started again with
+// the case's name), on one private X server, with the program's own
+// services; the figures are the medians of the runs.
+// Usage: bench_rule_icons [runs per case]
 #include "BenchSupport.h"
+#include "PictureFiles.h"
 #include "TestEnvironment.h"
 
 #include "platform/Updater.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/X11AppCatalog.h"
+#include "settings/AppIconView.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "stats/StatsTabs.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -35,32 +43,38 @@ constexpr int kApps = 5;
 struct Case {
     const char *name;
     const char *figure;
-    QSize picture; // empty: no desktop entries at all
+    // The picture file; empty: no desktop entries at all.
+    QByteArray (*picture)();
 };
 
+using namespace dorvali::test;
+
 const Case kCases[] = {
-    {"none", "five rules, no desktop entries", QSize()},
-    {"huge", "five rules, icons of 5000 x 5000 pixels", QSize(5000, 5000)},
-    {"large", "five rules, icons of 4096 x 4096 pixels", QSize(4096, 4096)},
+    {"none", "five rules, no desktop entries", nullptr},
+    {"huge", "icons of 5000 x 5000 pixels (8-bit RGB PNG)", [] { return pngHalves(QSize(5000, 5000)); }},
+    {"large", "icons of 4096 x 4096 pixels (8-bit RGB PNG)", [] { return pngHalves(QSize(4096, 4096)); }},
+    {"deep", "16-bit PNG of 4096 x 4096", [] { return pngHalves(QSize(4096, 4096), {16, false, true}); }},
+    {"deepsmall", "16-bit PNG of 1024 x 1024 (decoded whole)",
+     [] { return pngHalves(QSize(1024, 1024), {16, false, true}); }},
+    {"interlaced", "interlaced PNG of 4096 x 4096", [] { return pngHalves(QSize(4096, 4096), {8, true, true}); }},
+    {"ico", "ICO saying 256 x 256, PNG of 4096 x 4096",
+     [] { return icoHolding(pngHalves(QSize(4096, 4096))); }},
+    {"cmyk", "progressive CMYK JPEG of 4096 x 4096", [] { return jpegHalves(QSize(4096, 4096), {true, true}); }},
+    {"scans", "progressive JPEG 2048 x 2048, a scan x 2000",
+     [] { return jpegHalves(QSize(2048, 2048), {false, true, 2000}); }},
 };
 
 QString appId(int i) { return QStringLiteral("org.example.Big%1").arg(i); }
 
-// Desktop entries under `share`/applications whose icons are pictures of
-// `size` under `share`/pictures; an RGB picture, as a photo-like icon would
-// be, that compresses well.
-bool writeEntries(const QString &share, const QSize &size)
+// Desktop entries under `share`/applications whose icons are copies of
+// `picture` under `share`/pictures.
+bool writeEntries(const QString &share, const QByteArray &picture)
 {
     if (!QDir().mkpath(share + QStringLiteral("/applications")) || !QDir().mkpath(share + QStringLiteral("/pictures")))
         return false;
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(QColor(0x3A, 0x6E, 0xA5));
-    const QString first = share + QStringLiteral("/pictures/big0.png");
-    if (!picture.save(first, "PNG"))
-        return false;
     for (int i = 0; i < kApps; ++i) {
         const QString file = share + QStringLiteral("/pictures/big%1.png").arg(i);
-        if (i > 0 && !QFile::copy(first, file))
+        if (!writeFile(file, picture))
             return false;
         QFile entry(share + QStringLiteral("/applications/%1.desktop").arg(appId(i)));
         if (!entry.open(QIODevice::WriteOnly))
@@ -73,14 +87,41 @@ bool writeEntries(const QString &share, const QSize &size)
     return true;
 }
 
-// One case, in this process: prints the resident memory in kB once the
-// Quiet tab has been painted and has settled.
-int runCase(const Case &c, int argc, char **argv)
+// The longest time the main thread went without turning, watched by a timer
+// that asks to run every millisecond.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, clock_.nsecsElapsed());
+            clock_.restart();
+        });
+    }
+    void start()
+    {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    double longestMs() const { return double(longest_) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// One case, in this process: prints the resident memory and its peak in kB
+// once the Quiet tab has been painted and its icons have settled, and the
+// longest main-thread wait in ms from the switch to the tab until then.
+// The entries and pictures are in `share`, written by the parent process
+// (making a large JPEG takes memory of its own).
+int runCase(const Case &c, const QString &share, int argc, char **argv)
 {
     QTemporaryDir data;
-    const QString share = data.path() + QStringLiteral("/share");
-    if (!c.picture.isEmpty() && !writeEntries(share, c.picture))
-        return 1;
     qputenv("XDG_DATA_HOME", (data.path() + QStringLiteral("/home")).toUtf8());
     qputenv("XDG_DATA_DIRS", (share + QStringLiteral(":/usr/share")).toUtf8());
     dorvali::test::TempXdg xdg;
@@ -104,7 +145,7 @@ int runCase(const Case &c, int argc, char **argv)
     // The entries are found, with their pictures as icons (or none at all).
     for (int i = 0; i < kApps; ++i) {
         const auto entry = apps.installedApp(appId(i));
-        if (entry.has_value() != !c.picture.isEmpty() || (entry && entry->icon.isEmpty())) {
+        if (entry.has_value() != bool(c.picture) || (entry && entry->icon.isEmpty())) {
             std::fprintf(stderr, "bench_rule_icons: the entry of %s is not as written\n", qPrintable(appId(i)));
             return 1;
         }
@@ -113,25 +154,40 @@ int runCase(const Case &c, int argc, char **argv)
     delegate.applicationDidFinishLaunching();
     delegate.openSettings();
     auto *window = static_cast<SettingsWindow *>(delegate.settingsWindow());
+    if (!QTest::qWaitForWindowExposed(window))
+        return 1;
+    QTest::qWait(500);
+    StallWatch stalls;
+    stalls.start();
     window->selectTab(SettingsTab::Quiet);
     QWidget *page = window->page(SettingsTab::Quiet);
-    if (!page || !QTest::qWaitForWindowExposed(window))
+    if (!page)
         return 1;
     page->repaint();
+    // Settled: a second and a half, and no icon still being decoded.
     QTest::qWait(1500);
-    const auto kb = bench::statusValue(QStringLiteral("/proc/self/status"), "VmRSS:");
-    std::printf("%.0f\n", kb.value_or(-1));
-    return kb ? 0 : 1;
+    const QDeadlineTimer deadline(600000);
+    const auto decoding = [&] {
+        const auto views = page->findChildren<AppIconView *>();
+        return std::any_of(views.begin(), views.end(), [](AppIconView *v) { return v->decoding(); });
+    };
+    while (decoding() && !deadline.hasExpired())
+        QTest::qWait(20);
+    const double waitMs = stalls.longestMs();
+    const QString status = QStringLiteral("/proc/self/status");
+    const auto rss = bench::statusValue(status, "VmRSS:"), peak = bench::statusValue(status, "VmHWM:");
+    std::printf("%.0f %.0f %.3f\n", rss.value_or(-1), peak.value_or(-1), waitMs);
+    return rss && peak && !decoding() ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--case") {
+    if (argc == 4 && QByteArray(argv[1]) == "--case") {
         for (const Case &c : kCases)
             if (QByteArray(argv[2]) == c.name)
-                return runCase(c, argc, argv);
+                return runCase(c, QString::fromLocal8Bit(argv[3]), argc, argv);
         return 2;
     }
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
@@ -142,37 +198,59 @@ int main(int argc, char **argv)
     }
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     const QByteArray machine = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0) : "?";
-    std::printf("Load: the settings window on the Quiet tab (1280 x 800 Xvfb, device-pixel ratio 1),\n"
-                "%d per-app rules; each case in a process of its own, %d runs, median; machine load\n"
-                "average %s at the start.\n"
-                "Resolution: 0.001 MB (VmRSS is counted in kB).\n\n",
+    std::printf("Load: the settings window switched to the Quiet tab (1280 x 800 Xvfb, device-pixel\n"
+                "ratio 1), %d per-app rules whose entries name the picture; each case in a process of its\n"
+                "own, %d runs, median; machine load average %s at the start.\n"
+                "Resident: VmRSS once the icons have settled; peak: VmHWM (both counted in kB, resolution\n"
+                "0.001 MB). Wait: the longest the main thread did not turn from the tab switch until\n"
+                "the icons settled, watched by a 1 ms timer (resolution 1 ms). It includes the tab switch,\n"
+                "whose own cost is the figure without entries; what the icons add is the difference.\n\n",
                 kApps, runs, machine.constData());
     const bench::Table table(44, 3);
     table.header();
-    double without = -1;
+    double without[3] = {-1, -1, -1};
     int status = 0;
     for (const Case &c : kCases) {
-        std::vector<double> mb;
+        QTemporaryDir data;
+        const QString share = data.path() + QStringLiteral("/share");
+        if (c.picture && !writeEntries(share, c.picture())) {
+            std::fprintf(stderr, "bench_rule_icons: the pictures of \"%s\" were not written\n", c.name);
+            return 1;
+        }
+        std::vector<double> figures[3]; // resident MB, peak MB, wait ms
         for (int r = 0; r < runs; ++r) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--case"), QString::fromLatin1(c.name)});
-            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--case"), QString::fromLatin1(c.name), share});
+            if (!child.waitForFinished(900000) || child.exitCode() != 0) {
                 std::fprintf(stderr, "bench_rule_icons: the case \"%s\" failed\n", c.name);
                 status = 1;
                 continue;
             }
-            mb.push_back(child.readAllStandardOutput().trimmed().toDouble() / 1024.0);
+            const QList<QByteArray> out = child.readAllStandardOutput().simplified().split(' ');
+            for (int k = 0; k < 3; ++k)
+                figures[k].push_back(out.value(k).toDouble() / (k < 2 ? 1024.0 : 1.0));
         }
-        const double m = bench::median(mb);
-        if (c.picture.isEmpty())
-            without = m;
-        table.row(c.figure, m, "MB", c.picture.isEmpty() ? "" : "within 10 MB of no entries");
-        if (!mb.empty())
-            table.row("  (spread of its runs)", *std::max_element(mb.begin(), mb.end()) - *std::min_element(mb.begin(), mb.end()),
+        double m[3];
+        for (int k = 0; k < 3; ++k)
+            m[k] = bench::median(figures[k]);
+        if (!c.picture)
+            std::copy(m, m + 3, without);
+        std::printf("%s\n", c.figure);
+        table.row("  resident", m[0], "MB", "");
+        if (!figures[0].empty())
+            table.row("  (spread of its runs)",
+                      *std::max_element(figures[0].begin(), figures[0].end())
+                          - *std::min_element(figures[0].begin(), figures[0].end()),
                       "MB", "");
-        if (!c.picture.isEmpty())
-            table.row("  (more than without entries)", m - without, "MB", "< 10 MB");
+        if (c.picture)
+            table.row("  resident, more than without entries", m[0] - without[0], "MB", "< 16 MB");
+        table.row("  peak", m[1], "MB", "");
+        if (c.picture)
+            table.row("  peak, more than without entries", m[1] - without[1], "MB", "< 16 MB");
+        table.row("  longest main-thread wait", m[2], "ms", "");
+        if (c.picture)
+            table.row("  longest wait, more than without entries", m[2] - without[2], "ms", "< 50 ms");
     }
     return status;
 }

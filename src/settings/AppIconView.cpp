@@ -2,6 +2,7 @@
 
 #include "platform/IconPicture.h"
 #include "platform/IconTheme.h"
+#include "settings/AppIconDecoder.h"
 #include "shell/BrandTheme.h"
 #include "shell/SymbolPainter.h"
 
@@ -12,13 +13,14 @@
 
 namespace dorvali {
 
-AppIconView::AppIconView(const QString &icon, QWidget *parent) : QWidget(parent), icon_(icon)
+AppIconView::AppIconView(const QString &icon, AppIconDecoder &decoder, QWidget *parent)
+    : QWidget(parent), icon_(icon), decoder_(decoder)
 {
     setObjectName(QStringLiteral("appIcon"));
     setFixedSize(22, 22);
 }
 
-QImage AppIconView::pictureFor(const QString &icon, const QSize &frame, qreal dpr)
+QImage AppIconView::pictureFor(const QString &icon, const QSize &frame, qreal dpr, const IconThemeSearch &search)
 {
     const QSize box = (QSizeF(frame) * dpr).toSize();
     const int size = std::min(frame.width(), frame.height());
@@ -27,16 +29,33 @@ QImage AppIconView::pictureFor(const QString &icon, const QSize &frame, qreal dp
     if (icon.startsWith(QLatin1Char('/'))) {
         picture = readIconPicture(icon, box);
     } else if (!icon.isEmpty() && !icon.contains(QLatin1Char('/'))) {
-        if (const QString file = findThemeIcon(icon, size, scale); !file.isEmpty())
+        if (const QString file = findThemeIcon(icon, size, scale, search); !file.isEmpty())
             picture = readIconPicture(file, box);
     }
     if (picture.isNull()) {
-        if (const QString file = findThemeIcon(QStringLiteral("application-x-executable"), size, scale);
+        if (const QString file = findThemeIcon(QStringLiteral("application-x-executable"), size, scale, search);
             !file.isEmpty())
             picture = readIconPicture(file, box);
     }
     picture.setDevicePixelRatio(dpr);
     return picture;
+}
+
+void AppIconView::decode(qreal dpr)
+{
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    pending_.insert(dpr, watcher);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, dpr] {
+        if (pending_.value(dpr) == watcher) {
+            pending_.remove(dpr);
+            if (!watcher->isCanceled() && watcher->future().resultCount() > 0) {
+                decoded_.insert(dpr, watcher->result());
+                update();
+            }
+        }
+        watcher->deleteLater();
+    });
+    watcher->setFuture(decoder_.decode(icon_, size(), dpr));
 }
 
 void AppIconView::paintEvent(QPaintEvent *)
@@ -46,10 +65,9 @@ void AppIconView::paintEvent(QPaintEvent *)
     const qreal dpr = p.paintEngine() && p.paintEngine()->paintDevice()
                           ? p.paintEngine()->paintDevice()->devicePixelRatioF()
                           : devicePixelRatioF();
-    if (pictureDpr_ != dpr) {
-        picture_ = pictureFor(icon_, size(), dpr);
-        pictureDpr_ = dpr;
-    }
+    if (!decoded_.contains(dpr) && !pending_.contains(dpr))
+        decode(dpr);
+    picture_ = decoded_.value(dpr);
     if (!picture_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF shown = picture_.deviceIndependentSize();
@@ -62,6 +80,16 @@ void AppIconView::paintEvent(QPaintEvent *)
     const QPainterPath shape = brand::roundedRect(tile, 4.5);
     p.fillPath(shape, brand::standardGradient(QColor(0x8E, 0x8E, 0x99), tile));
     drawSymbol(p, QStringLiteral("menubar.rectangle"), tile, 12, Qt::white);
+}
+
+void AppIconView::hideEvent(QHideEvent *event)
+{
+    for (QFutureWatcher<QImage> *watcher : std::as_const(pending_)) {
+        watcher->cancel();
+        watcher->deleteLater();
+    }
+    pending_.clear();
+    QWidget::hideEvent(event);
 }
 
 } // namespace dorvali

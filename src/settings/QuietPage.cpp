@@ -298,7 +298,7 @@ QWidget *QuietPage::ruleRowContent(const QString &id)
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    l->addWidget(new AppIconView(installed ? installed->icon : QString(), row));
+    l->addWidget(new AppIconView(installed ? installed->icon : QString(), iconDecoder_, row));
     auto *title = new ElidedLabel(styleFont(TextStyle::Body), brand::primaryLabel(), row);
     title->setText(name);
     l->addWidget(title, 1);

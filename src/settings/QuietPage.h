@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/AppIconDecoder.h"
 #include "settings/AppRuleList.h"
 #include "formkit/SettingsPage.h"
 
@@ -59,6 +60,8 @@ private:
 
     AppModel &model_;
     AppCatalog *apps_;
+    // The rule rows' icons are decoded here, off the thread that paints.
+    AppIconDecoder iconDecoder_;
     FormSection *banner_;
     QLabel *reasonText_;
     FormSwitch *calls_;
