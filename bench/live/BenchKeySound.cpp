@@ -314,7 +314,7 @@ void print(const Figures &f, const MonitorRecorder::Latency &sink)
     std::printf("    heard, all: %s\n", spread(f.typedKeys).toUtf8().constData());
     std::printf("    heard, the first 30 after the output opened: %s\n", spread(f.typedKeys, 0, 30).toUtf8().constData());
     if (!f.openKeys.empty()) {
-        std::printf("  %zu first keys after the output opened anew: %s\n", f.openKeys.size(),
+        std::printf("  %zu first keys after the program started: %s\n", f.openKeys.size(),
                     counted(f.afterOpen).toUtf8().constData());
         std::printf("    heard: %s\n", spread(f.openKeys).toUtf8().constData());
     }
@@ -331,7 +331,8 @@ void print(const Figures &f, const MonitorRecorder::Latency &sink)
     std::fflush(stdout);
 }
 
-// The first key of an output opened anew, each time with a new engine.
+// The first key after the program starts, each time with a new engine that
+// prepares its output as the program does, a second before the key.
 void runOpens(Figures &f, MonitorRecorder &rec, const Options &o)
 {
     const Recipe classic = Keyboard::named("classic").recipe;
@@ -342,6 +343,8 @@ void runOpens(Figures &f, MonitorRecorder &rec, const Options &o)
         PulseAudioDevice device(LinuxAudioDevice::pulseOptionsFromEnvironment());
         SoundEngine engine(16, device, clock, log, random);
         engine.ensureBank(classic);
+        engine.prepareOutput();
+        sleepSeconds(1.0);
         KeySound k;
         k.sentAt = MonitorRecorder::now();
         engine.play(classic, KeyKind::key, 0, false, 0);
