@@ -20,6 +20,10 @@ using namespace dorvali;
 
 namespace {
 
+// The engines here keep the mixer's clock still: a first sound that waits
+// for a slow open (a sanitizer build, a busy machine) is not given up, which
+// is not what these tests are about.
+
 // A key, the event loop after it (where the engine asks for the output to
 // start) and what the output thread made of that.
 void playKey(SoundEngine &engine, const Recipe &recipe)
@@ -78,7 +82,7 @@ TEST(PulseOutput, KeySoundIsWrittenAtTheServersReadPosition)
     FakeLogSink log;
     FakeRandom random;
     PulseAudioDevice device;
-    SoundEngine engine(16, device, clock, log, random);
+    SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
     const Recipe classic = Keyboard::named("classic").recipe;
 
     playKey(engine, classic);
@@ -117,7 +121,7 @@ TEST(PulseOutput, AKeyIsHeardOnTheServerWithAndWithoutTheRewrite)
         PulseAudioDevice::Options options;
         options.rewrite = m.rewrite;
         PulseAudioDevice device(options);
-        SoundEngine engine(16, device, clock, log, random);
+        SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
 
         playKey(engine, Keyboard::named("classic").recipe);
         ASSERT_TRUE(engine.isRunning()) << failures(log).toStdString();
@@ -323,7 +327,7 @@ TEST(PulseOutput, AServerThatNeverAnswersHoldsUpNoKey)
         QElapsedTimer lifetime;
         {
             LinuxAudioDevice device(c.choice);
-            SoundEngine engine(16, device, clock, log, random);
+            SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
             const qint64 ms = keysTurnsMs(engine, classic, 20);
             // Bounded far above what 20 keys cost on a busy machine, below
             // the 2 s the server is given to answer.

@@ -1,6 +1,7 @@
 #include "core/sound/Keyboard.h"
 #include "core/sound/SoundEngine.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeMixerClock.h"
 #include "platform/fake/FakeLogSink.h"
 #include "platform/fake/FakeRandom.h"
 #include "platform/linux/SdlAudioDevice.h"
@@ -20,6 +21,10 @@
 using namespace dorvali;
 
 namespace {
+
+// The engines here keep the mixer's clock still: a first sound that waits
+// for a slow open (a sanitizer build, a busy machine) is not given up, which
+// is not what these tests are about.
 
 // A key: its bank ready, the event loop run after it (where the engine asks
 // for the output to open) and what the output thread made of that.
@@ -64,7 +69,7 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
     float left = 0, right = 0;
     {
         SdlAudioDevice device;
-        SoundEngine engine(16, device, clock, log, random);
+        SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
         engine.setVolume(0.5);
         const Recipe classic = Keyboard::named("classic").recipe;
         engine.ensureBank(classic);
@@ -77,10 +82,19 @@ TEST(SdlOutput, MixerOutputReachesTheDeviceExactly)
         sound = *engine.voice(0).buffer;
         Mixer::panGains(-0.5f, &left, &right);
 
-        // The disk driver writes in real time: wait until the sound and a
-        // few blocks after it are in the file.
-        const qint64 wanted = qint64(sound.size() + 16 * SdlAudioDevice::blockFrames) * 2 * qint64(sizeof(float));
-        test::waitFor([&] { return QFileInfo(file).size() >= wanted; }, 30000);
+        // The disk driver writes in real time, silence too while the device
+        // is opened and started: wait until the sound and a few blocks after
+        // it are in the file, wherever it starts.
+        test::waitFor(
+            [&] {
+                const std::vector<float> sofar = readFloats(file);
+                size_t first = 0;
+                while (first < sofar.size() / 2 && sofar[2 * first] == 0.0f && sofar[2 * first + 1] == 0.0f)
+                    ++first;
+                return first < sofar.size() / 2
+                       && sofar.size() / 2 >= first + sound.size() + 16 * SdlAudioDevice::blockFrames;
+            },
+            30000);
         idlePause(engine, clock);
         EXPECT_FALSE(device.isOpen());
     }
@@ -136,7 +150,7 @@ TEST(SdlOutput, NoAudioThreadRunsWhileIdle)
     FakeLogSink log;
     FakeRandom random;
     SdlAudioDevice device;
-    SoundEngine engine(16, device, clock, log, random);
+    SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
     const Recipe classic = Keyboard::named("classic").recipe;
     EXPECT_EQ(threadsNamed("SDLAudio", 0), 0);
     playKey(engine, classic);
@@ -178,7 +192,7 @@ TEST(SdlOutput, OutputThatCannotOpenIsLoggedAndRetried)
     FakeLogSink log;
     FakeRandom random;
     SdlAudioDevice device;
-    SoundEngine engine(16, device, clock, log, random);
+    SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
     const Recipe classic = Keyboard::named("classic").recipe;
 
     playKey(engine, classic);
@@ -212,7 +226,7 @@ TEST(SdlOutput, OutputLostWhileRunningIsReopenedByTheNextSound)
     FakeLogSink log;
     FakeRandom random;
     SdlAudioDevice device;
-    SoundEngine engine(16, device, clock, log, random);
+    SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
     const Recipe classic = Keyboard::named("classic").recipe;
     playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();
@@ -244,7 +258,7 @@ TEST(SdlOutput, SoundServerRestartedWhileIdleIsFoundByTheNextSound)
     FakeLogSink log;
     FakeRandom random;
     SdlAudioDevice device;
-    SoundEngine engine(16, device, clock, log, random);
+    SoundEngine engine(16, device, clock, log, random, &FakeMixerClock::now);
     const Recipe classic = Keyboard::named("classic").recipe;
     playKey(engine, classic);
     ASSERT_TRUE(engine.isRunning()) << log.lines.join('\n').toStdString();

@@ -5,7 +5,7 @@ namespace dorvali {
 
 bool FakeAudioDevice::open(RenderCallback callback, QString *error)
 {
-    if (open_)
+    if (isOpen())
         return true;
     ++openAttempts;
     {
@@ -18,6 +18,7 @@ bool FakeAudioDevice::open(RenderCallback callback, QString *error)
         return false;
     }
     ++opens;
+    std::lock_guard lock(stateMutex_);
     callback_ = std::move(callback);
     open_ = true;
     started_ = false;
@@ -27,6 +28,7 @@ bool FakeAudioDevice::open(RenderCallback callback, QString *error)
 
 void FakeAudioDevice::start()
 {
+    std::lock_guard lock(stateMutex_);
     if (!open_)
         return;
     ++starts;
@@ -40,6 +42,7 @@ void FakeAudioDevice::start()
 
 void FakeAudioDevice::pause()
 {
+    std::lock_guard lock(stateMutex_);
     if (!open_)
         return;
     ++pauses;
@@ -48,6 +51,7 @@ void FakeAudioDevice::pause()
 
 void FakeAudioDevice::close()
 {
+    std::lock_guard lock(stateMutex_);
     if (!open_)
         return;
     ++closes;
@@ -75,6 +79,7 @@ void FakeAudioDevice::letOpensGo()
 
 std::vector<float> FakeAudioDevice::pull(int frames)
 {
+    std::lock_guard lock(stateMutex_);
     if (!open_ || !callback_ || frames <= 0)
         return {};
     std::vector<float> out(size_t(frames) * channels, 0.0f);
