@@ -58,7 +58,10 @@ TEST(ServerReadSchedule, WithoutTheReadsKnownNoPlaceIsGiven)
     const ServerReadSchedule::Answer silent{1000, 5000, 0, 100};
     const ServerReadSchedule::Answer told{1000, 5000, 4000, 100};
     EXPECT_EQ(s.safeStart(silent, 5100), std::nullopt); // nothing heard yet
-    EXPECT_EQ(s.safeStart(told, 5100), std::nullopt);   // nor their size
+    // Told when the next read comes: before it, the frame read next; after
+    // it, how much that read takes is not known yet.
+    EXPECT_EQ(s.safeStart(told, 5100), 1000);
+    EXPECT_EQ(s.safeStart({1000, 5000, 500, 100}, 5100), std::nullopt);
     s.requested(0, 256);
     s.requested(5333, 256);
     EXPECT_EQ(s.safeStart(silent, 5100), std::nullopt); // no phase from two

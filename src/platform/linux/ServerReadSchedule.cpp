@@ -58,8 +58,6 @@ std::optional<int64_t> ServerReadSchedule::safeStart(const Answer &a, int64_t no
 {
     const int64_t chunk = largestRead();
     const int64_t period = periodUs(smallestRead());
-    if (chunk <= 0 || period <= 0)
-        return std::nullopt;
     // The next read of the answer's frame. A server that says when that
     // frame plays reads it then (a sink reads as it starts to play what it
     // read; one that reads ahead reads it sooner, and says so in the lag of
@@ -68,7 +66,7 @@ std::optional<int64_t> ServerReadSchedule::safeStart(const Answer &a, int64_t no
     int64_t next;
     if (a.sinkLagUs > 0) {
         next = a.atUs + a.sinkLagUs;
-    } else if (const std::optional<int64_t> last = lastReadUs()) {
+    } else if (const std::optional<int64_t> last = lastReadUs(); last && period > 0) {
         next = *last + period;
     } else {
         return std::nullopt;
@@ -80,8 +78,13 @@ std::optional<int64_t> ServerReadSchedule::safeStart(const Answer &a, int64_t no
     const int64_t transport = std::max<int64_t>(0, a.transportUs);
     const int64_t slow = std::max<int64_t>(0, nowUs - a.atUs - transport);
     const int64_t arrives = nowUs + transport + guardUs + slow;
-    const int64_t reads = arrives < next ? 0 : 1 + (arrives - next) / period;
-    return a.readFrame + reads * chunk;
+    if (arrives < next)
+        return a.readFrame;
+    // A read comes first: how much it takes must be known (it is not before
+    // the stream's first requests).
+    if (chunk <= 0 || period <= 0)
+        return std::nullopt;
+    return a.readFrame + (1 + (arrives - next) / period) * chunk;
 }
 
 } // namespace dorvali
