@@ -40,6 +40,18 @@ struct LiveRig {
         program = std::make_unique<DorvaliProcess>(QStringLiteral(DORVALI_BINARY), liveEnvironment());
         if (!program->ok() || !program->waitForOutput(QStringLiteral("Dorvali: key monitor started"), 20000))
             return QStringLiteral("dorvali did not start its key monitor: ") + program->output();
+        // Its output is opened ahead of the first key, its stream corked: a
+        // key that came before (on a busy machine) would wait for the
+        // connection longer than a sound may, and be dropped.
+        if (!waitFor([] {
+                QByteArray out;
+                return runProgram(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                                          QStringLiteral("sink-inputs")},
+                                  5000, &out)
+                           == 0
+                       && !out.trimmed().isEmpty();
+            }))
+            return QStringLiteral("dorvali did not open its sound output: ") + program->output();
         return {};
     }
 };
