@@ -51,7 +51,8 @@ std::vector<float> readFloats(const QString &path)
         return {};
     const QByteArray bytes = f.readAll();
     std::vector<float> out(size_t(bytes.size()) / sizeof(float));
-    memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+    if (!out.empty()) // an empty file, while the device has written nothing yet
+        memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
     return out;
 }
 
