@@ -122,8 +122,9 @@ TEST_F(SettingsFocusTest, TheSoundsPageWithABuiltInKeyboardRingsUseIt)
         stopped.insert(s.widget);
     EXPECT_TRUE(stopped.contains(useIt)) << "Tab does not stop at \"Use it\"";
     for (QWidget *w : cameWithBuiltIn) {
-        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
             EXPECT_TRUE(stopped.contains(w)) << describe(w).toStdString() << " is not a Tab stop";
+        }
     }
     EXPECT_EQ(faintStops(stops), "");
 
