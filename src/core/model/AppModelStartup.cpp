@@ -29,8 +29,11 @@ void AppModel::startUp()
     collectSeasonalOutfit();
 
     // Render the banks in use now, off the main thread, so the first key
-    // press finds them ready and nothing waits for them meanwhile.
+    // press finds them ready and nothing waits for them meanwhile; and open
+    // the output, paused, so that the first key only lets it play.
     prepareSoundBanks();
+    if (sound_)
+        sound_->prepareOutput();
     applyQuiet();
 
     // Every closure handed out holds the model weakly: a source that
@@ -136,7 +139,6 @@ void AppModel::prepareSoundBanks()
     sound_->prepareBank(Noise::named(noiseID_).recipe);
     sound_->prepareBank(fallback.recipe);
     sound_->prepareBank(Noise::named(QStringLiteral("sparkle")).recipe); // celebrations
-    sound_->prepareOutput(); // the first key only lets it play
     for (const AppRule &rule : std::as_const(appRules_)) {
         if (rule.kind == AppRule::Kind::keyboard)
             sound_->prepareBank(keyboard(rule.keyboardID).recipe);
