@@ -88,6 +88,15 @@ TEST(EndToEnd, TypedKeysSoundAndAreCountedExactly)
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     XTestKeys keys(rig.x.display());
     ASSERT_TRUE(keys.ok());
+    // A Shift first, which counts no tap: on a busy machine the program's
+    // first key comes while its main thread is still busy starting, and its
+    // sound may not start within the time a sound may wait (it is dropped,
+    // not played late). The keys counted below come once it has played.
+    const double warmUp = MonitorRecorder::now();
+    keys.tap("Shift_L");
+    keys.sync();
+    waitFor([&] { return heardSince(rig.recorder, warmUp) > 0; }, 3000);
+    pause(300);
 
     // Each step: what is typed, taps it counts, sounds it makes (modifier
     // sounds are on by default; Caps Lock only changes the buddy's mood).
